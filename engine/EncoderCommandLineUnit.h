@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/EncoderTypesUnit.h"
+
+#include <QString>
+#include <QStringList>
+
+// How one encoder is started for one destination.
+struct TEncoderCommand
+{
+    QString Program;       // the encoder to run; empty when the result is written in process
+    QStringList Arguments; // handed to the program as they are, never through a shell
+    QString CommandLine;   // the same command as one line of text, for the trace and the journal
+    QString TraceName;     // "ToMP3" and so on; empty for emUnknown
+    // True for WAV and WMA, which are written in process: CommandLine is then the destination.
+    bool InProcess = false;
+};
+
+QString BuildLameSwitches(const TMP3EncodeParams& AParams);
+QString MPCPresetSwitches(const TMPCEncodeParams& AParams);
+QString WAVPackModeSwitches(const TWAVPackEncodeParams& AParams);
+QString FAACQualitySwitch(const TAACEncodeParams& AParams);
+
+// The encoder command of the job's mode for the result file ADestination. Custom switch
+// texts are split into arguments by the usual quoting rules, with no expansion of any kind.
+TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination);
+
+// Where an encoder or gain program lives: the program's Encoders folder first, then PATH.
+// AProgramName is the name the settings know ("lame.exe", "VorbisGain.exe"); the result is
+// the path of the Linux program, or the Encoders-folder path when it is found nowhere (so a
+// missing encoder shows up as one that cannot be started).
+QString LocateEncoderProgram(const QString& AEncodersFolder, const QString& AProgramName);
+// Fills every program path of the job's nine settings records.
+void SetEncoderLocations(TEncodeParams& AParams, const QString& AEncodersFolder);

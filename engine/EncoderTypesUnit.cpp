@@ -1,0 +1,41 @@
+#include "engine/EncoderTypesUnit.h"
+
+#include <array>
+
+namespace {
+
+// Combo box position -> mode; the captions are in alphabetical order.
+constexpr std::array<TEncoderMode, 10> ComboModes = {
+    TEncoderMode::emToAAC,  TEncoderMode::emToFLAC, TEncoderMode::emToM4A,     TEncoderMode::emToMP3,
+    TEncoderMode::emToMP4,  TEncoderMode::emToMPC,  TEncoderMode::emToOgg,     TEncoderMode::emToWAVE,
+    TEncoderMode::emToWAVPack, TEncoderMode::emToWMA,
+};
+
+} // namespace
+
+const TAACEncodeParams& TEncodeParams::AACFamilyParams(TEncoderMode AMode) const
+{
+    switch (AMode) {
+    case TEncoderMode::emToMP4:
+        return MP4EncodeParams;
+    case TEncoderMode::emToM4A:
+        return M4AEncodeParams;
+    default:
+        return AACEncodeParams;
+    }
+}
+
+TEncoderMode EncoderModeFromComboIndex(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= static_cast<int>(ComboModes.size()))
+        return TEncoderMode::emUnknown;
+    return ComboModes[AIndex];
+}
+
+int ComboIndexFromEncoderMode(TEncoderMode AMode)
+{
+    for (size_t i = 0; i < ComboModes.size(); ++i)
+        if (ComboModes[i] == AMode)
+            return static_cast<int>(i);
+    return -1;
+}

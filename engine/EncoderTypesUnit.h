@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TToolFileList;
+
+// The output formats. The numbers are stored in settings and must not change.
+enum class TEncoderMode : uint8_t {
+    emUnknown = 0,
+    emToWAVE = 1,
+    emToMP3 = 2,
+    emToFLAC = 3,
+    emToOgg = 4,
+    emToMPC = 5,
+    emToWAVPack = 6,
+    emToWMA = 7,
+    emToAAC = 8,
+    emToMP4 = 9,
+    emToM4A = 10,
+};
+
+// What a running job is doing when it reports progress.
+enum class TEncoderOperation : uint8_t {
+    eoUndefined = 0,
+    eoTranscoding = 1,
+    eoNormalizing = 2,
+    eoTranscodingTags = 3,
+    eoApplyTags = 4, // handled by the progress display, never reported by the engine
+};
+
+// The user's answer to the pre-conversion warning.
+enum class TPreConvertResult : uint8_t {
+    pcrUndefined = 0,
+    pcrAbort = 1,
+    pcrSkip = 2,
+    pcrConvertAnyway = 3,
+};
+
+struct TMP3EncodeParams
+{
+    bool EncodeInCBR = false;
+    int CBRPreset = 0;
+    int VBRPreset = 0;
+    QString LamePreset;       // the switches a run actually uses (filled when the run starts)
+    QString LameLocation;
+    QString CustomLameParams; // non-empty: custom mode, overrides the presets
+    QString MP3GainPath;
+    bool UseMP3Gain = false;
+    bool UseMP3AlbumGain = false; // dialog state only; the engine decides by UseMP3TrackGain
+    bool UseMP3TrackGain = false;
+    bool VerboseMP3Gain = false;
+};
+
+struct TWMAEncodeParams
+{
+    int Frequency = 0;
+    int Channels = 0;
+    bool IsCBR = false;
+    int CBRBitrate = 0; // kbps
+    int VBRBitrate = 0; // quality value
+};
+
+struct TAACEncodeParams
+{
+    QString FAACLocation;
+    int VBRQuality = 0; // index into the AAC quality table
+    QString CustomString;
+};
+
+struct TMPCEncodeParams
+{
+    QString MPCEncLocation;
+    int Quality = 0; // index into the MPC preset table
+    QString CustomString;
+};
+
+struct TOggEncodeParams
+{
+    QString OggLocation;
+    int OggQuality = 0; // 0..10, passed to the encoder unchanged
+    QString CustomString;
+    QString VorbisGainPath;
+    bool UseVorbisGain = false;
+    bool UseVorbisAlbumGain = false;
+    bool UseVorbisTrackGain = false;
+    bool VerboseVorbisGain = false;
+};
+
+struct TFLACEncodeParams
+{
+    QString FLACLocation;
+    int FLACCompression = 0;
+    QString CustomString;
+    bool UseFLACGain = false; // always per file
+    QString MetaFlacPath;
+    bool VerboseFLACGain = false;
+};
+
+struct TWAVPackEncodeParams
+{
+    QString WAVPackLocation;
+    int Quality = 0; // 0 fast, 1 high quality
+    QString CustomString;
+    QString WVPackGainPath;
+    bool UseWVPackGain = false;
+    bool UseWVPackAlbumGain = false;
+    bool UseWVPackTrackGain = false;
+    bool VerboseWVPackGain = false;
+};
+
+// The job handed to the worker threads. It is copied by value into each thread, so later
+// changes in the window do not reach a running job.
+struct TEncodeParams
+{
+    TMP3EncodeParams MP3EncodeParams;
+    TMPCEncodeParams MPCEncodeParams;
+    TOggEncodeParams OggEncodeParams;
+    TFLACEncodeParams FLACEncodeParams;
+    TWAVPackEncodeParams WAVPackEncodeParams;
+    TWMAEncodeParams WMAEncodeParams;
+    TAACEncodeParams AACEncodeParams;
+    TAACEncodeParams MP4EncodeParams;
+    TAACEncodeParams M4AEncodeParams;
+    QString CustomFolder; // with a trailing separator; empty: each result next to its source
+    TEncoderMode EncoderMode = TEncoderMode::emUnknown;
+    const TToolFileList* FileList = nullptr; // the window's list; the worker copies its items
+    bool OverwriteExistingFiles = false;
+    bool AppendNumberOnExistingFiles = false;
+
+    // The settings record that serves the AAC family mode AMode (AAC, MP4 or M4A).
+    const TAACEncodeParams& AACFamilyParams(TEncoderMode AMode) const;
+};
+
+// A file whose conversion failed: its source path as the user added it, and a short reason.
+struct TEncoderErrorItem
+{
+    QString Filename;
+    QString Error;
+};
+using TEncoderErrorList = std::vector<std::unique_ptr<TEncoderErrorItem>>;
+
+// A file the pre-conversion check warns about, with the reason shown to the user.
+struct TPreConvertItem
+{
+    QString Filename;
+    QString Reason;
+};
+using TPreConvertList = std::vector<std::unique_ptr<TPreConvertItem>>;
+
+// The main window's format combo box lists the modes alphabetically.
+TEncoderMode EncoderModeFromComboIndex(int AIndex);
+int ComboIndexFromEncoderMode(TEncoderMode AMode);

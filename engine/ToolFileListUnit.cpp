@@ -1,0 +1,76 @@
+#include "engine/ToolFileListUnit.h"
+
+#include <stdexcept>
+
+TFileListItemEx& TToolFileList::Item(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        throw std::out_of_range("File list index out of bounds");
+    return *FItems[AIndex];
+}
+
+const TFileListItemEx& TToolFileList::Item(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount())
+        throw std::out_of_range("File list index out of bounds");
+    return *FItems[AIndex];
+}
+
+void TToolFileList::UpdateFilenames(int AIndex, const QString& AOldFilename, const QString& ANewFilename)
+{
+    TFileListItemEx& item = Item(AIndex);
+    item.OldFilename = AOldFilename;
+    item.Filename = ANewFilename;
+}
+
+void TToolFileList::UpdateFilename(int AIndex, const QString& ANewFilename)
+{
+    Item(AIndex).Filename = ANewFilename;
+}
+
+void TToolFileList::CopyFrom(const TToolFileList& ASource, bool AOnlyModified)
+{
+    ClearList();
+    for (const auto& item : ASource.FItems)
+        if (!AOnlyModified || item->Modified)
+            FItems.push_back(std::make_unique<TFileListItemEx>(*item));
+}
+
+void TToolFileList::CopyFromWithSkipCheck(const TToolFileList& ASource)
+{
+    ClearList();
+    for (const auto& item : ASource.FItems) {
+        if (item->Skipped)
+            continue;
+        FItems.push_back(std::make_unique<TFileListItemEx>(*item));
+        FItems.back()->Skipped = false;
+    }
+}
+
+TFileListItemEx& TToolFileList::AddFileEx(const QString& AOldFilename, const QString& AFilename,
+                                          const QString& ACacheFilename, int ADatabaseID, bool AModified,
+                                          bool AExists, bool ACopyOriginal)
+{
+    auto item = std::make_unique<TFileListItemEx>();
+    item->OldFilename = AOldFilename;
+    item->Filename = AFilename;
+    item->CacheFilename = ACacheFilename;
+    item->DatabaseID = ADatabaseID;
+    item->Modified = AModified;
+    item->Exists = AExists;
+    item->CopyOriginalContents = ACopyOriginal;
+    FItems.push_back(std::move(item));
+    return *FItems.back();
+}
+
+void TToolFileList::ClearList()
+{
+    FItems.clear();
+    Flag = false;
+}
+
+void TToolFileList::GetFileList(QStringList& AList) const
+{
+    for (const auto& item : FItems)
+        AList << item->Filename;
+}

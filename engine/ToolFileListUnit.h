@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One row of the file list. Filename and OldFilename are partners: before a run Filename is the
+// source; in the worker's copy OldFilename is the encoded result; after a run the window's list
+// holds the destination in Filename and the source in OldFilename.
+struct TFileListItemEx
+{
+    QString OldFilename;
+    QString Filename;
+    QString CacheFilename; // a GUID text made when the item is added
+    int DatabaseID = 0;
+    bool Modified = false; // set when the item was encoded without error
+    bool Exists = false;   // whether the source existed when added
+    bool CopyOriginalContents = false; // the source already has the output extension
+    int NewVolumeID = 0;
+    QString NewVolumeName;
+    bool Skipped = false;  // set by the pre-conversion checks
+};
+
+// The owning list of files that travels with a conversion job.
+class TToolFileList
+{
+public:
+    TToolFileList() = default;
+    TToolFileList(const TToolFileList&) = delete;
+    TToolFileList& operator=(const TToolFileList&) = delete;
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TFileListItemEx& Item(int AIndex);
+    const TFileListItemEx& Item(int AIndex) const;
+
+    QString GetFilename(int AIndex) const { return Item(AIndex).Filename; }
+    QString GetOldFilename(int AIndex) const { return Item(AIndex).OldFilename; }
+    int GetDatabaseID(int AIndex) const { return Item(AIndex).DatabaseID; }
+    bool GetExists(int AIndex) const { return Item(AIndex).Exists; }
+    bool GetModified(int AIndex) const { return Item(AIndex).Modified; }
+    bool GetCopyOriginalContents(int AIndex) const { return Item(AIndex).CopyOriginalContents; }
+    void SetModified(int AIndex, bool AValue) { Item(AIndex).Modified = AValue; }
+    void SetCopyOriginalContents(int AIndex, bool AValue) { Item(AIndex).CopyOriginalContents = AValue; }
+    void SetSkipped(int AIndex, bool AValue) { Item(AIndex).Skipped = AValue; }
+
+    void UpdateFilenames(int AIndex, const QString& AOldFilename, const QString& ANewFilename);
+    void UpdateFilename(int AIndex, const QString& ANewFilename);
+
+    // Clears this list, then deep-copies the items of ASource (only modified ones with
+    // AOnlyModified); Skipped travels along.
+    void CopyFrom(const TToolFileList& ASource, bool AOnlyModified);
+    // Clears this list, then deep-copies the items of ASource that are not skipped.
+    void CopyFromWithSkipCheck(const TToolFileList& ASource);
+
+    TFileListItemEx& AddFileEx(const QString& AOldFilename, const QString& AFilename,
+                               const QString& ACacheFilename, int ADatabaseID, bool AModified,
+                               bool AExists, bool ACopyOriginal);
+    void ClearList();
+    void GetFileList(QStringList& AList) const;
+
+    QString TempFolder; // kept for the list's owners; the conversion does not use it
+    bool Flag = false;  // reset by ClearList; the conversion does not use it
+
+private:
+    std::vector<std::unique_ptr<TFileListItemEx>> FItems;
+};
