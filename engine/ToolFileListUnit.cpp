@@ -1,5 +1,9 @@
 #include "engine/ToolFileListUnit.h"
 
+#include "app/OSKClassHelperUnit.h"
+
+#include <QFileInfo>
+
 #include <stdexcept>
 
 TFileListItemEx& TToolFileList::Item(int AIndex)
@@ -45,6 +49,15 @@ void TToolFileList::CopyFromWithSkipCheck(const TToolFileList& ASource)
         FItems.push_back(std::make_unique<TFileListItemEx>(*item));
         FItems.back()->Skipped = false;
     }
+}
+
+void TToolFileList::AddFile(const QString& AFilename, int ADatabaseID, bool ACopyOriginal)
+{
+    for (const auto& item : FItems)
+        if (item->Filename == AFilename && item->DatabaseID == ADatabaseID)
+            return;
+    AddFileEx(QString(), AFilename, TOSKClassHelper::GetNewGUID(), ADatabaseID, false,
+              QFileInfo::exists(AFilename), ACopyOriginal);
 }
 
 TFileListItemEx& TToolFileList::AddFileEx(const QString& AOldFilename, const QString& AFilename,

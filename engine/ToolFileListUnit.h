@@ -54,6 +54,8 @@ public:
     // Clears this list, then deep-copies the items of ASource that are not skipped.
     void CopyFromWithSkipCheck(const TToolFileList& ASource);
 
+    // Appends a source unless an item with the same Filename and DatabaseID is already there.
+    void AddFile(const QString& AFilename, int ADatabaseID, bool ACopyOriginal);
     TFileListItemEx& AddFileEx(const QString& AOldFilename, const QString& AFilename,
                                const QString& ACacheFilename, int ADatabaseID, bool AModified,
                                bool AExists, bool ACopyOriginal);
