@@ -1,10 +1,26 @@
-// The program's entry point.
+// The program's entry point: the order in which the process-wide objects come and go.
+//
+//   journal -> crash reporter -> TACGlobal (settings, language, labeling.xsl) -> body
+//   body ends -> TACGlobal destroyed (saves Options.dat) -> journal closed
+//
+// The Qt application object comes before all of them: the folders of the program and the
+// keyring need it.
+#include "app/ACGlobalUnit.h"
+#include "app/CrashReporterUnit.h"
+#include "app/JournalUnit.h"
+#include "engine/CommandLineConverterUnit.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMainWindow>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 namespace {
+
+const char* const ProgramName = "Telvane Audio Converter";
 
 // A window needs a display; without one Qt would abort with a less helpful message.
 bool HasDisplay()
@@ -13,19 +29,92 @@ bool HasDisplay()
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// "-convert" or "/convert" in any case, anywhere among the arguments; -1 when absent.
+int SwitchPosition(const QStringList& AArguments, const QString& ASwitch)
+{
+    for (int index = 0; index < AArguments.size(); ++index) {
+        const QString& argument = AArguments[index];
+        if ((argument.startsWith('-') || argument.startsWith('/'))
+            && argument.mid(1).compare(ASwitch, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+// The journal, the crash reporter and the application object for the lifetime of a body.
+class TProcessFrame
+{
+public:
+    TProcessFrame()
+    {
+        OpenJournal(TACGlobal::GetLogsFolder());
+        WriteLog(QString("%1 %2 started").arg(ProgramName, TACGlobal::GetVersionText()), elStart);
+        TCrashReporter::Install(TACGlobal::GetLogsFolder());
+        FGlobal = std::make_unique<TACGlobal>();
+    }
+    ~TProcessFrame()
+    {
+        FGlobal.reset();
+        WriteLog(QString("%1 ended").arg(ProgramName), elEnd);
+        CloseJournal();
+    }
+
+private:
+    std::unique_ptr<TACGlobal> FGlobal;
+};
+
+int RunConsole(int argc, char** argv, const QStringList& AConverterArguments)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(ProgramName);
+    TProcessFrame frame;
+    return RunConvertCommand(AConverterArguments);
+}
+
+int RunWindow(int argc, char** argv)
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set).\n", ProgramName);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ProgramName);
+    TProcessFrame frame;
+    QMainWindow window;
+    window.setObjectName("QAVMainForm");
+    window.setWindowTitle(ProgramName);
+    window.resize(800, 500);
+    ACGlobal()->SetFormDimensions(&window);
+    window.show();
+    const int result = QApplication::exec();
+    ACGlobal()->StoreFormDimensions(&window);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "Telvane Audio Converter needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    try {
+        const int convert = SwitchPosition(arguments, "convert");
+        if (convert >= 0)
+            return RunConsole(argc, argv, arguments.mid(convert + 1));
+        // "-info" (a report on one file, printed to the console) will be dispatched here.
+        return RunWindow(argc, argv);
+    } catch (const std::exception& error) {
+        // Start-up failures (no native.xml, for one) end the process with their message.
+        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
+        WriteLog(QString("Start-up failed: %1").arg(QString::fromLocal8Bit(error.what())), elError);
+        CloseJournal();
         return 1;
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Telvane Audio Converter");
-    QMainWindow window;
-    window.setWindowTitle("Telvane Audio Converter");
-    window.resize(800, 500);
-    window.show();
-    return QApplication::exec();
 }
