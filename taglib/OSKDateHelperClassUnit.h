@@ -1,0 +1,17 @@
+#pragma once
+
+#include "taglib/OSKAudioFileHelperUnit.h"
+
+#include <QString>
+
+// Turns the date texts that tags hold ("2004", "2004-07-21T18:30:05", "07-21") into date records.
+class TOSKDateHelperClass
+{
+public:
+    TOSKDateHelperClass() = delete;
+
+    // The parts are taken by the text's length alone (separators are not checked); a part that
+    // the length does not give, or that is not a number, is -1. With AFillOut, a text that gives
+    // a year has its missing month and day set to 1 and its missing time parts to 0.
+    static TOSKAudioFileDateRecord ParseStringToISO8601Date(const QString& AString, bool AFillOut);
+};
