@@ -1,0 +1,90 @@
+#include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
+
+#include "analyser/ByteReaderUnit.h"
+#include "analyser/MPEGCodeTablesUnit.h"
+#include "analyser/RoundingUnit.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 PaddingBlockSize = 16384;
+constexpr int PaddingBlocks = 10;
+constexpr int FurtherSearchBlocks = 10;
+constexpr qint64 GrowingSkipStep = 8192;
+
+} // namespace
+
+void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
+{
+    TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    FID3v2Size = static_cast<int32_t>(std::clamp<int64_t>(AOffset, 0, std::numeric_limits<int32_t>::max()));
+    FVendorID.clear();
+    FFrame = TMPEGFrameData();
+    FVBR = TMPEGVBRData();
+    FExists = false;
+    if (!AStream)
+        return;
+    AStream->seek(FID3v2Size);
+    SkipZeroPadding(AStream);
+    FFileSize = StreamSize32(AStream);
+    FindFrame(AStream);
+
+    if (FFrame.Found && !FVBR.Found) {
+        const qint64 size = AStream->size();
+        const qint64 start = std::max<qint64>(size - TMPEGInfoClass::SearchBlockSize, 0);
+        FVendorID = TMPEGInfoClass::FindVendorString(ReadUpToAt(AStream, start, size - start), FFrame.Size);
+    }
+    FExists = FFrame.Found;
+    if (FExists)
+        FillProperties();
+}
+
+// Padding is looked for in at most ten blocks; a non-zero byte in one of the first nine moves
+// the stream to it, otherwise the stream stays after the blocks read.
+void TOSKAudioFileMPEGFile::SkipZeroPadding(QIODevice* AStream)
+{
+    for (int block = 0; block < PaddingBlocks; ++block) {
+        const qint64 blockStart = AStream->pos();
+        const QByteArray bytes = ReadUpTo(AStream, PaddingBlockSize);
+        if (bytes.isEmpty())
+            return;
+        const auto nonZero = std::find_if(bytes.cbegin(), bytes.cend(), [](char AByte) { return AByte != 0; });
+        if (nonZero == bytes.cend())
+            continue;
+        if (block < PaddingBlocks - 1)
+            AStream->seek(blockStart + (nonZero - bytes.cbegin()));
+        return;
+    }
+}
+
+// One search block where the stream stands; when that misses, up to ten more with growing
+// skips between them (0, 8192, 16384, … bytes), so that long runs of junk are crossed quickly.
+void TOSKAudioFileMPEGFile::FindFrame(QIODevice* AStream)
+{
+    const QByteArray first = ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize);
+    if (TMPEGInfoClass::FindFirstFrame(first, FFrame, FVBR) || first.size() < TMPEGInfoClass::SearchBlockSize)
+        return;
+    for (int k = 0; k < FurtherSearchBlocks; ++k) {
+        if (!AStream->seek(AStream->pos() + k * GrowingSkipStep))
+            return;
+        const QByteArray block = ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize);
+        if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR))
+            return;
+    }
+}
+
+void TOSKAudioFileMPEGFile::FillProperties()
+{
+    FVersion = QStringLiteral("%1 (%2)").arg(TMPEGCodeTables::VersionName(FFrame.VersionID),
+                                             TMPEGCodeTables::LayerName(FFrame.LayerID));
+    FProfileName = TMPEGInfoClass::DerivedEncoderName(FFrame, FVBR, FVendorID);
+    FBitrate = TMPEGInfoClass::DerivedBitrate(FFrame, FVBR);
+    FDuration = RoundToUnsigned(TMPEGInfoClass::DerivedDuration(FFrame, FVBR, FID3v2Size, FFileSize));
+    FSampleRate = TMPEGCodeTables::SampleRate(FFrame.VersionID, static_cast<uint8_t>(FFrame.SampleRateID));
+    FChannels = FFrame.ModeID;
+    FBitsPerSample = 16;
+}
