@@ -276,6 +276,8 @@ namespace {
 std::vector<std::optional<int>> DimensionFields(const QString& AStored)
 {
     std::vector<std::optional<int>> fields;
+    if (AStored.isEmpty())
+        return fields;
     QStringList parts = AStored.split('|');
     if (AStored.endsWith('|'))
         parts.removeLast();
@@ -308,18 +310,18 @@ void CentreOnScreen(QWidget* AForm)
 void TACGlobal::SetFormDimensions(QWidget* AForm) const
 {
     const QString stored = FReg->GetString(AForm->objectName());
-    if (!stored.isEmpty() && HasSizeableBorder(AForm)) {
-        const auto fields = DimensionFields(stored);
-        if (fields.size() > 0 && fields[0])
-            AForm->resize(*fields[0], AForm->height());
-        if (fields.size() > 1 && fields[1])
-            AForm->resize(AForm->width(), *fields[1]);
-        if (fields.size() > 2 && fields[2]) {
-            const Qt::WindowStates normal = AForm->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
-            AForm->setWindowState(*fields[2] == 1 ? normal | Qt::WindowMaximized : normal);
-        }
-    }
+    const bool resizable = !stored.isEmpty() && HasSizeableBorder(AForm);
+    const auto fields = resizable ? DimensionFields(stored) : std::vector<std::optional<int>>();
+    if (fields.size() > 0 && fields[0])
+        AForm->resize(*fields[0], AForm->height());
+    if (fields.size() > 1 && fields[1])
+        AForm->resize(AForm->width(), *fields[1]);
+    // Centred at its normal size first: a maximised window returns to that place and size.
     CentreOnScreen(AForm);
+    if (fields.size() > 2 && fields[2]) {
+        const Qt::WindowStates normal = AForm->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+        AForm->setWindowState(*fields[2] == 1 ? normal | Qt::WindowMaximized : normal);
+    }
 }
 
 void TACGlobal::StoreFormDimensions(QWidget* AForm) const

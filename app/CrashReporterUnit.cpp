@@ -229,18 +229,26 @@ void TCrashReporter::SetNotifyHandler(std::function<void(const QString&, const Q
     GNotifyHandler = std::move(AHandler);
 }
 
-QString TCrashReporter::DumpCallstack(int ASkipFrames)
+[[gnu::noinline]] QString TCrashReporter::DumpCallstack(int ASkipFrames)
 {
     void* addresses[MaxFrames];
     const int count = backtrace(addresses, MaxFrames);
-    const int skip = qBound(0, ASkipFrames + 1, count);
-    return CallstackFrom(addresses + skip, count - skip);
+    // The trace starts at our caller: frames up to the return address into it are our own.
+    void* const caller = __builtin_return_address(0);
+    int first = 0;
+    while (first < count && addresses[first] != caller)
+        ++first;
+    if (first == count)
+        first = 0;
+    first = qMin(first + qMax(ASkipFrames, 0), count);
+    return CallstackFrom(addresses + first, count - first);
 }
 
-QString TCrashReporter::ExceptionReportFilename(const QString& AFolder, const QDateTime& AWhen)
+QString TCrashReporter::ExceptionReportFilename(const QString& AFolder, const QDateTime& AWhen,
+                                               const QLocale& ALocale)
 {
-    const QLocale locale = QLocale::system();
-    const QString when = locale.toString(AWhen.date(), QLocale::ShortFormat) + ' ' + AWhen.time().toString("HH:mm:ss");
+    // The locale's short date with the time to the second, so reports of one minute stay apart.
+    const QString when = ALocale.toString(AWhen.date(), QLocale::ShortFormat) + ' ' + AWhen.time().toString("HH:mm:ss");
     const QString name = QString("exception %1").arg(TOSKClassHelper::ReplaceIllegalChars(when, "_"));
     return TOSKClassHelper::GetUniqueFilenameAppendNumber(AFolder, name + ".txt", QString(), ".txt");
 }

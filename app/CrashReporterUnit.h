@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -25,7 +26,8 @@ public:
 
     // "exception <date time>.txt" in AFolder, with characters that a file name cannot hold
     // replaced by "_"; a number is added when a report of the same second exists.
-    static QString ExceptionReportFilename(const QString& AFolder, const QDateTime& AWhen);
+    static QString ExceptionReportFilename(const QString& AFolder, const QDateTime& AWhen,
+                                           const QLocale& ALocale = QLocale::system());
     // The error message shown for an escaping exception.
     static QString ErrorMessageText(const QString& AClassName, const QString& AMessage);
     // Writes a complete report and returns its file name (empty when it could not be written).

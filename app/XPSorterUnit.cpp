@@ -1,6 +1,18 @@
 #include "app/XPSorterUnit.h"
 
-TXPSorter::TXPSorter()
+namespace {
+
+// The "C" locale compares code points and knows no numeric mode, so natural order then
+// follows English rules.
+QLocale CollationLocale()
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system;
+}
+
+} // namespace
+
+TXPSorter::TXPSorter() : FCollator(CollationLocale())
 {
     FCollator.setNumericMode(true);
     FCollator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCollator>
+#include <QLocale>
 #include <QString>
 
 // Natural-order comparison ("Track 2" before "Track 10"), case-insensitive.
