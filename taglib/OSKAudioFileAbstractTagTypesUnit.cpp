@@ -144,6 +144,15 @@ int TOSKTagFieldList::IndexOf(const TOSKAbstractTagField* AField) const
     return -1;
 }
 
+void TOSKTagFieldList::Move(int AFrom, int ATo)
+{
+    if (AFrom < 0 || AFrom >= Count() || ATo < 0 || ATo >= Count() || AFrom == ATo)
+        return;
+    TEntry entry = std::move(FEntries[AFrom]);
+    FEntries.erase(FEntries.begin() + AFrom);
+    FEntries.insert(FEntries.begin() + ATo, std::move(entry));
+}
+
 void TOSKTagFieldList::Clear()
 {
     FEntries.clear();

@@ -110,6 +110,8 @@ public:
     // Takes an owned entry out of the list without destroying it.
     std::unique_ptr<TOSKAbstractTagField> Extract(int AIndex);
     int IndexOf(const TOSKAbstractTagField* AField) const;
+    // Moves the entry at AFrom so that it stands at ATo, shifting the entries between.
+    void Move(int AFrom, int ATo);
     void Clear();
 
 private:

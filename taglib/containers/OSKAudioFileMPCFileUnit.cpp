@@ -169,7 +169,7 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
             channels = static_cast<uint8_t>(((rateAndChannels >> 4) & 0x0F) + 1);
         } else if (key == "EI") {
             // Its profile and encoder version are not shown; the walk goes on after those 4 bytes.
-            if (!AStream->seek(afterKey + packetSize.Length + 4))
+            if (!SeekWithin(AStream, afterKey + packetSize.Length + 4))
                 break;
             continue;
         } else if (key == "AP") {
@@ -178,7 +178,7 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
         } else if (FAPStart != -1 && FAPEnd == -1) {
             FAPEnd = ToPosition(keyStart);
         }
-        if (!AStream->seek(packetEnd))
+        if (!SeekWithin(AStream, packetEnd))
             break;
     }
 

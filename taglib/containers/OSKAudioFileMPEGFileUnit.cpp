@@ -28,7 +28,7 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
     FExists = false;
     if (!AStream)
         return;
-    AStream->seek(FID3v2Size);
+    SeekWithin(AStream, FID3v2Size);
     SkipZeroPadding(AStream);
     FFileSize = StreamSize32(AStream);
     FindFrame(AStream);
@@ -56,7 +56,7 @@ void TOSKAudioFileMPEGFile::SkipZeroPadding(QIODevice* AStream)
         if (nonZero == bytes.cend())
             continue;
         if (block < PaddingBlocks - 1)
-            AStream->seek(blockStart + (nonZero - bytes.cbegin()));
+            SeekWithin(AStream, blockStart + (nonZero - bytes.cbegin()));
         return;
     }
 }
@@ -69,7 +69,7 @@ void TOSKAudioFileMPEGFile::FindFrame(QIODevice* AStream)
     if (TMPEGInfoClass::FindFirstFrame(first, FFrame, FVBR) || first.size() < TMPEGInfoClass::SearchBlockSize)
         return;
     for (int k = 0; k < FurtherSearchBlocks; ++k) {
-        if (!AStream->seek(AStream->pos() + k * GrowingSkipStep))
+        if (!SeekWithin(AStream, AStream->pos() + k * GrowingSkipStep))
             return;
         const QByteArray block = ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize);
         if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR))

@@ -126,7 +126,8 @@ bool TOSKAudioFileMonkeyFile::ReadDescriptorAndHeader(QIODevice* AStream)
     if (!descriptor.Ok() || descriptor.Size() < DescriptorRestSize)
         return false;
     // A longer descriptor from a newer encoder: the header follows it.
-    if (descriptorBytes != DescriptorSize && !AStream->seek(AStream->pos() + (static_cast<qint64>(descriptorBytes) - DescriptorSize)))
+    const qint64 extraDescriptorBytes = static_cast<qint64>(descriptorBytes) - DescriptorSize;
+    if (extraDescriptorBytes != 0 && !SeekWithin(AStream, AStream->pos() + extraDescriptorBytes))
         return false;
 
     const qint64 headerLength = std::min<qint64>(headerBytes, HeaderSize);

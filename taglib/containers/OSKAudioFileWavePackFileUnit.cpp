@@ -108,7 +108,7 @@ void TOSKAudioFileWavePackFile::WalkWavChunks(QIODevice* AStream, int64_t AOffse
             ReadBlockHeader(AStream, AOffset, size);
             return;
         }
-        if (!AStream->seek(dataStart + size))
+        if (!SeekWithin(AStream, dataStart + size))
             return;
     }
 }
@@ -137,7 +137,7 @@ void TOSKAudioFileWavePackFile::ReadBlockHeader(QIODevice* AStream, int64_t AOff
     TByteReader header(ReadUpTo(AStream, BlockHeaderSize));
     if (!header.MatchesAt(0, "wvpk")) {
         header = TByteReader(ReadUpToAt(AStream, AOffset, BlockHeaderSize));
-        AStream->seek(afterChunkHeader);
+        SeekWithin(AStream, afterChunkHeader);
     }
     if (header.MatchesAt(0, "wvpk") && header.Size() == BlockHeaderSize) {
         FValid = true;

@@ -1,0 +1,388 @@
+// The canonical properties over the ID3v2 hub: what the ID3v2 property getter reads from which
+// frame, and what the setters write there.
+#include "taglib/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
+#include "taglib/OSKAudioFileID3v2WebFrameUnit.h"
+
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A hub in memory with its getter and setters.
+class Hub
+{
+public:
+    Hub() : Getter(Tag.ID3v2Iterator()), Setter(Tag) {}
+
+    template <class TFrame, class... TArguments>
+    TFrame* Add(TArguments&&... AArguments)
+    {
+        auto* frame = static_cast<TFrame*>(Tag.AddTagItem(std::make_unique<TFrame>(std::forward<TArguments>(AArguments)...)));
+        Tag.ID3v2Iterator()->UpdateFieldLinks();
+        return frame;
+    }
+    TOSKID3v2TextField* Text(const char* AID, const QString& AContent) { return Add<TOSKID3v2TextField>(QByteArray(AID), AContent); }
+    TOSKID3v2TXXXWXXXField* UserText(const QString& ADescription, const QString& AContent)
+    {
+        return Add<TOSKID3v2TXXXWXXXField>(QByteArray("TXXX"), ADescription, AContent);
+    }
+    TOSKID3v2CommentField* Comment(const QString& ADescription, const QString& AContent)
+    {
+        return Add<TOSKID3v2CommentField>(ADescription, AContent, QByteArray("ENG"));
+    }
+    QString TextOf(const char* AID) const
+    {
+        const TOSKID3v2TextField* frame = Tag.TextFrame(AID);
+        return frame ? frame->Content() : QString("<none>");
+    }
+    int CountOf(const char* AID) const
+    {
+        int count = 0;
+        for (int i = 0; i < Tag.TagList().Count(); ++i)
+            count += Tag.TagList().Items(i)->Key() == AID ? 1 : 0;
+        return count;
+    }
+
+    TOSKAudioFileID3v2TagClass Tag;
+    TOSKAudioFileID3v2PropertyGetter Getter;
+    TOSKAudioFileCanonicalProperties Setter;
+};
+
+} // namespace
+
+TEST(CanonicalProperties, ReadsTrackAndDiscPairs)
+{
+    const std::tuple<const char*, int, int> cases[] = {{"5/12", 5, 12}, {"5", 5, -1}, {"a/b", -1, -1}, {"", -1, -1}};
+    for (const auto& [text, current, total] : cases) {
+        Hub hub;
+        hub.Text("TRCK", text);
+        hub.Text("TPOS", text);
+        EXPECT_EQ(hub.Getter.GetCurrentTrack(), current) << text;
+        EXPECT_EQ(hub.Getter.GetTotalTrack(), total) << text;
+        EXPECT_EQ(hub.Getter.GetCurrentCD(), current) << text;
+        EXPECT_EQ(hub.Getter.GetTotalCD(), total) << text;
+    }
+    Hub empty;
+    EXPECT_EQ(empty.Getter.GetCurrentTrack(), -1);
+    EXPECT_EQ(empty.Getter.GetTotalCD(), -1);
+}
+
+TEST(CanonicalProperties, SetsOnePartOfTrackAndDisc)
+{
+    struct Case
+    {
+        const char* Before;  // nullptr: no frame
+        bool Current;
+        int Value;
+        const char* After;
+    };
+    const Case cases[] = {
+        {"5", false, 12, "5/12"}, {"5/12", true, 0, "-1/12"}, {"5/12", true, 7, "7/12"},
+        {nullptr, true, -1, "-1"}, {nullptr, false, 0, "0"},  {"-1", false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        Hub tracks;
+        Hub discs;
+        if (c.Before) {
+            tracks.Text("TRCK", c.Before);
+            discs.Text("TPOS", c.Before);
+        }
+        if (c.Current) {
+            tracks.Setter.SetCurrentTrack(c.Value);
+            discs.Setter.SetCurrentCD(c.Value);
+        } else {
+            tracks.Setter.SetTotalTrack(c.Value);
+            discs.Setter.SetTotalCD(c.Value);
+        }
+        EXPECT_EQ(tracks.TextOf("TRCK"), c.After) << (c.Before ? c.Before : "none");
+        EXPECT_EQ(discs.TextOf("TPOS"), c.After) << (c.Before ? c.Before : "none");
+    }
+    // A track set to -1 and then its total to -1 leaves an empty frame that is not written.
+    Hub hub;
+    hub.Setter.SetCurrentTrack(-1);
+    hub.Setter.SetTotalTrack(-1);
+    EXPECT_EQ(hub.CountOf("TRCK"), 1);
+    EXPECT_FALSE(hub.Tag.TextFrame("TRCK")->GetExists());
+}
+
+TEST(CanonicalProperties, ReadsAndWritesDates)
+{
+    Hub hub;
+    hub.Text("TDRC", "2004-07-21T18:30:05");
+    const TOSKAudioFileDateRecord full = hub.Getter.GetRecordingDate();
+    EXPECT_EQ(full.Year, 2004);
+    EXPECT_EQ(full.Seconds, 5);
+    hub.Setter.SetRecordingDate(full);
+    EXPECT_EQ(hub.TextOf("TDRC"), "2004-07-21T18:30:05");
+
+    Hub partial;
+    partial.Text("TDRC", "2004-07");
+    EXPECT_EQ(partial.Getter.GetRecordingDate().Month, 7);
+    partial.Setter.SetRecordingDate(partial.Getter.GetRecordingDate());
+    EXPECT_EQ(partial.TextOf("TDRC"), "2004");
+
+    // Without TDRC (or with an empty one), TYER gives the recording date.
+    Hub old;
+    old.Text("TYER", "1999");
+    EXPECT_EQ(old.Getter.GetRecordingDate().Year, 1999);
+    old.Text("TDRC", "");
+    EXPECT_EQ(old.Getter.GetRecordingDate().Year, 1999);
+
+    Hub other;
+    other.Setter.SetReleaseDate({2004, 7, 21, 0, 15, 0});
+    other.Setter.SetOriginalRecordingDate({1970, -1, -1, -1, -1, -1});
+    other.Setter.SetTaggingTime({2020, 1, 2, 3, 4, 5});
+    EXPECT_EQ(other.TextOf("TDRL"), "2004-07-21");
+    EXPECT_EQ(other.TextOf("TDOR"), "1970");
+    EXPECT_EQ(other.TextOf("TDTG"), "2020-01-02T03:04:05");
+    EXPECT_EQ(other.Getter.GetReleaseDate().Day, 21);
+    EXPECT_EQ(other.Getter.GetOriginalRecordingDate().Year, 1970);
+    EXPECT_EQ(other.Getter.GetTaggingTime().Minutes, 4);
+    EXPECT_EQ(Hub().Getter.GetReleaseDate().Year, -1);
+}
+
+TEST(CanonicalProperties, ReadsTheFirstPopularimeterAndSetsTheDefaultOne)
+{
+    Hub hub;
+    hub.Add<TOSKID3v2POPMField>(QString("someone@example.org"), quint8(60));
+    EXPECT_EQ(hub.Getter.GetRating(), 60);
+    EXPECT_EQ(Hub().Getter.GetRating(), 0);
+
+    // Another e-mail's frame stays; a "Default" frame is appended and the old TXXX goes.
+    hub.UserText("#Telvane Rating", "153");
+    hub.Setter.SetRating(204);
+    ASSERT_EQ(hub.Tag.ID3v2Iterator()->POPMCount(), 2);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->POPMItem(0)->Rating(), 60);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindPOPMFrame("default")->Rating(), 204);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("#Telvane Rating"), nullptr);
+    hub.Setter.SetRating(102);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->POPMCount(), 2);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindPOPMFrame("Default")->Rating(), 102);
+}
+
+TEST(CanonicalProperties, RatingZeroEmptiesAMusicMatchRatingWord)
+{
+    const std::pair<const char*, const char*> cases[] = {{"good", ""},     {"Very Good", ""}, {"BAD TASTE", ""},
+                                                         {"Great", "Great"}, {"", ""}};
+    for (const auto& [word, after] : cases) {
+        Hub hub;
+        TOSKID3v2CommentField* preference = hub.Comment("MusicMatch_Preference", word);
+        hub.Setter.SetRating(0);
+        EXPECT_EQ(preference->Content(), after) << word;
+    }
+    Hub rated;
+    TOSKID3v2CommentField* preference = rated.Comment("MusicMatch_Preference", "good");
+    rated.Setter.SetRating(153);
+    EXPECT_EQ(preference->Content(), "good");
+}
+
+TEST(CanonicalProperties, ReleaseTypeObscureAndQuality)
+{
+    Hub hub;
+    hub.Setter.SetReleaseType(8);
+    hub.Setter.SetObscure(3);
+    EXPECT_EQ(hub.Getter.GetReleaseType(), 8);
+    EXPECT_EQ(hub.Getter.GetObscure(), 3);
+    hub.Setter.SetReleaseType(0);
+    hub.Setter.SetObscure(0);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("#Telvane2 ReleaseType"), nullptr);
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("#Telvane Obscure"), nullptr);
+
+    Hub words;
+    words.UserText("#Telvane2 ReleaseType", "x");
+    words.UserText("#Telvane Obscure", "");
+    EXPECT_EQ(words.Getter.GetReleaseType(), 0);
+    EXPECT_EQ(words.Getter.GetObscure(), 0);
+
+    const std::pair<int, const char*> qualities[] = {{1, "Poor copy"}, {4, "Very good copy"}, {0, ""}, {9, ""}};
+    for (const auto& [value, word] : qualities) {
+        Hub quality;
+        quality.Setter.SetQuality(value);
+        EXPECT_EQ(quality.Tag.ID3v2Iterator()->FindCOMMFrame("Songs-DB_Preference")->Content(), word);
+        EXPECT_EQ(quality.Getter.GetQuality(), QString(word).isEmpty() ? 0 : value);
+    }
+    Hub unknown;
+    unknown.Comment("Songs-DB_Preference", "good copy");
+    EXPECT_EQ(unknown.Getter.GetQuality(), 0);
+}
+
+TEST(CanonicalProperties, CustomFieldsWithMediaMonkeyComments)
+{
+    Hub hub;
+    TOSKID3v2CommentField* mediaMonkey = hub.Comment("Songs-DB_Custom3", "x");
+    EXPECT_EQ(hub.Getter.GetCustomTagField3(), "x");
+    hub.Setter.SetCustomTagField(3, "y");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("#Telvane Custom Field 3")->Content(), "y");
+    EXPECT_EQ(mediaMonkey->Content(), "y");
+    EXPECT_EQ(hub.Getter.GetCustomTagField3(), "y");
+
+    // Without a MediaMonkey comment none is created; the TXXX wins over the comment.
+    hub.Setter.SetCustomTagField(1, "one");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindCOMMFrame("Songs-DB_Custom1"), nullptr);
+    hub.Comment("Songs-DB_Custom5", "comment");
+    hub.UserText("#Telvane Custom Field 5", "user text");
+    const QString expected[] = {"one", "", "y", "", "user text"};
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(hub.Getter.CustomTagField(n), expected[n - 1]) << n;
+    EXPECT_EQ(hub.Getter.GetCustomTagField5(), "user text");
+}
+
+TEST(CanonicalProperties, MusicBrainzIdentifiers)
+{
+    Hub hub;
+    hub.Setter.SetMusicBrainzRecordingID("rec-1");
+    hub.Setter.SetMusicBrainzAlbumID("alb-1");
+    hub.Setter.SetMusicBrainzArtistID("art-1");
+    const TOSKID3v2UFIDField* ufid = hub.Tag.ID3v2Iterator()->FindUFIDFrame("http://musicbrainz.org");
+    ASSERT_NE(ufid, nullptr);
+    EXPECT_EQ(ufid->OwnerID(), "http://musicbrainz.org");
+    EXPECT_EQ(ufid->Content(), "rec-1");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("MusicBrainz Recording Id")->Content(), "rec-1");
+    EXPECT_EQ(hub.Getter.GetMusicBrainzRecordingID(), "rec-1");
+    EXPECT_EQ(hub.Getter.GetMusicBrainzAlbumID(), "alb-1");
+    EXPECT_EQ(hub.Getter.GetMusicBrainzArtistID(), "art-1");
+
+    // Setting again changes both frames in place.
+    hub.Setter.SetMusicBrainzRecordingID("rec-2");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->UFIDCount(), 1);
+    EXPECT_EQ(hub.Getter.GetMusicBrainzRecordingID(), "rec-2");
+
+    // The UFID comes first; the TXXX answers when there is no UFID of that owner.
+    Hub other;
+    other.Add<TOSKID3v2UFIDField>(QString("http://www.cddb.com/id3/taginfo1.html"), QString("cddb"));
+    other.UserText("MusicBrainz Recording Id", "from-txxx");
+    EXPECT_EQ(other.Getter.GetMusicBrainzRecordingID(), "from-txxx");
+}
+
+TEST(CanonicalProperties, LyricsFeaturedArtistAndLists)
+{
+    Hub hub;
+    hub.UserText("LYRICS", "from txxx");
+    EXPECT_EQ(hub.Getter.GetLyrics(), "from txxx");
+    hub.Setter.SetLyrics("La la");
+    ASSERT_EQ(hub.Tag.ID3v2Iterator()->USLTCount(), 1);
+    const TOSKID3v2USLTField* lyrics = hub.Tag.ID3v2Iterator()->USLTItem(0);
+    EXPECT_EQ(lyrics->Language(), "ENG");
+    EXPECT_EQ(lyrics->Description(), "Unsynchronized Lyrics");
+    EXPECT_EQ(hub.Getter.GetLyrics(), "La la");
+    hub.Setter.SetLyrics("Second");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->USLTCount(), 1);
+    EXPECT_EQ(hub.Getter.GetLyrics(), "Second");
+
+    hub.UserText("#Telvane Featured Artist", "with|Artist B");
+    EXPECT_EQ(hub.Getter.GetFeaturedArtist(), "with|Artist B");
+
+    const QChar zero(0);
+    hub.Text("TIPL", QString("producer") + zero + "Name A" + zero);
+    EXPECT_EQ(hub.Getter.GetTIPL(), "producer\r\nName A");
+    hub.Setter.SetTIPL(hub.Getter.GetTIPL());
+    EXPECT_EQ(hub.TextOf("TIPL"), QString("producer") + zero + "Name A");
+    hub.Setter.SetTMCL("guitar\r\nName B");
+    EXPECT_EQ(hub.TextOf("TMCL"), QString("guitar") + zero + "Name B");
+    EXPECT_EQ(hub.Getter.GetTMCL(), "guitar\r\nName B");
+}
+
+TEST(CanonicalProperties, PlainFramesAndFallbacks)
+{
+    Hub hub;
+    hub.Text("TCON", "(17)");
+    hub.Text("TMED", "(CD)");
+    hub.Comment("MusicMatch_Mood", "calm");
+    hub.Text("TSO2", "iTunes SO");
+    EXPECT_EQ(hub.Getter.GetGenre(), "Rock");
+    EXPECT_EQ(hub.Getter.GetMedia(), "(CD)");
+    EXPECT_EQ(hub.Getter.GetMood(), "calm");
+    EXPECT_EQ(hub.Getter.GetAlbumArtistSortOrder(), "iTunes SO");
+    hub.Setter.SetMood("happy");
+    hub.Setter.SetAlbumArtistSortOrder("Own SO");
+    EXPECT_EQ(hub.Getter.GetMood(), "happy");
+    EXPECT_EQ(hub.Getter.GetAlbumArtistSortOrder(), "Own SO");
+
+    // Every text-frame property writes its frame and reads it back.
+    using Setter = void (TOSKAudioFileCanonicalProperties::*)(const QString&);
+    using Getter = QString (TOSKAudioFileID3v2PropertyGetter::*)();
+    const std::tuple<Setter, Getter, const char*> frames[] = {
+        {&TOSKAudioFileCanonicalProperties::SetTitle, &TOSKAudioFileID3v2PropertyGetter::GetTitle, "TIT2"},
+        {&TOSKAudioFileCanonicalProperties::SetArtist, &TOSKAudioFileID3v2PropertyGetter::GetArtist, "TPE1"},
+        {&TOSKAudioFileCanonicalProperties::SetISRC, &TOSKAudioFileID3v2PropertyGetter::GetISRC, "TSRC"},
+        {&TOSKAudioFileCanonicalProperties::SetSubTitle, &TOSKAudioFileID3v2PropertyGetter::GetSubtitle, "TIT3"},
+        {&TOSKAudioFileCanonicalProperties::SetStudio, &TOSKAudioFileID3v2PropertyGetter::GetStudio, "TSTU"},
+        {&TOSKAudioFileCanonicalProperties::SetBPM, &TOSKAudioFileID3v2PropertyGetter::GetBPM, "TBPM"},
+        {&TOSKAudioFileCanonicalProperties::SetOwner, &TOSKAudioFileID3v2PropertyGetter::GetOwner, "TOWN"},
+        {&TOSKAudioFileCanonicalProperties::SetInitialKey, &TOSKAudioFileID3v2PropertyGetter::GetInitialKey, "TKEY"},
+        {&TOSKAudioFileCanonicalProperties::SetContentGroupDescription,
+         &TOSKAudioFileID3v2PropertyGetter::GetContentGroupDescription, "TIT1"},
+    };
+    for (const auto& [set, get, id] : frames) {
+        Hub one;
+        (one.Setter.*set)("120");
+        EXPECT_EQ(one.TextOf(id), "120") << id;
+        EXPECT_EQ((one.Getter.*get)(), "120") << id;
+        (one.Setter.*set)("");
+        EXPECT_EQ(one.CountOf(id), 1) << id;
+    }
+
+    const std::tuple<Setter, Getter, const char*> users[] = {
+        {&TOSKAudioFileCanonicalProperties::SetComment, &TOSKAudioFileID3v2PropertyGetter::GetComment, "#Telvane Comment"},
+        {&TOSKAudioFileCanonicalProperties::SetAlbumArtist, &TOSKAudioFileID3v2PropertyGetter::GetAlbumArtist,
+         "#Telvane2 AlbumArtist"},
+        {&TOSKAudioFileCanonicalProperties::SetPUID, &TOSKAudioFileID3v2PropertyGetter::GetPUID, "MusicIP PUID"},
+        {&TOSKAudioFileCanonicalProperties::SetAcoustID_ID, &TOSKAudioFileID3v2PropertyGetter::GetAcoustID, "Acoustid Id"},
+        {&TOSKAudioFileCanonicalProperties::SetAlbumID, &TOSKAudioFileID3v2PropertyGetter::GetAlbumID, "#Telvane AlbumID"},
+        {&TOSKAudioFileCanonicalProperties::SetSubtracks, &TOSKAudioFileID3v2PropertyGetter::GetSubtracks, "#Telvane2 MixTag"},
+    };
+    for (const auto& [set, get, description] : users) {
+        Hub one;
+        (one.Setter.*set)("value");
+        EXPECT_EQ(one.Tag.ID3v2Iterator()->FindTXXXFrame(description)->Content(), "value") << description;
+        EXPECT_EQ((one.Getter.*get)(), "value") << description;
+    }
+
+    const std::tuple<Setter, Getter, const char*> comments[] = {
+        {&TOSKAudioFileCanonicalProperties::SetBiography, &TOSKAudioFileID3v2PropertyGetter::GetBiography, "MusicMatch_Bio"},
+        {&TOSKAudioFileCanonicalProperties::SetCatalogNumber, &TOSKAudioFileID3v2PropertyGetter::GetCatalogNumber,
+         "Catalog Number"},
+        {&TOSKAudioFileCanonicalProperties::SetTempo, &TOSKAudioFileID3v2PropertyGetter::GetTempo, "MusicMatch_Tempo"},
+    };
+    for (const auto& [set, get, description] : comments) {
+        Hub one;
+        (one.Setter.*set)("value");
+        const TOSKID3v2CommentField* comment = one.Tag.ID3v2Iterator()->FindCOMMFrame(description);
+        ASSERT_NE(comment, nullptr) << description;
+        EXPECT_EQ(comment->Language(), "ENG");
+        EXPECT_EQ((one.Getter.*get)(), "value") << description;
+    }
+}
+
+TEST(CanonicalProperties, URLFramesHoldANSIText)
+{
+    Hub hub;
+    hub.Setter.SetArtistURL(QString::fromUtf8("http://example.org/caf\xC3\xA9"));
+    hub.Setter.SetCommercialURL("http://shop.example.org");
+    const auto* web = dynamic_cast<const TOSKID3v2WebField*>(hub.Tag.ItemByKey("WOAR"));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->URL(), QByteArray("http://example.org/caf\xE9"));
+    EXPECT_EQ(hub.Getter.GetArtistURL(), QString::fromUtf8("http://example.org/caf\xC3\xA9"));
+    EXPECT_EQ(hub.Getter.GetCommercialURL(), "http://shop.example.org");
+    hub.Setter.SetCommercialURL("http://other.example.org");
+    EXPECT_EQ(hub.CountOf("WCOM"), 1);
+}
+
+TEST(CanonicalProperties, OptimalSortOrders)
+{
+    Hub hub;
+    hub.Setter.SetAlbum("Album");
+    hub.Setter.SetArtist("Artist");
+    hub.Setter.SetTitle("Title");
+    hub.Setter.SetTitleSortOrder("Title, The");
+    EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalAlbumSortOrder(hub.Getter), "Album");
+    EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalArtistSortOrder(hub.Getter), "Artist");
+    EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalTitleSortOrder(hub.Getter), "Title, The");
+    EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalAlbumArtist(hub.Getter), "Artist");
+    hub.Setter.SetAlbumArtist("Various");
+    EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalAlbumArtist(hub.Getter), "Various");
+}
