@@ -111,9 +111,18 @@ QByteArray ReadUpTo(QIODevice* AStream, qint64 ACount)
     return AStream->read(wanted);
 }
 
+bool SeekWithin(QIODevice* AStream, qint64 APosition)
+{
+    if (!AStream)
+        return false;
+    const qint64 size = AStream->size();
+    const qint64 clamped = qBound<qint64>(0, APosition, qMax<qint64>(size, 0));
+    return AStream->seek(clamped) && clamped == APosition;
+}
+
 QByteArray ReadUpToAt(QIODevice* AStream, qint64 APosition, qint64 ACount)
 {
-    if (!AStream || APosition < 0 || !AStream->seek(APosition))
+    if (!SeekWithin(AStream, APosition))
         return QByteArray();
     return ReadUpTo(AStream, ACount);
 }

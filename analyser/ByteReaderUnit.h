@@ -55,4 +55,7 @@ private:
 // Stream helpers that never read more than the device holds. A failed seek or read gives an
 // empty (or shorter) result instead of an error.
 QByteArray ReadUpTo(QIODevice* AStream, qint64 ACount);
+// Moves to APosition, clamped into the data (0 … size); false when it had to be clamped or the
+// device refused.
+bool SeekWithin(QIODevice* AStream, qint64 APosition);
 QByteArray ReadUpToAt(QIODevice* AStream, qint64 APosition, qint64 ACount);

@@ -96,7 +96,7 @@ void SkipZeroBytes(QIODevice* AStream)
             return;
         const auto nonZero = std::find_if(block.cbegin(), block.cend(), [](char AByte) { return AByte != 0; });
         if (nonZero != block.cend()) {
-            AStream->seek(blockStart + (nonZero - block.cbegin()));
+            SeekWithin(AStream, blockStart + (nonZero - block.cbegin()));
             return;
         }
     }
@@ -299,7 +299,7 @@ int32_t TMPEGInfoClass::Decode2(QIODevice* fsMP3Stream, int32_t ID3v2Size, bool 
 {
     Reset();
     const qint64 tagSize = std::max<int32_t>(ID3v2Size, 0);
-    fsMP3Stream->seek(tagSize);
+    SeekWithin(fsMP3Stream, tagSize);
     SkipZeroBytes(fsMP3Stream);
 
     FID32Size = ID3v2Size;

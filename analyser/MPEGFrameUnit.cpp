@@ -127,7 +127,7 @@ void ReadVBRIHeader(TMPEGFrame& AFrame, QIODevice* AStream)
         AFrame.FVBRIFramesPerEntry = fields.U16BE();
         AFrame.FVBRITOCSize = static_cast<uint32_t>(AFrame.FVBRISizePerEntry) * AFrame.FVBRITocEntries;
     }
-    AStream->seek(afterHeader);
+    SeekWithin(AStream, afterHeader);
 }
 
 void ReadXingHeader(TMPEGFrame& AFrame, QIODevice* AStream)
@@ -164,7 +164,7 @@ void ReadXingHeader(TMPEGFrame& AFrame, QIODevice* AStream)
         AFrame.FXingEndPos = StreamPosition(AStream);
         return;
     }
-    AStream->seek(afterHeader);
+    SeekWithin(AStream, afterHeader);
 }
 
 void ReadLAMETag(TMPEGFrame& AFrame, QIODevice* AStream)
@@ -174,7 +174,7 @@ void ReadLAMETag(TMPEGFrame& AFrame, QIODevice* AStream)
     const QString lowerCase = AFrame.FLAMEString.toLower();
     AFrame.FIsLAME = lowerCase.contains("lame") || lowerCase.contains("gogo");
     if (!AFrame.FIsLAME) {
-        AStream->seek(tagStart);
+        SeekWithin(AStream, tagStart);
         return;
     }
 
