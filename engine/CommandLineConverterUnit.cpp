@@ -1,11 +1,657 @@
 #include "engine/CommandLineConverterUnit.h"
 
-#include <cstdio>
+#include "app/ACGlobalUnit.h"
+#include "app/ACRegistryUnit.h"
+#include "app/ACSessionUnit.h"
+#include "engine/EncodeWaitThreadUnit.h"
+#include "engine/EncoderCommandLineUnit.h"
+#include "engine/EncoderTablesUnit.h"
+#include "engine/EncodingHelpersUnit.h"
+#include "engine/OutputNamingUnit.h"
+#include "engine/RecursiveScanUnit.h"
 
-// Placeholder until the conversion engine lands: refuses clearly instead of pretending to work.
+#include <QCollator>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct TFormatName
+{
+    const char* Name;
+    TEncoderMode Mode;
+};
+
+constexpr TFormatName FormatNames[] = {
+    {"wav", TEncoderMode::emToWAVE}, {"mp3", TEncoderMode::emToMP3}, {"flac", TEncoderMode::emToFLAC},
+    {"ogg", TEncoderMode::emToOgg},  {"mpc", TEncoderMode::emToMPC}, {"wv", TEncoderMode::emToWAVPack},
+    {"wma", TEncoderMode::emToWMA},  {"aac", TEncoderMode::emToAAC}, {"mp4", TEncoderMode::emToMP4},
+    {"m4a", TEncoderMode::emToM4A},
+};
+
+constexpr const char* ConflictNames[] = {"overwrite", "skip", "number"};
+
+constexpr int UsageError = 2;
+constexpr int BarWidth = 30;
+
+// --- Ctrl+C -------------------------------------------------------------------------------
+// The handler only writes a byte to a pipe; the event loop reads it and cancels the run like
+// the Cancel button. A second Ctrl+C ends the program the usual way.
+int GInterruptPipe[2] = {-1, -1};
+
+void OnInterrupt(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(GInterruptPipe[1], &byte, 1);
+}
+
+class TInterruptWatch
+{
+public:
+    TInterruptWatch()
+    {
+        if (::pipe2(GInterruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        struct sigaction action = {};
+        action.sa_handler = OnInterrupt;
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        FInstalled = ::sigaction(SIGINT, &action, &FPrevious) == 0;
+    }
+    ~TInterruptWatch()
+    {
+        if (FInstalled)
+            ::sigaction(SIGINT, &FPrevious, nullptr);
+        for (int& end : GInterruptPipe) {
+            if (end >= 0)
+                ::close(end);
+            end = -1;
+        }
+    }
+    int ReadEnd() const { return GInterruptPipe[0]; }
+
+private:
+    struct sigaction FPrevious = {};
+    bool FInstalled = false;
+};
+
+// --- Defaults from the settings ------------------------------------------------------------
+
+TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
+{
+    TEncodeParams job;
+    auto integer = [&](const char* AName, int ADefault) { return ASettings.GetInteger(QLatin1String(AName), ADefault); };
+    auto boolean = [&](const char* AName) { return ASettings.GetBoolean(QLatin1String(AName)); };
+    const TEncoderMode activeMode = EncoderModeFromComboIndex(integer("ActiveEncoderType", 3));
+    job.EncoderMode = activeMode == TEncoderMode::emUnknown ? TEncoderMode::emToMP3 : activeMode;
+
+    TMP3EncodeParams& mp3 = job.MP3EncodeParams;
+    mp3.EncodeInCBR = boolean("MP3_EncodeInCBR");
+    mp3.CBRPreset = integer("MP3_CBRPreset", 5);
+    mp3.VBRPreset = integer("MP3_VBRPreset", 4);
+    mp3.UseMP3Gain = boolean("MP3_UseMP3Gain");
+    mp3.UseMP3TrackGain = boolean("MP3_UseTrackGain");
+    job.MPCEncodeParams.Quality = integer("MPC_Quality", 2);
+    TOggEncodeParams& ogg = job.OggEncodeParams;
+    ogg.OggQuality = integer("OGG_Quality", 4);
+    ogg.UseVorbisGain = boolean("OGG_UseVorbisGain");
+    ogg.UseVorbisTrackGain = boolean("OGG_UseTrackGain");
+    TWMAEncodeParams& wma = job.WMAEncodeParams;
+    wma.Frequency = integer("WMA_Frequency", 44100);
+    wma.Channels = integer("WMA_Channels", 2);
+    wma.IsCBR = boolean("WMA_EncodeInCBR");
+    wma.CBRBitrate = integer("WMA_CBRBitrate", 128);
+    wma.VBRBitrate = integer("WMA_VBRBitrate", 100);
+    TWAVPackEncodeParams& wv = job.WAVPackEncodeParams;
+    wv.Quality = integer("WAVPACK_Quality", 1);
+    wv.UseWVPackGain = boolean("WAVPACK_UseVolumeGain");
+    wv.UseWVPackTrackGain = boolean("WAVPACK_UseTrackGain");
+    job.AACEncodeParams.VBRQuality = integer("AAC_VBRQuality", 3);
+    job.MP4EncodeParams.VBRQuality = integer("MP4_VBRQuality", 3);
+    job.M4AEncodeParams.VBRQuality = integer("M4A_VBRQuality", 3);
+    job.FLACEncodeParams.FLACCompression = integer("FLAC_Compression", 4);
+    job.FLACEncodeParams.UseFLACGain = boolean("FLAC_UseFLACGain");
+    return job;
+}
+
+// --- Switch values ---------------------------------------------------------------------------
+
+bool ParseNumber(const QString& AText, int AMinimum, int AMaximum, int& AValue)
+{
+    bool ok = false;
+    const int value = AText.toInt(&ok);
+    if (!ok || value < AMinimum || value > AMaximum)
+        return false;
+    AValue = value;
+    return true;
+}
+
+const char* NameOf(const char* AName) { return AName; }
+const char* NameOf(const TFormatName& AFormat) { return AFormat.Name; }
+
+template <typename T, size_t N>
+int IndexOf(const T (&ATable)[N], const QString& AName)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (AName.compare(QLatin1String(NameOf(ATable[i])), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int MP3CBRIndex(int AKbps)
+{
+    for (size_t i = 0; i < MP3CBRKbps.size(); ++i)
+        if (MP3CBRKbps[i] == AKbps)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int MP3VBRIndex(const QString& ARange)
+{
+    for (size_t i = 0; i < MP3VBRPresets.size(); ++i)
+        if (ARange == QLatin1String(MP3VBRPresets[i].Description))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int MPCPresetIndex(const QString& AName)
+{
+    for (size_t i = 0; i < MPCPresets.size(); ++i)
+        if ("--" + AName.toLower() == QLatin1String(MPCPresets[i].Switch))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The custom switch text of the mode's encoder record; MP3 keeps its own in CustomLameParams.
+QString* CustomTextOf(TEncodeParams& AJob)
+{
+    switch (AJob.EncoderMode) {
+    case TEncoderMode::emToMP3: return &AJob.MP3EncodeParams.CustomLameParams;
+    case TEncoderMode::emToFLAC: return &AJob.FLACEncodeParams.CustomString;
+    case TEncoderMode::emToOgg: return &AJob.OggEncodeParams.CustomString;
+    case TEncoderMode::emToMPC: return &AJob.MPCEncodeParams.CustomString;
+    case TEncoderMode::emToWAVPack: return &AJob.WAVPackEncodeParams.CustomString;
+    case TEncoderMode::emToAAC: return &AJob.AACEncodeParams.CustomString;
+    case TEncoderMode::emToMP4: return &AJob.MP4EncodeParams.CustomString;
+    case TEncoderMode::emToM4A: return &AJob.M4AEncodeParams.CustomString;
+    default: return nullptr;
+    }
+}
+
+// "off", "track" or "album" for the mode's gain program.
+bool ApplyGain(TEncodeParams& AJob, const QString& AValue)
+{
+    const QString value = AValue.toLower();
+    if (value != "off" && value != "track" && value != "album")
+        return false;
+    const bool on = value != "off";
+    const bool track = value == "track";
+    switch (AJob.EncoderMode) {
+    case TEncoderMode::emToMP3:
+        AJob.MP3EncodeParams.UseMP3Gain = on;
+        AJob.MP3EncodeParams.UseMP3TrackGain = track;
+        return true;
+    case TEncoderMode::emToFLAC:
+        AJob.FLACEncodeParams.UseFLACGain = on; // always per file
+        return true;
+    case TEncoderMode::emToOgg:
+        AJob.OggEncodeParams.UseVorbisGain = on;
+        AJob.OggEncodeParams.UseVorbisTrackGain = track;
+        return true;
+    case TEncoderMode::emToWAVPack:
+        AJob.WAVPackEncodeParams.UseWVPackGain = on;
+        AJob.WAVPackEncodeParams.UseWVPackTrackGain = track;
+        return true;
+    default:
+        return !on;
+    }
+}
+
+QString WithSlash(const QString& AFolder)
+{
+    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
+}
+
+QString FormatList()
+{
+    QStringList names;
+    for (const TFormatName& format : FormatNames)
+        names << QLatin1String(format.Name);
+    return names.join('|');
+}
+
+} // namespace
+
+// One line of the results table.
+struct TCommandLineConverter::TRow
+{
+    enum TStatus { rsConverted, rsFailed, rsSkipped, rsNotConverted } Status = rsNotConverted;
+    QString Source;
+    QString Result;
+    QString Reason;
+};
+
+TCommandLineConverter::TCommandLineConverter(const TACRegistryUnit& ASettings)
+    : FSettings(ASettings), FOut(std::make_unique<QTextStream>(stdout)), FErr(std::make_unique<QTextStream>(stderr)),
+      FTerminal(::isatty(STDOUT_FILENO) == 1)
+{
+}
+
+TCommandLineConverter::~TCommandLineConverter() = default;
+
+QString TCommandLineConverter::HelpText()
+{
+    return QString(
+               "Usage: telvane-audio-converter -convert [--format FORMAT] [--output-folder DIR | --same-folder]\n"
+               "           [--conflict overwrite|skip|number] [--delete-sources] [encoder switches] FILE|FOLDER...\n"
+               "\n"
+               "Converts the files named, and the audio files of the folders named (with their subfolders),\n"
+               "into one format. Every switch without a value on the command line takes the value of the\n"
+               "program's options (Options.dat).\n"
+               "\n"
+               "  --format FORMAT          %1\n"
+               "  --output-folder DIR      write the results into DIR (created when missing)\n"
+               "  --same-folder            write each result next to its source\n"
+               "  --conflict POLICY        when a result's name exists: overwrite it, skip the source\n"
+               "                           before converting, or append a number to the new name\n"
+               "  --delete-sources         delete each source that was converted (never one that is\n"
+               "                           also its own result)\n"
+               "\n"
+               "Encoder switches (each applies when its format is chosen):\n"
+               "  --mp3-cbr KBPS           MP3 constant bit rate: 96, 128, 160, 192, 256 or 320\n"
+               "  --mp3-vbr RANGE          MP3 variable bit rate: 96-128, 128-160, 160-192, 192-256, 256-320\n"
+               "  --flac-compression N     FLAC compression level 0 to 8\n"
+               "  --ogg-quality N          Ogg Vorbis quality 0 to 10\n"
+               "  --mpc-preset NAME        MPC preset: thumb, radio, standard, extreme or insane\n"
+               "  --wv-mode MODE           WAVPack: fast or high\n"
+               "  --wma-bitrate KBPS       WMA constant bit rate\n"
+               "  --wma-vbr QUALITY        WMA quality 1 to 100 (mapped to a constant rate)\n"
+               "  --wma-frequency HZ       WMA sample rate\n"
+               "  --wma-channels N         WMA channel count (1 or 2)\n"
+               "  --aac-quality N          AAC, MP4 and M4A quality step 0 (~30 kbps) to 10 (~305 kbps)\n"
+               "  --gain off|track|album   ReplayGain for MP3, FLAC (per file), Ogg Vorbis and WAVPack\n"
+               "  --custom SWITCHES        the encoder's own switches instead of the settings above\n"
+               "                           (MPC, WAVPack, AAC, MP4 and M4A: must name the input \"-\"\n"
+               "                           and, for AAC/MP4/M4A, the output switch)\n"
+               "  --help                   this text\n"
+               "\n"
+               "Ctrl+C cancels the run like the Cancel button: the file being converted is finished as\n"
+               "far as it got, nothing is moved to its destination.\n"
+               "Exit status: 0 all converted, 1 any file failed or the run was cancelled, 2 usage error.\n")
+        .arg(FormatList());
+}
+
+bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConverterOptions& AOptions,
+                                           QString& AError) const
+{
+    AOptions.Job = JobFromSettings(FSettings);
+    AOptions.OutputFolder = FSettings.GetBoolean("OutputToSameFolder") ? QString() : FSettings.GetString("SaveToFolder");
+    AOptions.ConflictPolicy = FSettings.GetInteger("ConflictingFilename", 1);
+    // Settings switches that depend on the format are applied once the format is known.
+    QList<QPair<QString, QString>> formatSwitches;
+    bool onlyFiles = false;
+    for (int i = 0; i < AArguments.size(); ++i) {
+        const QString argument = AArguments[i];
+        if (onlyFiles || !argument.startsWith("--")) {
+            AOptions.Inputs << argument;
+            continue;
+        }
+        auto value = [&](QString& AValue) {
+            if (i + 1 >= AArguments.size()) {
+                AError = argument + " needs a value";
+                return false;
+            }
+            AValue = AArguments[++i];
+            return true;
+        };
+        QString text;
+        if (argument == "--") {
+            onlyFiles = true;
+        } else if (argument == "--help") {
+            AOptions.Help = true;
+        } else if (argument == "--format") {
+            if (!value(text))
+                return false;
+            const int index = IndexOf(FormatNames, text);
+            if (index < 0) {
+                AError = QString("unknown format \"%1\" (use %2)").arg(text, FormatList());
+                return false;
+            }
+            AOptions.Job.EncoderMode = FormatNames[index].Mode;
+        } else if (argument == "--output-folder") {
+            if (!value(text))
+                return false;
+            AOptions.OutputFolder = text;
+        } else if (argument == "--same-folder") {
+            AOptions.OutputFolder.clear();
+        } else if (argument == "--conflict") {
+            if (!value(text))
+                return false;
+            AOptions.ConflictPolicy = IndexOf(ConflictNames, text);
+            if (AOptions.ConflictPolicy < 0) {
+                AError = "--conflict takes overwrite, skip or number";
+                return false;
+            }
+        } else if (argument == "--delete-sources") {
+            AOptions.DeleteSources = true;
+        } else {
+            if (!value(text))
+                return false;
+            formatSwitches.append({argument, text});
+        }
+    }
+    if (AOptions.Help)
+        return true;
+    TEncodeParams& job = AOptions.Job;
+    for (const auto& [name, text] : formatSwitches) {
+        int number = 0;
+        bool ok = true;
+        if (name == "--mp3-cbr") {
+            const int index = MP3CBRIndex(text.toInt());
+            ok = index >= 0;
+            job.MP3EncodeParams.EncodeInCBR = true;
+            job.MP3EncodeParams.CBRPreset = index;
+        } else if (name == "--mp3-vbr") {
+            const int index = MP3VBRIndex(text);
+            ok = index >= 0;
+            job.MP3EncodeParams.EncodeInCBR = false;
+            job.MP3EncodeParams.VBRPreset = index;
+        } else if (name == "--flac-compression") {
+            ok = ParseNumber(text, 0, 8, job.FLACEncodeParams.FLACCompression);
+        } else if (name == "--ogg-quality") {
+            ok = ParseNumber(text, 0, 10, job.OggEncodeParams.OggQuality);
+        } else if (name == "--mpc-preset") {
+            job.MPCEncodeParams.Quality = MPCPresetIndex(text);
+            ok = job.MPCEncodeParams.Quality >= 0;
+        } else if (name == "--wv-mode") {
+            ok = text == "fast" || text == "high";
+            job.WAVPackEncodeParams.Quality = text == "fast" ? 0 : 1;
+        } else if (name == "--wma-bitrate") {
+            ok = ParseNumber(text, 8, 1000, job.WMAEncodeParams.CBRBitrate);
+            job.WMAEncodeParams.IsCBR = true;
+        } else if (name == "--wma-vbr") {
+            ok = ParseNumber(text, 1, 100, job.WMAEncodeParams.VBRBitrate);
+            job.WMAEncodeParams.IsCBR = false;
+        } else if (name == "--wma-frequency") {
+            ok = ParseNumber(text, 8000, 96000, job.WMAEncodeParams.Frequency);
+        } else if (name == "--wma-channels") {
+            ok = ParseNumber(text, 1, 8, job.WMAEncodeParams.Channels);
+        } else if (name == "--aac-quality") {
+            ok = ParseNumber(text, 0, 10, number);
+            job.AACEncodeParams.VBRQuality = job.MP4EncodeParams.VBRQuality = job.M4AEncodeParams.VBRQuality = number;
+        } else if (name == "--gain") {
+            ok = ApplyGain(job, text);
+        } else if (name == "--custom") {
+            QString* custom = CustomTextOf(job);
+            ok = custom != nullptr;
+            if (custom)
+                *custom = text;
+        } else {
+            AError = "unknown switch " + name;
+            return false;
+        }
+        if (!ok) {
+            AError = QString("%1 does not take \"%2\" for this format").arg(name, text);
+            return false;
+        }
+    }
+    if (AOptions.Inputs.isEmpty()) {
+        AError = "no files or folders to convert";
+        return false;
+    }
+    return true;
+}
+
+void TCommandLineConverter::PrintLine(const QString& AText)
+{
+    ClearBar();
+    *FOut << AText << '\n';
+    FOut->flush();
+}
+
+void TCommandLineConverter::ClearBar()
+{
+    if (FBarShown)
+        *FOut << "\r\033[K";
+    FBarShown = false;
+}
+
+void TCommandLineConverter::CollectSources(const QStringList& AInputs)
+{
+    const QString filter = ACGlobal() ? ACGlobal()->Session()->AllAudioFilesFilter() : TACSession().AllAudioFilesFilter();
+    QCollator naturalOrder;
+    naturalOrder.setNumericMode(true);
+    for (const QString& input : AInputs) {
+        const QFileInfo info(input);
+        if (info.isDir()) {
+            TRecursiveScan scan;
+            scan.AddDirectories(info.absoluteFilePath(), filter);
+            QStringList found = scan.FileList();
+            std::sort(found.begin(), found.end(), naturalOrder);
+            for (const QString& file : found)
+                if (!FSources.contains(file))
+                    FSources << file;
+        } else if (info.isFile()) {
+            if (!FSources.contains(info.absoluteFilePath()))
+                FSources << info.absoluteFilePath();
+        } else {
+            FRows.push_back({TRow::rsFailed, input, QString(), "No such file or folder"});
+        }
+    }
+}
+
+// Under the skip policy a source whose result exists is left out before the run.
+void TCommandLineConverter::SkipExistingResults(const TConverterOptions& AOptions)
+{
+    if (AOptions.ConflictPolicy != 1)
+        return;
+    const QString extension = TEncodingHelpers::GetFileExtByType(AOptions.Job.EncoderMode);
+    const QString folder = AOptions.OutputFolder.isEmpty() ? QString() : WithSlash(AOptions.OutputFolder);
+    QStringList remaining;
+    for (const QString& source : FSources) {
+        const QString final = TOutputNaming::FinalName(source, extension, folder);
+        if (QFileInfo::exists(final))
+            FRows.push_back({TRow::rsSkipped, source, final, "The destination file exists already"});
+        else
+            remaining << source;
+    }
+    FSources = remaining;
+}
+
+bool TCommandLineConverter::EnsureOutputFolder(const QString& AFolder)
+{
+    if (AFolder.isEmpty() || QFileInfo(AFolder).isDir())
+        return true;
+    if (QDir().mkpath(AFolder) && QFileInfo(AFolder).isDir())
+        return true;
+    *FErr << "Cannot create the output folder " << AFolder << '\n';
+    FErr->flush();
+    return false;
+}
+
+int TCommandLineConverter::Run(const TConverterOptions& AOptions)
+{
+    if (AOptions.Help) {
+        *FOut << HelpText();
+        FOut->flush();
+        return 0;
+    }
+    CollectSources(AOptions.Inputs);
+    SkipExistingResults(AOptions);
+    if (!FSources.isEmpty()) {
+        if (!EnsureOutputFolder(AOptions.OutputFolder))
+            return 1;
+        if (!ConvertCollected(AOptions)) {
+            PrintLine("Conversion cancelled: nothing was moved to its destination.");
+            return 1;
+        }
+        if (AOptions.DeleteSources)
+            DeleteConvertedSources();
+    } else if (FRows.empty()) {
+        PrintLine("No audio files found.");
+        return 1;
+    }
+    return PrintResults();
+}
+
+// Runs the engine over FSources; false when the run was cancelled.
+bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
+{
+    TToolFileList files;
+    for (const QString& source : FSources)
+        files.AddFile(source, -1, true);
+    TEncodeParams job = AOptions.Job;
+    job.FileList = &files;
+    job.CustomFolder = AOptions.OutputFolder.isEmpty() ? QString() : WithSlash(QFileInfo(AOptions.OutputFolder).absoluteFilePath());
+    job.OverwriteExistingFiles = AOptions.ConflictPolicy == 0;
+    job.AppendNumberOnExistingFiles = AOptions.ConflictPolicy == 2;
+    SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
+    job.MP3EncodeParams.LamePreset = BuildLameSwitches(job.MP3EncodeParams);
+    job.MP3EncodeParams.CustomLameParams.clear();
+    job.OggEncodeParams.VerboseVorbisGain = false;
+
+    PrintLine(QString("Converting %1 file(s) to %2").arg(FSources.size()).arg(TEncodingHelpers::GetModeCaption(job.EncoderMode)));
+    TEncodeWaitThread thread(job, nullptr);
+    FThread = &thread;
+    thread.SetThreadMethod([this] { ShowProgress(); });
+    QEventLoop loop;
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    TInterruptWatch interrupt;
+    QSocketNotifier interruptNotifier(interrupt.ReadEnd(), QSocketNotifier::Read);
+    QObject::connect(&interruptNotifier, &QSocketNotifier::activated, [&] {
+        interruptNotifier.setEnabled(false);
+        FCancelled = true;
+        PrintLine("Cancelling: finishing the current file...");
+        thread.UnpauseThread();
+        thread.TerminateThread();
+    });
+    thread.start();
+    loop.exec();
+    thread.wait();
+    ClearBar();
+    FThread = nullptr;
+    if (FCancelled)
+        return false;
+    TakeResults(thread);
+    return true;
+}
+
+void TCommandLineConverter::ShowProgress()
+{
+    if (!FThread || FCancelled)
+        return;
+    const TEncoderOperation operation = FThread->EncoderOperation();
+    const int current = FThread->CurrentFile();
+    const int total = static_cast<int>(FSources.size());
+    const bool newFile = current != FLastReportedFile || operation != FLastOperation;
+    if (operation == TEncoderOperation::eoTranscoding && newFile && current < total) {
+        // Files that failed before their first report get their line too.
+        const int first = operation == FLastOperation ? FLastReportedFile + 1 : current;
+        for (int i = qMax(first, 0); i <= current; ++i)
+            PrintLine(QString("[%1/%2] %3").arg(i + 1).arg(total).arg(FSources[i]));
+    }
+    else if (operation == TEncoderOperation::eoNormalizing && newFile)
+        PrintLine(FThread->IsTrackGain() ? QString("Normalizing volume [%1/%2]").arg(current + 1).arg(total)
+                                         : QString("Normalizing volume (album)"));
+    FLastReportedFile = current;
+    FLastOperation = operation;
+    if (!FTerminal || operation != TEncoderOperation::eoTranscoding)
+        return;
+    // The overall bar: files done plus the share of the current one.
+    const double done = (current + FThread->Percent() / 100.0) / qMax(1, total);
+    const int filled = qBound(0, static_cast<int>(done * BarWidth), BarWidth);
+    ClearBar();
+    *FOut << '[' << QString(filled, '#') << QString(BarWidth - filled, '.') << "] "
+          << QString("%1/%2  %3%  %4 / %5").arg(current + 1).arg(total).arg(FThread->Percent()).arg(FThread->CurrentPosition(), FThread->Length());
+    FOut->flush();
+    FBarShown = true;
+}
+
+void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
+{
+    const TToolFileList& results = AThread.ResultList();
+    for (int i = 0; i < results.GetCount(); ++i) {
+        TRow row;
+        row.Source = results.GetFilename(i);
+        row.Result = results.GetOldFilename(i);
+        for (const auto& error : AThread.ErrorFileList())
+            if (error->Filename == row.Source)
+                row.Reason = error->Error;
+        const bool failed = !results.GetModified(i) || !row.Reason.isEmpty();
+        row.Status = failed ? TRow::rsFailed : TRow::rsConverted;
+        if (failed && row.Reason.isEmpty())
+            row.Reason = "Not converted";
+        FRows.push_back(row);
+    }
+    for (const QString& line : AThread.ErrorList())
+        *FErr << line << '\n';
+    FErr->flush();
+}
+
+// Deletes the source of every converted file, unless the source is its own result.
+void TCommandLineConverter::DeleteConvertedSources()
+{
+    for (TRow& row : FRows) {
+        if (row.Status != TRow::rsConverted)
+            continue;
+        const QString source = QFileInfo(row.Source).canonicalFilePath();
+        if (source.isEmpty() || source == QFileInfo(row.Result).canonicalFilePath())
+            continue;
+        if (!QFile::remove(row.Source))
+            *FErr << "Could not delete the source " << row.Source << '\n';
+    }
+}
+
+int TCommandLineConverter::PrintResults()
+{
+    int converted = 0, failed = 0, skipped = 0;
+    *FOut << "\nResults:\n";
+    for (const TRow& row : FRows) {
+        switch (row.Status) {
+        case TRow::rsConverted:
+            ++converted;
+            *FOut << "  converted  " << row.Source << " -> " << row.Result << '\n';
+            break;
+        case TRow::rsSkipped:
+            ++skipped;
+            *FOut << "  skipped    " << row.Source << ": " << row.Reason << " (" << row.Result << ")\n";
+            break;
+        default:
+            ++failed;
+            *FOut << "  failed     " << row.Source << ": " << row.Reason << '\n';
+            break;
+        }
+    }
+    *FOut << QString("%1 converted, %2 failed, %3 skipped\n").arg(converted).arg(failed).arg(skipped);
+    FOut->flush();
+    return failed > 0 ? 1 : 0;
+}
+
 int RunConvertCommand(const QStringList& AArguments)
 {
-    Q_UNUSED(AArguments);
-    std::fprintf(stderr, "-convert: the conversion engine is not available in this build yet.\n");
-    return 2;
+    // The program's options give the defaults; without the application object (tests, tools)
+    // the built-in defaults serve.
+    std::unique_ptr<TACRegistryUnit> ownSettings;
+    const TACRegistryUnit* settings = ACGlobal() ? ACGlobal()->Reg() : nullptr;
+    if (!settings) {
+        ownSettings = std::make_unique<TACRegistryUnit>(QString());
+        settings = ownSettings.get();
+    }
+    TCommandLineConverter converter(*settings);
+    TConverterOptions options;
+    QString error;
+    if (!converter.ParseArguments(AArguments, options, error)) {
+        std::fprintf(stderr, "-convert: %s\nTry -convert --help.\n", error.toLocal8Bit().constData());
+        return UsageError;
+    }
+    return converter.Run(options);
 }

@@ -1,7 +1,70 @@
 #pragma once
 
+#include "engine/EncoderTypesUnit.h"
+
+#include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class TACRegistryUnit;
+class TEncodeWaitThread;
+class QTextStream;
+
 // The command-line converter: `telvane-audio-converter -convert --format ... FILE|FOLDER...`.
-// AArguments are the program's arguments after "-convert". Returns the process exit code.
+// AArguments are the program's arguments after "-convert". Returns the process exit code:
+// 0 when every file was converted (or skipped), 1 when any failed or the run was cancelled,
+// 2 for a usage error.
 int RunConvertCommand(const QStringList& AArguments);
+
+// What the switches of one command ask for.
+struct TConverterOptions
+{
+    bool Help = false;
+    TEncodeParams Job;               // format, encoder settings and conflict policy
+    QString OutputFolder;            // empty: each result next to its source
+    bool DeleteSources = false;
+    int ConflictPolicy = 1;          // 0 overwrite, 1 skip, 2 append a number
+    QStringList Inputs;              // files and folders as given
+};
+
+// Runs one command over the conversion engine: collects the sources, skips those whose result
+// exists under the skip policy, runs the encode threads with progress on the console, deletes
+// the sources when asked and prints the results.
+class TCommandLineConverter
+{
+public:
+    // ASettings gives the defaults of every switch (Options.dat).
+    explicit TCommandLineConverter(const TACRegistryUnit& ASettings);
+    ~TCommandLineConverter();
+
+    // Reads the switches; false with AError for a usage error.
+    bool ParseArguments(const QStringList& AArguments, TConverterOptions& AOptions, QString& AError) const;
+    int Run(const TConverterOptions& AOptions);
+    static QString HelpText();
+
+private:
+    struct TRow;
+    void CollectSources(const QStringList& AInputs);
+    void SkipExistingResults(const TConverterOptions& AOptions);
+    bool EnsureOutputFolder(const QString& AFolder);
+    bool ConvertCollected(const TConverterOptions& AOptions);
+    void ShowProgress();
+    void TakeResults(const TEncodeWaitThread& AThread);
+    void DeleteConvertedSources();
+    int PrintResults();
+    void PrintLine(const QString& AText);
+    void ClearBar();
+
+    const TACRegistryUnit& FSettings;
+    std::unique_ptr<QTextStream> FOut;
+    std::unique_ptr<QTextStream> FErr;
+    bool FTerminal = false;
+    bool FBarShown = false;
+    std::vector<TRow> FRows;
+    QStringList FSources;            // the rows handed to the engine, in order
+    TEncodeWaitThread* FThread = nullptr;
+    int FLastReportedFile = -1;
+    TEncoderOperation FLastOperation = TEncoderOperation::eoUndefined;
+    bool FCancelled = false;
+};

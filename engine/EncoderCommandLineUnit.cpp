@@ -193,6 +193,41 @@ TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QStr
     return TEncoderCommand();
 }
 
+TGainToolCommand GainToolCommand(const TEncodeParams& AParams)
+{
+    TGainToolCommand command;
+    switch (AParams.EncoderMode) {
+    case TEncoderMode::emToMP3: {
+        const TMP3EncodeParams& mp3 = AParams.MP3EncodeParams;
+        command = {mp3.UseMP3Gain, mp3.UseMP3TrackGain, mp3.MP3GainPath, {}, "*.mp3", mp3.VerboseMP3Gain};
+        command.Switches = mp3.UseMP3TrackGain ? QStringList{"/r", "/c"} : QStringList{"/a", "/c"};
+        break;
+    }
+    case TEncoderMode::emToFLAC: {
+        const TFLACEncodeParams& flac = AParams.FLACEncodeParams;
+        command = {flac.UseFLACGain, true, flac.MetaFlacPath, {"--add-replay-gain"}, QString(), flac.VerboseFLACGain};
+        break;
+    }
+    case TEncoderMode::emToOgg: {
+        const TOggEncodeParams& ogg = AParams.OggEncodeParams;
+        command = {ogg.UseVorbisGain, ogg.UseVorbisTrackGain, ogg.VorbisGainPath, {}, "*.ogg", ogg.VerboseVorbisGain};
+        if (!ogg.UseVorbisTrackGain)
+            command.Switches = QStringList{"-a"};
+        break;
+    }
+    case TEncoderMode::emToWAVPack: {
+        const TWAVPackEncodeParams& wv = AParams.WAVPackEncodeParams;
+        command = {wv.UseWVPackGain, wv.UseWVPackTrackGain, wv.WVPackGainPath, {}, "*.wv", wv.VerboseWVPackGain};
+        if (!wv.UseWVPackTrackGain)
+            command.Switches = QStringList{"-a"};
+        break;
+    }
+    default:
+        break;
+    }
+    return command;
+}
+
 QString LocateEncoderProgram(const QString& AEncodersFolder, const QString& AProgramName)
 {
     const QString linuxName = LinuxProgramNames().value(AProgramName, AProgramName);

@@ -25,6 +25,21 @@ QString FAACQualitySwitch(const TAACEncodeParams& AParams);
 // texts are split into arguments by the usual quoting rules, with no expansion of any kind.
 TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination);
 
+// The ReplayGain pass of a job's mode, run once after all files are encoded.
+struct TGainToolCommand
+{
+    bool Enabled = false;   // the mode has a gain program and it is switched on
+    bool TrackGain = false; // per file; otherwise once over all results (album)
+    QString Program;        // the gain program, in its long form
+    QStringList Switches;   // what comes before the file name(s)
+    QString AlbumPattern;   // album mode: the run folder's files it names ("*.mp3")
+    bool ShowWindow = false;
+};
+
+// The gain program, its switches and its mode for the job's output format. For modes without
+// a gain program Enabled and TrackGain are false; FLAC always works per file.
+TGainToolCommand GainToolCommand(const TEncodeParams& AParams);
+
 // Where an encoder or gain program lives: the program's Encoders folder first, then PATH.
 // AProgramName is the name the settings know ("lame.exe", "VorbisGain.exe"); the result is
 // the path of the Linux program, or the Encoders-folder path when it is found nowhere (so a

@@ -66,7 +66,7 @@ AVCodecContext* NewEncoderContext(const TFFmpegAudioWriterSettings& ASettings, b
 
 void QuietFFmpegLog()
 {
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_level(AV_LOG_QUIET);
 }
 
 TFFmpegAudioWriter::TFFmpegAudioWriter(const std::string& AFilename, const TFFmpegAudioWriterSettings& ASettings)

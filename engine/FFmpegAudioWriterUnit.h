@@ -62,5 +62,5 @@ private:
     bool FFinished = false;
 };
 
-// Lowers FFmpeg's own console messages to errors only.
+// Silences FFmpeg's own console messages: failures reach the user through our error texts.
 void QuietFFmpegLog();

@@ -1,0 +1,217 @@
+#include "engine/AudioDecodeStreamUnit.h"
+
+#include "engine/AudioLibraryUnit.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Maps FFmpeg's reason for not opening a file to the audio library's error codes.
+int OpenErrorCode(int AError)
+{
+    if (AError == AVERROR(ENOMEM))
+        return BASS_ERROR_MEM;
+    if (AError == AVERROR(ENOENT) || AError == AVERROR(EACCES) || AError == AVERROR(EISDIR) || AError == AVERROR(EIO)
+        || AError == AVERROR(EPERM))
+        return BASS_ERROR_FILEOPEN;
+    return BASS_ERROR_FILEFORM;
+}
+
+std::string ErrorText(int AError)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(AError, text, sizeof text);
+    return text;
+}
+
+constexpr int MaximumChannels = 8;
+
+} // namespace
+
+TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
+{
+    try {
+        OpenInput(AFilename);
+        OpenDecoder();
+        ComputeLength();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+TAudioDecodeStream::~TAudioDecodeStream()
+{
+    Release();
+}
+
+void TAudioDecodeStream::Release()
+{
+    avformat_close_input(&FFormat);
+    avcodec_free_context(&FCodec);
+    swr_free(&FResampler);
+    av_packet_free(&FPacket);
+    av_frame_free(&FFrame);
+}
+
+void TAudioDecodeStream::OpenInput(const QString& AFilename)
+{
+    int result = avformat_open_input(&FFormat, AFilename.toUtf8().constData(), nullptr, nullptr);
+    if (result < 0)
+        throw TDecodeOpenError(OpenErrorCode(result), ErrorText(result));
+    result = avformat_find_stream_info(FFormat, nullptr);
+    if (result < 0)
+        throw TDecodeOpenError(OpenErrorCode(result), ErrorText(result));
+    const AVCodec* decoder = nullptr;
+    FStreamIndex = av_find_best_stream(FFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (FStreamIndex == AVERROR_DECODER_NOT_FOUND)
+        throw TDecodeOpenError(BASS_ERROR_CODEC, "no decoder for the audio stream");
+    if (FStreamIndex < 0)
+        throw TDecodeOpenError(BASS_ERROR_FILEFORM, "no audio stream");
+    FCodec = avcodec_alloc_context3(decoder);
+    if (!FCodec)
+        throw TDecodeOpenError(BASS_ERROR_MEM, "out of memory");
+    result = avcodec_parameters_to_context(FCodec, FFormat->streams[FStreamIndex]->codecpar);
+    if (result >= 0)
+        result = avcodec_open2(FCodec, decoder, nullptr);
+    if (result < 0)
+        throw TDecodeOpenError(BASS_ERROR_CODEC, ErrorText(result));
+    // Only the chosen stream is read; the others (cover art, video) are dropped by the demuxer.
+    for (unsigned i = 0; i < FFormat->nb_streams; ++i)
+        if (static_cast<int>(i) != FStreamIndex)
+            FFormat->streams[i]->discard = AVDISCARD_ALL;
+}
+
+void TAudioDecodeStream::OpenDecoder()
+{
+    FSampleRate = FCodec->sample_rate;
+    FChannels = FCodec->ch_layout.nb_channels;
+    if (FSampleRate <= 0 || FChannels <= 0 || FChannels > MaximumChannels)
+        throw TDecodeOpenError(BASS_ERROR_FORMAT, "unsupported sample rate or channel count");
+    AVChannelLayout outputLayout;
+    av_channel_layout_default(&outputLayout, FChannels);
+    // The input side is configured from each frame (swr_convert_frame), so a decoder that reports
+    // its format only with the first frame still works.
+    FResampler = swr_alloc();
+    FPacket = av_packet_alloc();
+    FFrame = av_frame_alloc();
+    if (!FResampler || !FPacket || !FFrame)
+        throw TDecodeOpenError(BASS_ERROR_MEM, "out of memory");
+    av_opt_set_chlayout(FResampler, "out_chlayout", &outputLayout, 0);
+    av_opt_set_int(FResampler, "out_sample_rate", FSampleRate, 0);
+    av_opt_set_sample_fmt(FResampler, "out_sample_fmt", AV_SAMPLE_FMT_S16, 0);
+    av_channel_layout_uninit(&outputLayout);
+}
+
+void TAudioDecodeStream::ComputeLength()
+{
+    const AVStream* stream = FFormat->streams[FStreamIndex];
+    double seconds = 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        seconds = stream->duration * av_q2d(stream->time_base);
+    else if (FFormat->duration != AV_NOPTS_VALUE && FFormat->duration > 0)
+        seconds = FFormat->duration / static_cast<double>(AV_TIME_BASE);
+    FLengthInBytes = static_cast<int64_t>(std::llround(seconds * FSampleRate)) * BytesPerFrame();
+}
+
+int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
+{
+    ACount -= ACount % BytesPerFrame();
+    int copied = 0;
+    while (copied < ACount) {
+        if (FPendingStart >= FPending.size()) {
+            FPending.clear();
+            FPendingStart = 0;
+            if (FEnded)
+                break;
+            DecodeMore();
+            continue;
+        }
+        const size_t step = std::min<size_t>(ACount - copied, FPending.size() - FPendingStart);
+        std::memcpy(ATarget + copied, FPending.data() + FPendingStart, step);
+        FPendingStart += step;
+        copied += static_cast<int>(step);
+    }
+    FPosition += copied;
+    return copied;
+}
+
+void TAudioDecodeStream::DecodeMore()
+{
+    while (FPending.empty() && !FEnded) {
+        if (FDecoderFlushed) {
+            DrainResampler();
+            FEnded = true;
+            return;
+        }
+        const int result = av_read_frame(FFormat, FPacket);
+        if (result < 0) {
+            // The end of the file, or a read error treated as one: flush what the decoder holds.
+            avcodec_send_packet(FCodec, nullptr);
+            FDecoderFlushed = true;
+        } else if (FPacket->stream_index == FStreamIndex) {
+            // A damaged packet is skipped; the decoder resynchronises on the next one.
+            avcodec_send_packet(FCodec, FPacket);
+        }
+        av_packet_unref(FPacket);
+        ReceiveFrames();
+    }
+}
+
+void TAudioDecodeStream::ReceiveFrames()
+{
+    while (avcodec_receive_frame(FCodec, FFrame) >= 0) {
+        AppendFrame(FFrame);
+        av_frame_unref(FFrame);
+    }
+}
+
+void TAudioDecodeStream::AppendFrame(const AVFrame* AFrame)
+{
+    AVFrame* converted = av_frame_alloc();
+    if (!converted)
+        return;
+    converted->format = AV_SAMPLE_FMT_S16;
+    converted->sample_rate = FSampleRate;
+    av_channel_layout_default(&converted->ch_layout, FChannels);
+    int result = swr_convert_frame(FResampler, converted, AFrame);
+    if (result == AVERROR_INPUT_CHANGED) {
+        // The decoder changed its output format mid-stream; the output stays as it began.
+        swr_close(FResampler);
+        result = swr_convert_frame(FResampler, converted, AFrame);
+    }
+    if (result >= 0 && converted->nb_samples > 0) {
+        const size_t bytes = static_cast<size_t>(converted->nb_samples) * BytesPerFrame();
+        FPending.insert(FPending.end(), converted->data[0], converted->data[0] + bytes);
+    }
+    av_frame_free(&converted);
+}
+
+void TAudioDecodeStream::DrainResampler()
+{
+    if (!swr_is_initialized(FResampler))
+        return;
+    AVFrame* converted = av_frame_alloc();
+    if (!converted)
+        return;
+    converted->format = AV_SAMPLE_FMT_S16;
+    converted->sample_rate = FSampleRate;
+    av_channel_layout_default(&converted->ch_layout, FChannels);
+    if (swr_convert_frame(FResampler, converted, nullptr) >= 0 && converted->nb_samples > 0) {
+        const size_t bytes = static_cast<size_t>(converted->nb_samples) * BytesPerFrame();
+        FPending.insert(FPending.end(), converted->data[0], converted->data[0] + bytes);
+    }
+    av_frame_free(&converted);
+}

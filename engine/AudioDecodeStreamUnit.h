@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+
+// Why a file could not be opened for decoding; Code is one of the audio library's error codes.
+class TDecodeOpenError : public std::runtime_error
+{
+public:
+    TDecodeOpenError(int ACode, const std::string& AText) : std::runtime_error(AText), Code(ACode) {}
+    int Code;
+};
+
+// Decodes the first audio stream of a file, whatever its format, into interleaved 16-bit PCM at
+// the stream's own sample rate and channel count. Damaged packets are skipped; a read error ends
+// the stream as if the file ended there.
+class TAudioDecodeStream
+{
+public:
+    // Throws TDecodeOpenError when the file cannot be opened or holds no decodable audio.
+    explicit TAudioDecodeStream(const QString& AFilename);
+    ~TAudioDecodeStream();
+    TAudioDecodeStream(const TAudioDecodeStream&) = delete;
+    TAudioDecodeStream& operator=(const TAudioDecodeStream&) = delete;
+
+    int SampleRate() const { return FSampleRate; }
+    int Channels() const { return FChannels; }
+    int BytesPerFrame() const { return FChannels * 2; }
+    // The expected length of the decoded PCM in bytes, from the container's duration.
+    int64_t LengthInBytes() const { return FLengthInBytes; }
+    // Bytes handed out so far.
+    int64_t Position() const { return FPosition; }
+    bool Ended() const { return FEnded && FPending.empty(); }
+
+    // Fills ATarget with up to ACount bytes (whole frames); fewer only at the end of the stream.
+    int Read(uint8_t* ATarget, int ACount);
+
+private:
+    void Release();
+    void OpenInput(const QString& AFilename);
+    void OpenDecoder();
+    void ComputeLength();
+    // Decodes until something is pending or the stream has ended.
+    void DecodeMore();
+    void ReceiveFrames();
+    void AppendFrame(const AVFrame* AFrame);
+    void DrainResampler();
+
+    AVFormatContext* FFormat = nullptr;
+    AVCodecContext* FCodec = nullptr;
+    SwrContext* FResampler = nullptr;
+    AVPacket* FPacket = nullptr;
+    AVFrame* FFrame = nullptr;
+    int FStreamIndex = -1;
+    int FSampleRate = 0;
+    int FChannels = 0;
+    int64_t FLengthInBytes = 0;
+    int64_t FPosition = 0;
+    bool FDecoderFlushed = false;
+    bool FEnded = false;
+    std::vector<uint8_t> FPending; // decoded bytes not yet handed out
+    size_t FPendingStart = 0;
+};

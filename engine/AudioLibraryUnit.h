@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/EncoderCommandLineUnit.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The audio library the encode thread decodes sources and feeds encoders through. It keeps the
+// operations, handles, flags and error codes of the library the converter was designed around,
+// so the engine reads the same; underneath, FFmpeg decodes every source, command-line encoders
+// are fed a WAV stream on their standard input, and WAV and WMA results are written in process.
+// One instance serves one thread (the error code is the last one of this instance).
+
+using HSTREAM = uint32_t;
+using HENCODE = uint32_t;
+
+// Error codes, as ErrorGetCode returns them.
+enum TAudioLibraryError : int {
+    BASS_OK = 0,
+    BASS_ERROR_MEM = 1,
+    BASS_ERROR_FILEOPEN = 2,
+    BASS_ERROR_DRIVER = 3,
+    BASS_ERROR_HANDLE = 5,
+    BASS_ERROR_FORMAT = 6,
+    BASS_ERROR_INIT = 8,
+    BASS_ERROR_ALREADY = 14,
+    BASS_ERROR_ILLPARAM = 20,
+    BASS_ERROR_NO3D = 21,
+    BASS_ERROR_DEVICE = 23,
+    BASS_ERROR_CREATE = 33,
+    BASS_ERROR_NOTAVAIL = 37,
+    BASS_ERROR_DX = 39,
+    BASS_ERROR_FILEFORM = 41,
+    BASS_ERROR_SPEAKER = 42,
+    BASS_ERROR_VERSION = 43,
+    BASS_ERROR_CODEC = 44,
+    BASS_ERROR_ENDED = 45,
+    BASS_ERROR_UNKNOWN = -1,
+};
+
+// Flags and option numbers.
+inline constexpr uint32_t BASS_UNICODE = 0x80000000u;
+inline constexpr uint32_t BASS_STREAM_DECODE = 0x200000u;
+inline constexpr uint32_t BASS_ENCODE_PCM = 64u;
+inline constexpr uint32_t BASS_ENCODE_AUTOFREE = 0x40000u;
+inline constexpr uint32_t BASS_WMA_ENCODE_RATES_VBR = 0x10000u; // WMAEncodeGetRates: quality list
+inline constexpr int BASS_POS_BYTE = 0;
+inline constexpr int BASS_CONFIG_UPDATEPERIOD = 1;
+
+// Encoder and channel states.
+enum TAudioLibraryActive : int {
+    BASS_ACTIVE_STOPPED = 0,
+    BASS_ACTIVE_PLAYING = 1,
+    BASS_ACTIVE_STALLED = 2,
+    BASS_ACTIVE_PAUSED = 3,
+};
+
+struct TChannelInfo
+{
+    int Frequency = 0;
+    int Channels = 0;
+};
+
+class TAudioDecodeStream;
+class TAttachedEncoder;
+class TFFmpegAudioWriter;
+
+class TAudioLibrary
+{
+public:
+    TAudioLibrary();
+    ~TAudioLibrary();
+    TAudioLibrary(const TAudioLibrary&) = delete;
+    TAudioLibrary& operator=(const TAudioLibrary&) = delete;
+
+    // Starts the library; false with BASS_ERROR_ALREADY when it was started before.
+    bool Init(int ADevice, int AFrequency, uint32_t AFlags, void* AWindow);
+    bool SetConfig(int AOption, int AValue);
+    // Every format FFmpeg decodes is built in, so plug-ins always "load".
+    bool PluginLoad(const QString& AFilename, uint32_t AFlags);
+    bool CDSetInterface(int AInterface);
+
+    // A decode-only stream over a file, or 0 (BASS_ERROR_FILEOPEN, _FILEFORM, _CODEC, ...).
+    HSTREAM StreamCreateFile(bool AMemory, const QString& AFilename, uint64_t AOffset, uint64_t ALength, uint32_t AFlags);
+    TChannelInfo ChannelGetInfo(HSTREAM AStream);
+    // The decoded length in bytes (16-bit interleaved PCM), -1 on a bad handle.
+    int64_t ChannelGetLength(HSTREAM AStream, int AMode);
+    double ChannelBytes2Seconds(HSTREAM AStream, int64_t ABytes);
+    // BASS_ACTIVE_STOPPED once everything has been decoded, else BASS_ACTIVE_PLAYING.
+    int ChannelIsActive(HSTREAM AStream);
+    int64_t ChannelGetPosition(HSTREAM AStream, int AMode);
+    // Decodes the next ALength bytes into ABuffer and hands them to the stream's encoders. The
+    // number of bytes, or -1 when the stream has ended (BASS_ERROR_ENDED) or the handle is bad.
+    int ChannelGetData(HSTREAM AStream, void* ABuffer, int ALength);
+    bool StreamFree(HSTREAM AStream);
+
+    // Attaches an encoder to the stream: with BASS_ENCODE_PCM a WAV file named by
+    // ACommand.CommandLine, otherwise ACommand's program fed a WAV header and the PCM on its
+    // standard input. 0 when it cannot be started.
+    HENCODE EncodeStart(HSTREAM AStream, const TEncoderCommand& ACommand, uint32_t AFlags);
+    // The state of the encoder (by its handle or its stream's): BASS_ACTIVE_PLAYING while it
+    // takes data, BASS_ACTIVE_STOPPED once it has ended or failed.
+    int EncodeIsActive(uint32_t AHandle);
+    // Completes the stream's encoders: closes their input and waits for command-line encoders
+    // to end. False when any of them failed (a non-zero exit status, a write error).
+    bool EncodeStop(HSTREAM AStream);
+
+    // A WMA v2 file in an ASF container at AFrequency/AChannels. ABitRate above 100 is bits per
+    // second, up to 100 a quality, turned into one of the rates WMAEncodeGetRates lists. The PCM
+    // written is in ASource's format and is converted as needed. 0 on failure.
+    HENCODE WMAEncodeOpenFile(int AFrequency, int AChannels, uint32_t AFlags, int ABitRate, const QString& AFilename,
+                              HSTREAM ASource);
+    bool WMAEncodeWrite(HENCODE AHandle, const void* ABuffer, int ALength);
+    bool WMAEncodeClose(HENCODE AHandle);
+    // The constant bit rates (bits per second) the WMA encoder takes for this rate and channel
+    // count; empty for the quality list (BASS_WMA_ENCODE_RATES_VBR), which this encoder lacks.
+    static std::vector<int> WMAEncodeGetRates(int AFrequency, int AChannels, uint32_t AFlags);
+
+    // Releases every stream and encoder.
+    bool Free();
+    int ErrorGetCode() const { return FErrorCode; }
+    // What the last failed encoder said about its end, for the journal.
+    QString LastEncoderMessage() const { return FLastEncoderMessage; }
+
+private:
+    struct TStreamEntry;
+    struct TWMAEntry;
+
+    TStreamEntry* FindStream(HSTREAM AStream);
+    bool Fail(int ACode);
+    // Records ACode and returns AResult (0 for a handle, -1 for a count).
+    int FailWith(int ACode, int AResult = 0);
+    uint32_t NewHandle() { return ++FLastHandle; }
+
+    bool FInited = false;
+    int FErrorCode = BASS_OK;
+    uint32_t FLastHandle = 0;
+    QString FLastEncoderMessage;
+    std::map<HSTREAM, std::unique_ptr<TStreamEntry>> FStreams;
+    std::map<HENCODE, std::unique_ptr<TWMAEntry>> FWMAFiles;
+};
+
+// The texts the encode thread shows for the library's error codes; empty for codes without one.
+QString InitErrorReason(int ACode);
+QString StreamErrorReason(int ACode);
+QString PluginErrorName(int ACode);

@@ -1,0 +1,560 @@
+#include "engine/EncodeThreadUnit.h"
+
+#include "app/ACGlobalUnit.h"
+#include "app/OSKClassHelperUnit.h"
+#include "engine/EncodingHelpersUnit.h"
+#include "engine/OutputNamingUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// The trace goes to the debugger output only; switch it on with
+// QT_LOGGING_RULES="tac.engine.trace.debug=true".
+Q_LOGGING_CATEGORY(EncodeTrace, "tac.engine.trace", QtWarningMsg)
+
+constexpr int BlockSize = 20000;
+// Progress is reported when the decoded position is a multiple of 4096 bytes.
+constexpr qint64 ProgressPositionMask = 0xFFF;
+
+const char* const Plugins[] = {"bass_aac.dll", "bass_ape.dll", "bass_mpc.dll", "basscd.dll"};
+const char* const LatePlugins[] = {"basswma.dll", "bass_alac.dll"};
+
+// A WMA write failure the pump reacts to: the text for the error list (over the source), the
+// record text and the trace.
+struct TWMAWriteFailure
+{
+    int Code;
+    const char* ErrorText;
+    const char* RecordText;
+    const char* Trace;
+};
+
+constexpr TWMAWriteFailure WMAWriteFailures[] = {
+    {BASS_ERROR_UNKNOWN, "Some other mystery problem. File: %1", "Some other mystery problem", "BASS_ERROR_UNKNOWN"},
+    {BASS_ERROR_MEM, "There is insufficent memory. File: %1", "There is insufficent memory", "BASS_ERROR_MEM"},
+    {BASS_ERROR_HANDLE, "The encoder handle is not valid. File: %1", "The encoder handle is not valid", "BASS_ERROR_HANDLE"},
+};
+
+bool SourceContainsUnicode(const QString& ASource)
+{
+    for (const QChar c : ASource)
+        if (c.unicode() > 127)
+            return true;
+    return false;
+}
+
+// Removes a file when the scope ends, whatever way it ends.
+class TTemporaryFileGuard
+{
+public:
+    explicit TTemporaryFileGuard(QString AFilename) : FFilename(std::move(AFilename)) {}
+    ~TTemporaryFileGuard()
+    {
+        if (!FFilename.isEmpty())
+            QFile::remove(FFilename);
+    }
+    TTemporaryFileGuard(const TTemporaryFileGuard&) = delete;
+    TTemporaryFileGuard& operator=(const TTemporaryFileGuard&) = delete;
+
+private:
+    QString FFilename;
+};
+
+} // namespace
+
+QString MinutesSecondsText(double ASeconds)
+{
+    const long long seconds = ASeconds > 0 ? std::llround(ASeconds) : 0;
+    return QString::asprintf("%.2lld:%.2lld", seconds / 60, seconds % 60);
+}
+
+quint8 PercentOf(qint64 APosition, qint64 ALength)
+{
+    if (ALength <= 0 || APosition <= 0)
+        return 0;
+    // nearbyint rounds halves to even in the default rounding mode. A length that was only
+    // estimated (some MP3s) can fall short of the data; the share stops at 100.
+    const double percent = std::nearbyint(static_cast<double>(APosition) / static_cast<double>(ALength) * 100.0);
+    return static_cast<quint8>(std::min(percent, 100.0));
+}
+
+TEncodeThread::TEncodeThread(const TEncodeParams& AEncodeParams, void* ACommand, QObject* AParent)
+    : QThread(AParent), FEncodeParams(AEncodeParams), FCommand(ACommand), FTempFolder(TACGlobal::GetTempPath())
+{
+    if (AEncodeParams.FileList)
+        FFileList.CopyFrom(*AEncodeParams.FileList, false);
+    // The copy is the thread's own; the window's list must not be reached from here.
+    FEncodeParams.FileList = nullptr;
+}
+
+TEncodeThread::~TEncodeThread()
+{
+    RequestTermination();
+    wait();
+}
+
+void TEncodeThread::Pause()
+{
+    FPauseEvent.ResetEvent();
+    FIsPaused = true;
+}
+
+void TEncodeThread::Unpause()
+{
+    FPauseEvent.SetEvent();
+    FIsPaused = false;
+}
+
+void TEncodeThread::RequestTermination()
+{
+    requestInterruption();
+    Unpause();
+}
+
+void TEncodeThread::GetEncodedFileNames(QStringList& AList) const
+{
+    AList.clear();
+    for (int i = 0; i < FFileList.GetCount(); ++i)
+        AList << FFileList.GetOldFilename(i);
+}
+
+void TEncodeThread::WaitWhilePaused()
+{
+    FPauseEvent.WaitFor();
+}
+
+void TEncodeThread::AddTraceLine(const QString& AText)
+{
+    FLog << AText;
+    qCDebug(EncodeTrace).noquote() << AText;
+}
+
+void TEncodeThread::AddErrorItem(const QString& AText)
+{
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText}));
+}
+
+void TEncodeThread::ReportProgress()
+{
+    if (FThreadMethod)
+        FThreadMethod();
+}
+
+void TEncodeThread::run()
+{
+    try {
+        AddTraceLine("Start of encoding");
+        if (!StartAudioLibrary())
+            return;
+        if (!CreateRunFolder()) {
+            FLibrary->Free();
+            return;
+        }
+        for (int i = 0; i < FFileList.GetCount(); ++i) {
+            ProcessFileContained(i);
+            if (Terminated())
+                break;
+        }
+        if (Terminated()) {
+            // Nothing is moved after a cancel; the results made so far go with the run folder
+            // instead of being left behind in the temporary folder.
+            DeleteFolderContents(FRunFolder);
+        } else {
+            RunGainTools();
+            MoveResultsToDestinations(FRunFolder);
+        }
+        FLibrary->Free();
+    } catch (const std::exception& error) {
+        FErrorList << QString("The conversion stopped: %1").arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        FErrorList << "The conversion stopped after an unexpected error.";
+    }
+}
+
+bool TEncodeThread::StartAudioLibrary()
+{
+    AddTraceLine("Init BASS");
+    FLibrary = std::make_unique<TAudioLibrary>();
+    if (!FLibrary->Init(-1, 44100, 0, nullptr)) {
+        FErrorList << "Unable to initiate BASS engine. Code: " + InitErrorReason(FLibrary->ErrorGetCode());
+        return false;
+    }
+    FBASSInited = true;
+    FLibrary->SetConfig(BASS_CONFIG_UPDATEPERIOD, 0);
+    LoadPlugins();
+    AddTraceLine("Bass is inited");
+    FLibrary->CDSetInterface(0);
+    return true;
+}
+
+void TEncodeThread::LoadPlugins()
+{
+    for (const char* plugin : Plugins)
+        FLibrary->PluginLoad(QLatin1String(plugin), BASS_UNICODE);
+    if (!FLibrary->PluginLoad(TACGlobal::ProgramFolder() + "bassflac.dll", BASS_UNICODE)) {
+        const QString name = PluginErrorName(FLibrary->ErrorGetCode());
+        if (!name.isEmpty())
+            AddTraceLine(name);
+    }
+    for (const char* plugin : LatePlugins)
+        FLibrary->PluginLoad(QLatin1String(plugin), BASS_UNICODE);
+}
+
+bool TEncodeThread::CreateRunFolder()
+{
+    FRunFolder = TOutputNaming::NewRunFolderName(FTempFolder);
+    if (QDir().mkpath(FRunFolder))
+        return true;
+    // Without a run folder no file can be encoded; every file fails with a record.
+    FailEveryFile("Unable to create the temporary folder " + FRunFolder);
+    return false;
+}
+
+void TEncodeThread::FailEveryFile(const QString& AText)
+{
+    FErrorList << AText;
+    for (int i = 0; i < FFileList.GetCount(); ++i) {
+        FOrgSourceName = FFileList.GetFilename(i);
+        AddErrorItem(AText);
+    }
+}
+
+// A failure inside one file's steps costs that file only.
+void TEncodeThread::ProcessFileContained(int AIndex)
+{
+    try {
+        ProcessFile(AIndex);
+        return;
+    } catch (const std::exception& error) {
+        FOrgSourceName = FFileList.GetFilename(AIndex);
+        const QString reason = QString::fromLocal8Bit(error.what());
+        FErrorList << QString("Unable to convert %1: %2").arg(FOrgSourceName, reason);
+        AddErrorItem(reason);
+    } catch (...) {
+        FOrgSourceName = FFileList.GetFilename(AIndex);
+        FErrorList << QString("Unable to convert %1").arg(FOrgSourceName);
+        AddErrorItem("Unexpected error");
+    }
+    FFileList.SetModified(AIndex, false);
+    if (FChan != 0) {
+        FLibrary->StreamFree(FChan);
+        FChan = 0;
+    }
+    FEncodingChannel = 0;
+}
+
+void TEncodeThread::ProcessFile(int AIndex)
+{
+    AddTraceLine(QString("Processing file: %1").arg(AIndex + 1));
+    FActiveIndex = AIndex;
+    WaitWhilePaused();
+    FEncoderOperation = TEncoderOperation::eoTranscoding;
+    FCurrentFile = AIndex;
+    const QString source = FFileList.GetFilename(AIndex);
+    FSourceFile = source;
+    AddTraceLine(QString("source: %1, index: %2").arg(source).arg(AIndex));
+    if (SourceContainsUnicode(source))
+        AddTraceLine("SourceContainsUnicode");
+
+    const QString dest = FormTemporaryResultName();
+    const QString outputExtension = TEncodingHelpers::GetFileExtByType(FEncodeParams.EncoderMode);
+    FFileList.SetCopyOriginalContents(AIndex, TOutputNaming::ExtractFileExt(source).toLower() == outputExtension);
+    FFileList.UpdateFilenames(AIndex, dest, source);
+
+    AddTraceLine("Before get encoder string");
+    FEncoderCommand = BuildEncoderCommandLine(FEncodeParams, dest);
+    FEncoderString = FEncoderCommand.CommandLine;
+    if (!FEncoderCommand.TraceName.isEmpty())
+        AddTraceLine(FEncoderCommand.TraceName);
+    AddTraceLine("After get encoder string");
+    AddTraceLine("CmdLine: " + FEncoderString);
+
+    FOrgSourceName = source;
+    AddTraceLine("OrgSourceName: " + source);
+    const QString copy = CopySourceToTemporaryFile(source);
+    {
+        TTemporaryFileGuard copyGuard(copy);
+        FSourceFile = copy.isEmpty() ? source : copy;
+        AddTraceLine("NewSourceName: " + FSourceFile);
+        AddTraceLine("-->Start to encode file");
+        FEncodedFileName = dest;
+        EncodeCurrentFile();
+        AddTraceLine("-->End of encode file: " + FEncodedFileName);
+        AddTraceLine("Delete temp sourcefile: " + copy);
+    }
+    FSourceFile = FOrgSourceName;
+    TransferTagsOfFile(AIndex);
+}
+
+QString TEncodeThread::FormTemporaryResultName()
+{
+    QString dest = QString("%1%2%3").arg(FRunFolder, TOSKClassHelper::GetNewGUID(),
+                                         TEncodingHelpers::GetFileExtByType(FEncodeParams.EncoderMode));
+    AddTraceLine("DestFile(1): " + dest);
+    AddTraceLine("DestFile(2): " + dest);
+    AddTraceLine("DestFile(3): " + dest);
+    if (QFileInfo::exists(dest)) {
+        AddTraceLine("DestFile exists");
+        const QFileInfo info(dest);
+        dest = TOSKClassHelper::GetUniqueFilename(info.absolutePath(), info.fileName(), QString(),
+                                                  TOutputNaming::ExtractFileExt(dest));
+    }
+    AddTraceLine("DestFile(4): " + dest);
+    return dest;
+}
+
+// The source is decoded from a copy of its own. Empty when the copy could not be made (a full
+// temporary disc, say): the source is then decoded where it is.
+QString TEncodeThread::CopySourceToTemporaryFile(const QString& ASource)
+{
+    const QString copy = TOutputNaming::TemporarySourceCopyName(FTempFolder, ASource);
+    QFile::remove(copy);
+    if (QFile::copy(ASource, copy))
+        return copy;
+    AddTraceLine("Unable to copy the source to " + copy);
+    QFile::remove(copy);
+    return QString();
+}
+
+void TEncodeThread::EncodeCurrentFile()
+{
+    AddTraceLine("EncodeFile::");
+    FFileList.SetModified(FActiveIndex, false);
+    FChan = FLibrary->StreamCreateFile(false, FSourceFile, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
+    if (FChan == 0) {
+        FErrorList << QString("Unable to create source stream. File: %1").arg(FOrgSourceName);
+        const QString reason = StreamErrorReason(FLibrary->ErrorGetCode());
+        if (!reason.isEmpty()) {
+            FErrorList << reason;
+            AddTraceLine("EncodeError: " + reason);
+        }
+        AddErrorItem(reason);
+        return;
+    }
+    FPos = FLibrary->ChannelGetLength(FChan, BASS_POS_BYTE);
+    FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
+
+    FEncodingChannel = StartEncoder();
+    if (FEncodingChannel == 0) {
+        FEncoderString = "Could not start encoder";
+        AddTraceLine("Res0: " + FEncoderString);
+        AddErrorItem("Could not start encoder");
+        TACGlobal::AddToLog(FLibrary->LastEncoderMessage());
+        FLibrary->StreamFree(FChan);
+        FChan = 0;
+        return;
+    }
+    const bool errorSeen = !PumpBlocks();
+    if (!errorSeen)
+        FFileList.SetModified(FActiveIndex, true);
+    CompleteEncoding(errorSeen);
+    AddTraceLine("EncDone");
+}
+
+HENCODE TEncodeThread::StartEncoder()
+{
+    switch (FEncodeParams.EncoderMode) {
+    case TEncoderMode::emToWAVE:
+        return FLibrary->EncodeStart(FChan, FEncoderCommand, BASS_ENCODE_PCM | BASS_UNICODE);
+    case TEncoderMode::emToWMA: {
+        const TWMAEncodeParams& wma = FEncodeParams.WMAEncodeParams;
+        const int bitRate = wma.IsCBR ? wma.CBRBitrate * 1000 : wma.VBRBitrate;
+        return FLibrary->WMAEncodeOpenFile(wma.Frequency, wma.Channels, BASS_UNICODE, bitRate, FEncoderString, FChan);
+    }
+    case TEncoderMode::emUnknown:
+        return 0;
+    default:
+        return FLibrary->EncodeStart(FChan, FEncoderCommand, BASS_ENCODE_AUTOFREE | BASS_UNICODE);
+    }
+}
+
+// Decodes block after block into the encoder. False when the encoder failed on the way.
+bool TEncodeThread::PumpBlocks()
+{
+    char buffer[BlockSize];
+    const bool toWMA = FEncodeParams.EncoderMode == TEncoderMode::emToWMA;
+    while (FLibrary->ChannelIsActive(FChan) != BASS_ACTIVE_STOPPED && !Terminated()) {
+        WaitWhilePaused();
+        const qint64 position = FLibrary->ChannelGetPosition(FChan, BASS_POS_BYTE);
+        FCurrentPosition = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, position));
+        FPercent = PercentOf(position, FPos);
+        if ((position & ProgressPositionMask) == 0) {
+            qCDebug(EncodeTrace) << FPercent;
+            ReportProgress();
+        }
+        const int decoded = FLibrary->ChannelGetData(FChan, buffer, BlockSize);
+        const bool healthy = toWMA ? CheckWMAWrite(decoded <= 0 || FLibrary->WMAEncodeWrite(FEncodingChannel, buffer, decoded))
+                                   : CheckEncoderState();
+        if (!healthy)
+            return false;
+    }
+    return true;
+}
+
+bool TEncodeThread::CheckWMAWrite(bool AWritten)
+{
+    if (AWritten)
+        return true;
+    const int code = FLibrary->ErrorGetCode();
+    for (const TWMAWriteFailure& failure : WMAWriteFailures) {
+        if (failure.Code == code) {
+            FErrorList << QString(failure.ErrorText).arg(FOrgSourceName);
+            AddErrorItem(failure.RecordText);
+            AddTraceLine(failure.Trace);
+            TACGlobal::AddToLog(FLibrary->LastEncoderMessage());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TEncodeThread::CheckEncoderState()
+{
+    const int state = FLibrary->EncodeIsActive(FChan);
+    if (state == BASS_ACTIVE_STOPPED) {
+        FErrorList << QString("The encoder is not running. File: %1").arg(FOrgSourceName);
+        AddErrorItem("The encoder is not running");
+        AddTraceLine("BASS_ACTIVE_STOPPED");
+        return false;
+    }
+    if (state == BASS_ACTIVE_PAUSED) {
+        FErrorList << QString("The encoder is paused. File: %1").arg(FOrgSourceName);
+        AddErrorItem("The encoder is paused");
+        AddTraceLine("BASS_ACTIVE_PAUSED");
+        return false;
+    }
+    return true;
+}
+
+// Completes the result. An encoder that cannot complete its file (a non-zero exit status, a
+// write error at the end) fails the file, even when every block was taken.
+void TEncodeThread::CompleteEncoding(bool AErrorSeen)
+{
+    bool completed = true;
+    if (FEncodeParams.EncoderMode == TEncoderMode::emToWMA)
+        completed = FLibrary->WMAEncodeClose(FEncodingChannel);
+    FEncodingChannel = 0;
+    completed = FLibrary->EncodeStop(FChan) && completed;
+    FLibrary->StreamFree(FChan);
+    FChan = 0;
+    if (completed)
+        return;
+    TACGlobal::AddToLog(QString("Encoding %1 failed: %2").arg(FOrgSourceName, FLibrary->LastEncoderMessage()));
+    if (AErrorSeen)
+        return;
+    FFileList.SetModified(FActiveIndex, false);
+    FErrorList << QString("The encoder did not complete the file. File: %1").arg(FOrgSourceName);
+    AddErrorItem("The encoder did not complete the file");
+}
+
+void TEncodeThread::TransferTagsOfFile(int AIndex)
+{
+    if (Terminated())
+        return;
+    WaitWhilePaused();
+    FEncoderOperation = TEncoderOperation::eoTranscodingTags;
+    ReportProgress();
+    const QString source = FFileList.GetFilename(AIndex);
+    const QString result = FFileList.GetOldFilename(AIndex);
+    if (!QFileInfo::exists(source) || !QFileInfo::exists(result))
+        return;
+    // The tag transfer plugs in here:
+    //     TTagTranscoder::TranscodeTags(source, result, FCommand, -1, false);
+    // It carries the source's tags, pictures and ReplayGain into the result. An exception it
+    // raises fails this file only (see ProcessFileContained).
+}
+
+void TEncodeThread::RunGainTools()
+{
+    const TGainToolCommand gain = GainToolCommand(FEncodeParams);
+    FIsTrackGain = gain.TrackGain;
+    if (!gain.Enabled || FFileList.GetCount() == 0)
+        return;
+    const int count = FFileList.GetCount();
+    if (gain.TrackGain) {
+        for (int i = 0; i < count; ++i) {
+            FEncoderOperation = TEncoderOperation::eoNormalizing;
+            FCurrentFile = i;
+            FPercent = PercentOf(i + 1, count);
+            ReportProgress();
+            TOSKClassHelper::ExecNewProcess(gain.Program, gain.Switches + QStringList{FFileList.GetOldFilename(i)}, true,
+                                            gain.ShowWindow);
+        }
+        return;
+    }
+    FEncoderOperation = TEncoderOperation::eoNormalizing;
+    FPercent = 100;
+    ReportProgress();
+    // No shell expands the pattern here: the run folder's matching results are named one by one.
+    const QDir folder(QFileInfo(FFileList.GetOldFilename(0)).absolutePath());
+    QStringList files;
+    for (const QString& name : folder.entryList({gain.AlbumPattern}, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    TOSKClassHelper::ExecNewProcess(gain.Program, gain.Switches + files, true, gain.ShowWindow);
+}
+
+void TEncodeThread::MoveResultsToDestinations(const QString& ARunFolder)
+{
+    QStringList kept;
+    for (int i = 0; i < FFileList.GetCount(); ++i) {
+        QString keptFile;
+        if (!MoveResult(i, keptFile) && !keptFile.isEmpty())
+            kept << keptFile;
+    }
+    DeleteFolderContents(ARunFolder, kept);
+}
+
+// Moves one result to its final name under the conflict policy. A failed move fails the file;
+// its result is then kept (AKeptFile) and named in the error text rather than lost.
+bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
+{
+    const QString encoded = FFileList.GetOldFilename(AIndex);
+    const QString source = FFileList.GetFilename(AIndex);
+    // A file that failed has no result worth keeping; it must not replace anything either.
+    if (!FFileList.GetModified(AIndex))
+        return false;
+    const QString extension = TOutputNaming::ExtractFileExt(encoded);
+    QString final = TOutputNaming::FinalName(source, extension, FEncodeParams.CustomFolder);
+    AddTraceLine(QString(FEncodeParams.CustomFolder.isEmpty() ? "DestFile(6): " : "DestFile(5): ") + final);
+    AddTraceLine("SourceFile: " + encoded);
+    const bool replace = FEncodeParams.OverwriteExistingFiles;
+    if (QFileInfo::exists(final) && !replace && FEncodeParams.AppendNumberOnExistingFiles) {
+        const QFileInfo info(final);
+        final = TOSKClassHelper::GetUniqueFilenameAppendNumber(info.absolutePath(), info.fileName(), QString(),
+                                                               TOutputNaming::ExtractFileExt(final));
+    }
+    QString error;
+    if (TOutputNaming::MoveFile(encoded, final, replace, error)) {
+        TACGlobal::AddToLog("File renamed to: " + final);
+        FFileList.UpdateFilenames(AIndex, final, source);
+        return true;
+    }
+    TACGlobal::AddToLog("Unable to rename file: " + encoded);
+    FOrgSourceName = source;
+    FFileList.SetModified(AIndex, false);
+    AKeptFile = encoded;
+    FErrorList << QString("Unable to move the result to %1 (%2); it was kept as %3").arg(final, error, encoded);
+    AddErrorItem(QString("Unable to move the result to %1").arg(final));
+    return false;
+}
+
+void TEncodeThread::DeleteFolderContents(const QString& AFolder, const QStringList& AKeep)
+{
+    QDir folder(AFolder);
+    if (AFolder.isEmpty() || !folder.exists())
+        return;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (!AKeep.contains(path))
+            QFile::remove(path);
+    }
+    // The folder goes only when it is empty, so a kept result stays reachable.
+    QDir().rmdir(AFolder);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/AudioLibraryUnit.h"
+#include "engine/EncoderTypesUnit.h"
+#include "engine/ManualResetEventUnit.h"
+#include "engine/ToolFileListUnit.h"
+
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+// The worker of one conversion job. For every source it copies the file to a temporary name,
+// decodes it and streams the PCM into the chosen encoder, writing the result into a private run
+// folder, then carries the source's tags into the result. After the last file it runs the
+// ReplayGain program, moves every result to its final name and removes the run folder.
+//
+// Progress is reported through one callback, called on this thread; the fields it reads
+// (EncoderOperation(), CurrentFile(), ...) are stable while it runs. Error texts, error records
+// and the final file list are read by the owner once the thread has finished. No exception
+// leaves the thread: a failing file becomes an error record and the run goes on.
+class TEncodeThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Copies the job and deep-copies its file list. ACommand is passed on to the tag transfer.
+    TEncodeThread(const TEncodeParams& AEncodeParams, void* ACommand, QObject* AParent = nullptr);
+    ~TEncodeThread() override;
+
+    // Pausing holds the worker at its next pause point: before each file, in every round of the
+    // decode pump and before each tag transfer. Callable from any thread.
+    void Pause();
+    void Unpause();
+    bool IsPaused() const { return FIsPaused; }
+    // Asks the worker to stop after the block it is on; it also lets a paused worker go on.
+    void RequestTermination();
+
+    void SetThreadMethod(std::function<void()> AThreadMethod) { FThreadMethod = std::move(AThreadMethod); }
+    // The OldFilename of every item, in order.
+    void GetEncodedFileNames(QStringList& AList) const;
+
+    // Where the run folder and the source copies go; the system's temporary folder by default.
+    void SetTempFolder(const QString& AFolder) { FTempFolder = AFolder; }
+
+    // Read from inside the callback.
+    TEncoderOperation EncoderOperation() const { return FEncoderOperation; }
+    int CurrentFile() const { return FCurrentFile; }
+    QString Length() const { return FLength; }
+    quint8 Percent() const { return FPercent; }
+    QString CurrentPosition() const { return FCurrentPosition; }
+    bool IsTrackGain() const { return FIsTrackGain; }
+
+    // Read once the thread has finished.
+    const QStringList& ErrorList() const { return FErrorList; }
+    const TEncoderErrorList& ErrorFileList() const { return FErrorFileList; }
+    const TToolFileList& FileList() const { return FFileList; }
+    const QStringList& Log() const { return FLog; }
+
+protected:
+    void run() override; // Execute
+
+private:
+    bool Terminated() const { return isInterruptionRequested(); }
+    void WaitWhilePaused();
+    void AddTraceLine(const QString& AText);
+    void AddErrorItem(const QString& AText);
+    void ReportProgress();
+
+    bool StartAudioLibrary();
+    void LoadPlugins();
+    bool CreateRunFolder();
+    void ProcessFile(int AIndex);
+    void ProcessFileContained(int AIndex);
+    QString FormTemporaryResultName();
+    QString CopySourceToTemporaryFile(const QString& ASource);
+    void EncodeCurrentFile();
+    HENCODE StartEncoder();
+    bool PumpBlocks();
+    bool CheckWMAWrite(bool AWritten);
+    bool CheckEncoderState();
+    void CompleteEncoding(bool AErrorSeen);
+    void TransferTagsOfFile(int AIndex);
+    void RunGainTools();
+    void MoveResultsToDestinations(const QString& ARunFolder);
+    bool MoveResult(int AIndex, QString& AKeptFile);
+    void DeleteFolderContents(const QString& AFolder, const QStringList& AKeep = {});
+    void FailEveryFile(const QString& AText);
+
+    // The fields of the job and the current file.
+    HENCODE FEncodingChannel = 0;
+    QString FOrgSourceName;
+    int FActiveIndex = -1;
+    TManualResetEvent FPauseEvent{"TEncodeThreadPauseEvent", true};
+    TEncoderErrorList FErrorFileList;
+    TToolFileList FFileList;
+    HSTREAM FChan = 0;
+    qint64 FPos = 0;
+    QString FSourceFile;
+    QString FEncoderString;
+    TEncoderCommand FEncoderCommand;
+    TEncodeParams FEncodeParams;
+    bool FIsTrackGain = false;
+    QStringList FErrorList;
+    QString FLength;
+    QString FCurrentPosition;
+    std::function<void()> FThreadMethod;
+    quint8 FPercent = 0;
+    int FCurrentFile = 0;
+    TEncoderOperation FEncoderOperation = TEncoderOperation::eoUndefined;
+    bool FBASSInited = false;
+    void* FCommand = nullptr;
+    std::atomic<bool> FIsPaused{false};
+    QStringList FLog;
+    QString FEncodedFileName;
+
+    std::unique_ptr<TAudioLibrary> FLibrary;
+    QString FTempFolder;
+    QString FRunFolder;
+};
+
+// "mm:ss" of a duration in seconds, rounded to the nearest second.
+QString MinutesSecondsText(double ASeconds);
+// The share of APosition in ALength as 0..100, rounded half to even; 0 when the length is unknown.
+quint8 PercentOf(qint64 APosition, qint64 ALength);

@@ -1,0 +1,194 @@
+#include "engine/EncoderProcessUnit.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A larger pipe lets the decoder run ahead of the encoder instead of taking turns with it.
+constexpr int PreferredPipeSize = 1 << 20;
+constexpr long ErrorTailBytes = 2048;
+
+class TSpawnSettings
+{
+public:
+    TSpawnSettings()
+    {
+        posix_spawn_file_actions_init(&FActions);
+        posix_spawnattr_init(&FAttributes);
+    }
+    ~TSpawnSettings()
+    {
+        posix_spawn_file_actions_destroy(&FActions);
+        posix_spawnattr_destroy(&FAttributes);
+    }
+    posix_spawn_file_actions_t FActions;
+    posix_spawnattr_t FAttributes;
+};
+
+} // namespace
+
+TEncoderProcess::TEncoderProcess(const QString& AProgram, const QStringList& AArguments)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        FStartError = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    ::fcntl(pipeEnds[1], F_SETPIPE_SZ, PreferredPipeSize);
+    FErrorOutput.reset(std::tmpfile());
+
+    TSpawnSettings spawn;
+    posix_spawn_file_actions_adddup2(&spawn.FActions, pipeEnds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&spawn.FActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (FErrorOutput)
+        posix_spawn_file_actions_adddup2(&spawn.FActions, fileno(FErrorOutput.get()), STDERR_FILENO);
+    // Own process group; default signal handling and no blocked signals, whatever ours are.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&spawn.FAttributes, &defaults);
+    posix_spawnattr_setsigmask(&spawn.FAttributes, &none);
+    posix_spawnattr_setpgroup(&spawn.FAttributes, 0);
+    posix_spawnattr_setflags(&spawn.FAttributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const QByteArray program = AProgram.toLocal8Bit();
+    std::vector<QByteArray> arguments;
+    arguments.push_back(program);
+    for (const QString& argument : AArguments)
+        arguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const int result = ::posix_spawn(&FPid, program.constData(), &spawn.FActions, &spawn.FAttributes, argv.data(), environ);
+    ::close(pipeEnds[0]);
+    if (result != 0) {
+        FPid = -1;
+        ::close(pipeEnds[1]);
+        FStartError = QString::fromLocal8Bit(std::strerror(result));
+        return;
+    }
+    FInput = pipeEnds[1];
+}
+
+TEncoderProcess::~TEncoderProcess()
+{
+    if (Started() && !FEnded)
+        Finish();
+}
+
+bool TEncoderProcess::Write(const void* AData, size_t ACount)
+{
+    if (FInput < 0 || FInputBroken)
+        return false;
+    // An encoder that has ended turns our write into SIGPIPE, which would end the whole program.
+    // It is blocked for this thread while writing, and one raised by our own write is consumed.
+    sigset_t pipeSignal, previousMask;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+    const char* data = static_cast<const char*>(AData);
+    while (ACount > 0) {
+        const ssize_t written = ::write(FInput, data, ACount);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EPIPE) {
+                const timespec noWait{};
+                sigtimedwait(&pipeSignal, nullptr, &noWait);
+            }
+            FInputBroken = true;
+            break;
+        }
+        data += written;
+        ACount -= static_cast<size_t>(written);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return !FInputBroken;
+}
+
+bool TEncoderProcess::IsRunning()
+{
+    if (!Started() || FEnded || FInputBroken)
+        return false;
+    int status = 0;
+    const pid_t result = ::waitpid(FPid, &status, WNOHANG);
+    if (result == FPid) {
+        RecordEnd(status);
+        return false;
+    }
+    return true;
+}
+
+void TEncoderProcess::CloseInput()
+{
+    if (FInput >= 0)
+        ::close(FInput);
+    FInput = -1;
+}
+
+bool TEncoderProcess::Finish()
+{
+    CloseInput();
+    if (!Started())
+        return false;
+    if (!FEnded) {
+        int status = 0;
+        pid_t result;
+        do
+            result = ::waitpid(FPid, &status, 0);
+        while (result < 0 && errno == EINTR);
+        if (result == FPid)
+            RecordEnd(status);
+        else {
+            FEnded = true;
+            FEndText = "lost track of the encoder process";
+        }
+    }
+    return FSucceeded;
+}
+
+void TEncoderProcess::RecordEnd(int AStatus)
+{
+    FEnded = true;
+    if (WIFEXITED(AStatus)) {
+        FSucceeded = WEXITSTATUS(AStatus) == 0;
+        FEndText = QString("exit status %1").arg(WEXITSTATUS(AStatus));
+    } else if (WIFSIGNALED(AStatus)) {
+        FEndText = QString("killed by signal %1").arg(WTERMSIG(AStatus));
+    }
+}
+
+QString TEncoderProcess::ErrorOutputTail() const
+{
+    if (!FErrorOutput)
+        return QString();
+    std::FILE* file = FErrorOutput.get();
+    std::fflush(file);
+    // The child wrote through its own descriptor; read back from the start of the shared file.
+    const long size = ::lseek(fileno(file), 0, SEEK_END);
+    const long start = size > ErrorTailBytes ? size - ErrorTailBytes : 0;
+    QByteArray tail(static_cast<int>(size - start), '\0');
+    const ssize_t got = ::pread(fileno(file), tail.data(), tail.size(), start);
+    tail.resize(got > 0 ? static_cast<int>(got) : 0);
+    // Progress lines end in carriage returns; keep the text readable in one journal line.
+    return QString::fromLocal8Bit(tail).replace('\r', '\n').trimmed();
+}

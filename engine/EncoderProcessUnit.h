@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+
+// One command-line encoder fed through its standard input. The program is started with an
+// argument vector (never through a shell), in a process group of its own so that a Ctrl+C meant
+// for the converter does not cut the encoder off mid-file. Its standard output is discarded and
+// its error output kept for the diagnostics of a failed file.
+class TEncoderProcess
+{
+public:
+    // Starts the program; Started() tells whether that worked.
+    TEncoderProcess(const QString& AProgram, const QStringList& AArguments);
+    ~TEncoderProcess();
+    TEncoderProcess(const TEncoderProcess&) = delete;
+    TEncoderProcess& operator=(const TEncoderProcess&) = delete;
+
+    bool Started() const { return FPid > 0; }
+    QString StartError() const { return FStartError; }
+
+    // Writes all bytes to the encoder's input; false when it no longer reads (it has ended).
+    bool Write(const void* AData, size_t ACount);
+    // True while the encoder runs and takes input.
+    bool IsRunning();
+    // Closes the input and waits for the encoder to end. True when it ended normally with exit
+    // status 0.
+    bool Finish();
+    // How the encoder ended, for the journal ("exit status 2", "killed by signal 9").
+    QString EndText() const { return FEndText; }
+    // The last lines the encoder wrote to its error output.
+    QString ErrorOutputTail() const;
+
+private:
+    void CloseInput();
+    void RecordEnd(int AStatus);
+
+    pid_t FPid = -1;
+    int FInput = -1;
+    bool FInputBroken = false;
+    bool FEnded = false;
+    bool FSucceeded = false;
+    QString FStartError;
+    QString FEndText;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> FErrorOutput{nullptr, &std::fclose};
+};
