@@ -386,3 +386,84 @@ TEST(CanonicalProperties, OptimalSortOrders)
     hub.Setter.SetAlbumArtist("Various");
     EXPECT_EQ(TOSKAudioFileCanonicalProperties::OptimalAlbumArtist(hub.Getter), "Various");
 }
+
+TEST(CanonicalProperties, ReadsWhatMutagenWrites)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mutagen.id3");
+    const auto output = TestSupport::RunPython(
+        "import sys\n"
+        "from mutagen.id3 import ID3, UFID, TXXX, TRCK, TPOS, TDRC, POPM, COMM, TIT2, TIPL, TCON\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=3, text='T\\u00eftle'))\n"
+        "t.add(TRCK(encoding=0, text='5/12'))\n"
+        "t.add(TPOS(encoding=0, text='2'))\n"
+        "t.add(TDRC(encoding=0, text='2004-07-21T18:30:05'))\n"
+        "t.add(TCON(encoding=0, text='(17)'))\n"
+        "t.add(POPM(email='x@example.org', rating=204, count=3))\n"
+        "t.add(UFID(owner='http://musicbrainz.org', data=b'0b1c-rec'))\n"
+        "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='alb-9'))\n"
+        "t.add(COMM(encoding=0, lang='eng', desc='Songs-DB_Custom2', text='mm2'))\n"
+        "t.add(TIPL(encoding=0, people=[['producer', 'Name A'], ['mix', 'Name B']]))\n"
+        "t.save(sys.argv[1], v2_version=4)\n",
+        {path});
+    ASSERT_EQ(output.ExitCode, 0) << output.StandardError.toStdString();
+
+    TOSKAudioFileID3v2TagClass tag;
+    tag.LoadFromBytes(TestSupport::ReadFile(path), path);
+    ASSERT_TRUE(tag.Exists());
+    TOSKAudioFileID3v2PropertyGetter getter(tag.ID3v2Iterator());
+    EXPECT_EQ(getter.GetTitle(), QString::fromUtf8("T\xC3\xAFtle"));
+    EXPECT_EQ(getter.GetCurrentTrack(), 5);
+    EXPECT_EQ(getter.GetTotalTrack(), 12);
+    EXPECT_EQ(getter.GetCurrentCD(), 2);
+    EXPECT_EQ(getter.GetTotalCD(), -1);
+    EXPECT_EQ(getter.GetRecordingDate().Hours, 18);
+    EXPECT_EQ(getter.GetGenre(), "Rock");
+    EXPECT_EQ(getter.GetRating(), 204);
+    EXPECT_EQ(getter.GetMusicBrainzRecordingID(), "0b1c-rec");
+    EXPECT_EQ(getter.GetMusicBrainzAlbumID(), "alb-9");
+    EXPECT_EQ(getter.GetCustomTagField2(), "mm2");
+    EXPECT_EQ(getter.GetTIPL(), "producer\r\nName A\r\nmix\r\nName B");
+}
+
+TEST(CanonicalProperties, MutagenReadsWhatTheSettersWrite)
+{
+    TOSKAudioFileID3v2TagClass tag;
+    TOSKAudioFileCanonicalProperties setter(tag);
+    setter.SetTitle("Song");
+    setter.SetCurrentTrack(5);
+    setter.SetTotalTrack(12);
+    setter.SetRecordingDate({2004, 7, 21, -1, -1, -1});
+    setter.SetRating(153);
+    setter.SetMusicBrainzRecordingID("rec-7");
+    setter.SetCustomTagField(4, "c4");
+    setter.SetTIPL("producer\r\nName A");
+    setter.SetLyrics("Words");
+    setter.SetArtistURL("http://example.org/a");
+    tag.SetID3v2TagModes(TID3v2TagModes(tmSaveID3v24) | tmCompatible | tmSaveUnicode);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("ours.id3");
+    ASSERT_TRUE(TestSupport::WriteFile(path, tag.SaveToBytes()));
+    const auto output = TestSupport::RunPython(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1])\n"
+        "print(t['TIT2'].text[0])\n"
+        "print(t['TRCK'].text[0])\n"
+        "print(t['TDRC'].text[0])\n"
+        "print(t['POPM:Default'].rating)\n"
+        "print(t['UFID:http://musicbrainz.org'].data.decode())\n"
+        "print(t['TXXX:MusicBrainz Recording Id'].text[0])\n"
+        "print(t['TXXX:#Telvane Custom Field 4'].text[0])\n"
+        "print(t['TIPL'].people)\n"
+        "print([f.text for f in t.getall('USLT')])\n"
+        "print(t.getall('WOAR')[0].url)\n",
+        {path});
+    ASSERT_EQ(output.ExitCode, 0) << output.StandardError.toStdString();
+    const QStringList lines = QString::fromUtf8(output.StandardOutput).trimmed().split('\n');
+    const QStringList expected = {"Song", "5/12", "2004-07-21", "153", "rec-7", "rec-7", "c4",
+                                  "[['producer', 'Name A']]", "['Words']", "http://example.org/a"};
+    EXPECT_EQ(lines, expected) << output.StandardOutput.toStdString();
+}
