@@ -62,8 +62,8 @@ void TOSKID3v2AttachedPictureField::ReadBody(TOSKByteStream& ABody)
 void TOSKID3v2AttachedPictureField::ReadVersion23Body(TOSKByteStream& ABody)
 {
     const int encoding = ABody.ReadByte();
-    FTextEncoding = encoding == Enc::teANSI || encoding == Enc::teUTF16 ? static_cast<quint8>(encoding)
-                                                                         : Enc::teUnsupported;
+    FTextEncoding = encoding == Enc::teANSI || encoding == Enc::teUTF16 || encoding == Enc::teUTF8
+        ? static_cast<quint8>(encoding) : Enc::teUnsupported;
     FMIMEType = ReadTerminatedBytes(ABody);
     bool repaired = false;
     if (FMIMEType == "-->") {
@@ -101,6 +101,11 @@ void TOSKID3v2AttachedPictureField::ReadDescription(TOSKByteStream& ABody)
         FDescription = Enc::ReadTerminatedUTF16(ABody);
         if (FMIMEType.isEmpty())
             FMIMEType = "image/jpg";
+        return;
+    }
+    if (FTextEncoding == Enc::teUTF8) {
+        // Version 2.4 allows UTF-8 descriptions; the picture is kept like any other.
+        FDescription = Enc::ReadTerminatedUTF8(ABody);
         return;
     }
     if (FTextEncoding != Enc::teANSI)

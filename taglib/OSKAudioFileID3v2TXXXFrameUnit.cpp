@@ -62,6 +62,9 @@ void TOSKID3v2TXXXWXXXField::ReadUTF16Body(TOSKByteStream& ABody)
         FContent = Enc::ReadFixedUTF16(ABody, contentLength);
     else
         FContent = Enc::ReadFixedAnsi(ABody, contentLength);
+    // Writers may end the value with a terminator; it is no part of the text.
+    while (FContent.endsWith(QChar(0)))
+        FContent.chop(1);
 }
 
 bool TOSKID3v2TXXXWXXXField::GetExists() const

@@ -1,6 +1,7 @@
 #include "taglib/OSKAudioFileID3v2TagUnit.h"
 
 #include "taglib/OSKAudioFileID3v2PCNTFrameUnit.h"
+#include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileID3v2TextEncodingUnit.h"
 #include "taglib/OSKAudioFileID3v2WebFrameUnit.h"
 #include "taglib/OSKTagLibraryErrorUnit.h"
@@ -101,6 +102,7 @@ TOSKAudioFileID3v2TagClass::TOSKAudioFileID3v2TagClass()
     auto iterator = std::make_unique<TID3v2TagIterator>(&FTagList);
     FID3v2Iterator = iterator.get();
     SetTagIterator(std::move(iterator));
+    SetPropertyGetter(std::make_unique<TOSKAudioFileID3v2PropertyGetter>(FID3v2Iterator));
 }
 
 bool TOSKAudioFileID3v2TagClass::IsKnownFrameID(const QByteArray& AKey)
@@ -650,8 +652,8 @@ void TOSKAudioFileID3v2TagClass::ConvertITunesTags()
         SetTextFrame("TPE2", albumArtist->Content());
     if (const TOSKID3v2TXXXWXXXField* sortOrder = FID3v2Iterator->FindTXXXFrame(AlbumArtistSortOrderTXXX))
         SetTextFrame("TSO2", sortOrder->Content());
-    const QString artist = GetContentByKey("TPE1");
-    const QString title = GetContentByKey("TIT2");
+    const QString artist = PropertyGetter()->GetArtist();
+    const QString title = PropertyGetter()->GetTitle();
     const QString description = !artist.isEmpty() && !title.isEmpty() ? artist + " - " + title : "No description";
     for (int i = 0; i < FID3v2Iterator->APICCount(); ++i)
         if (FID3v2Iterator->APICItem(i)->Description().isEmpty())

@@ -44,6 +44,9 @@ void TOSKID3v2USLTField::ReadBody(TOSKByteStream& ABody)
             ABody.Skip(2);
         FContent = Enc::ReadFixedUTF16(ABody, ABody.Remaining());
     }
+    // Writers may end the lyrics with a terminator; it is no part of the text.
+    while (FContent.endsWith(QChar(0)))
+        FContent.chop(1);
     FContent = WithCRLFLineBreaks(FContent);
 }
 
