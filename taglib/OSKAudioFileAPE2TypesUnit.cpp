@@ -1,6 +1,7 @@
 #include "taglib/OSKAudioFileAPE2TypesUnit.h"
 
 #include "app/OSKClassHelperUnit.h"
+#include "taglib/OSKAudioFileID3v2AttachedPictureFrameUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,17 +70,6 @@ bool IsNumericKey(const QByteArray& AKey)
         if (AKey == key)
             return true;
     return false;
-}
-
-// A file name made from a description: one line, no folder parts, no leading dots.
-QString PlainFileName(const QString& ADescription)
-{
-    QString name = ADescription.section('\n', 0, 0).section('\r', 0, 0);
-    name.replace('\\', '_').replace('/', '_');
-    name = TOSKClassHelper::ReplaceIllegalChars(name, "_").trimmed();
-    while (name.startsWith('.'))
-        name.remove(0, 1);
-    return name.trimmed();
 }
 
 } // namespace
@@ -241,7 +231,8 @@ QString TOSKAPE2ImageField::SavePictureToFilename(const QString& APath, int AInd
     if (mime == "Unknown")
         return QString();
     const QString extension = mime.mid(QString("Image/").size());
-    QString name = PlainFileName(FImageDescription);
+    // The description becomes a plain file name inside APath, as for ID3v2 pictures.
+    QString name = TOSKID3v2AttachedPictureField::PlainFileName(FImageDescription);
     if (name.isEmpty())
         name = AGUIDName ? TOSKClassHelper::GetNewGUID() : QString("No Description. (Index %1)").arg(AIndex + 1);
     // With ARename an existing file keeps its name and the picture gets a free one.

@@ -268,3 +268,8 @@ TOSKAPE2ImageField* TOSKAPEv2Tag::AddPicture(int APictureType, const QString& AD
     FAPEv2Iterator->AddAPICFrame(added);
     return added;
 }
+
+TOSKAPE2ImageField* TOSKAPEv2Tag::AddPictureFromAPIC(const TOSKID3v2AttachedPictureField& APIC)
+{
+    return AddPicture(APIC.PictureType(), APIC.Description(), APIC.Data());
+}

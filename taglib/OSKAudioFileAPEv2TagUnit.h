@@ -3,6 +3,7 @@
 #include "taglib/OSKAPEIteratorUnit.h"
 #include "taglib/OSKAudioFileAPE2TypesUnit.h"
 #include "taglib/OSKAudioFileAbstractTagTypesUnit.h"
+#include "taglib/OSKAudioFileID3v2AttachedPictureFrameUnit.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -40,6 +41,10 @@ public:
     void Clear();
     // Appends an image item of that picture type (0 to 20) and adds it to the image list.
     TOSKAPE2ImageField* AddPicture(int APictureType, const QString& ADescription, const QByteArray& APictureData);
+
+    // Appends an image item made from an ID3v2 picture: its type's name as key, its description
+    // and picture bytes.
+    TOSKAPE2ImageField* AddPictureFromAPIC(const TOSKID3v2AttachedPictureField& APIC);
 
     TAPEv2TagIterator* APEv2Iterator() const { return FAPEv2Iterator; }
 

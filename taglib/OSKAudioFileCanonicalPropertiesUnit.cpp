@@ -170,3 +170,70 @@ QString TOSKAudioFileCanonicalProperties::OptimalAlbumArtist(TOSKAudioFileAbstra
 {
     return FirstOf(AGetter.GetAlbumArtist(), AGetter.GetArtist());
 }
+
+std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFileCanonicalProperties::CustomFieldSources(
+    TOSKAudioFileFileTypes AFileType, bool AGiveAPE2Priority, const TOSKFormatPropertyGetters& AGetters)
+{
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources;
+    switch (AFileType) {
+    case aftOGG:
+    case aftFLAC:
+        sources = {AGetters.VorbisComments};
+        break;
+    case aftWMA:
+        sources = {AGetters.ASF};
+        break;
+    case aftM4A:
+        sources = {AGetters.MP4};
+        break;
+    case aftWAVE:
+        sources = {AGetters.WAV};
+        break;
+    case aftID3v2Cache:
+        sources = {AGetters.ID3v2, AGetters.APEv2, AGetters.MP4, AGetters.VorbisComments, AGetters.ASF};
+        break;
+    default:
+        sources = AGiveAPE2Priority ? std::vector{AGetters.APEv2, AGetters.ID3v2}
+                                    : std::vector{AGetters.ID3v2, AGetters.APEv2};
+        break;
+    }
+    std::erase(sources, nullptr);
+    return sources;
+}
+
+QString TOSKAudioFileCanonicalProperties::ChooseCustomTagField(int ANumber, TOSKAudioFileFileTypes AFileType,
+                                                               bool AGiveAPE2Priority,
+                                                               const TOSKFormatPropertyGetters& AGetters)
+{
+    using TFieldGetter = QString (TOSKAudioFileAbstractPropertyGetter::*)();
+    static constexpr TFieldGetter fields[] = {
+        &TOSKAudioFileAbstractPropertyGetter::GetCustomTagField1, &TOSKAudioFileAbstractPropertyGetter::GetCustomTagField2,
+        &TOSKAudioFileAbstractPropertyGetter::GetCustomTagField3, &TOSKAudioFileAbstractPropertyGetter::GetCustomTagField4,
+        &TOSKAudioFileAbstractPropertyGetter::GetCustomTagField5};
+    if (ANumber < 1 || ANumber > 5)
+        return QString();
+    QString text;
+    for (TOSKAudioFileAbstractPropertyGetter* source : CustomFieldSources(AFileType, AGiveAPE2Priority, AGetters)) {
+        text = (source->*fields[ANumber - 1])();
+        if (!text.isEmpty())
+            break;
+    }
+    return text;
+}
+
+int TOSKAudioFileCanonicalProperties::ChooseObscure(TOSKAudioFileFileTypes AFileType, bool AGiveAPE2Priority,
+                                                    const TOSKFormatPropertyGetters& AGetters)
+{
+    int value = 0;
+    for (TOSKAudioFileAbstractPropertyGetter* source : CustomFieldSources(AFileType, AGiveAPE2Priority, AGetters)) {
+        value = source->GetObscure();
+        if (value > 0)
+            break;
+    }
+    return (value == -1 || value >= 256) ? 0 : value;
+}
+
+int TOSKAudioFileCanonicalProperties::RatingOnScale(int ARating)
+{
+    return TOSKAudioFileHelper::SnapRatingToScale(TOSKAudioFileHelper::CheckRatingBounds(ARating));
+}

@@ -1,9 +1,23 @@
 #pragma once
 
+#include "taglib/OSKAudioFileAbstractTypesUnit.h"
 #include "taglib/OSKAudioFileHelperUnit.h"
 #include "taglib/OSKAudioFileID3v2TagUnit.h"
 
 #include <QString>
+
+#include <vector>
+
+// The property getters of one file's tag formats; a format the file does not have may be null.
+struct TOSKFormatPropertyGetters
+{
+    TOSKAudioFileAbstractPropertyGetter* ID3v2 = nullptr;
+    TOSKAudioFileAbstractPropertyGetter* APEv2 = nullptr;
+    TOSKAudioFileAbstractPropertyGetter* VorbisComments = nullptr;
+    TOSKAudioFileAbstractPropertyGetter* ASF = nullptr;
+    TOSKAudioFileAbstractPropertyGetter* MP4 = nullptr;
+    TOSKAudioFileAbstractPropertyGetter* WAV = nullptr;
+};
 
 // Writing the canonical properties into the ID3v2 hub held in memory. Every setter changes only
 // the hub (no file), in the frame the property lives in: a text or URL frame, a user text frame
@@ -108,6 +122,20 @@ public:
     static QString OptimalArtistSortOrder(TOSKAudioFileAbstractPropertyGetter& AGetter);
     static QString OptimalTitleSortOrder(TOSKAudioFileAbstractPropertyGetter& AGetter);
     static QString OptimalAlbumArtist(TOSKAudioFileAbstractPropertyGetter& AGetter);
+
+    // Reading through the file's formats. The custom fields and Obscure ask the formats in this
+    // order: Ogg and FLAC Vorbis comments, WMA ASF, MP4 MP4, WAV WAV; an ID3v2 cache ID3v2, APEv2,
+    // MP4, Vorbis comments and ASF; every other type ID3v2 then APEv2 (APEv2 first with
+    // AGiveAPE2Priority). A later format is asked while the text is empty, or the number 0 or less.
+    static std::vector<TOSKAudioFileAbstractPropertyGetter*> CustomFieldSources(
+        TOSKAudioFileFileTypes AFileType, bool AGiveAPE2Priority, const TOSKFormatPropertyGetters& AGetters);
+    static QString ChooseCustomTagField(int ANumber, TOSKAudioFileFileTypes AFileType, bool AGiveAPE2Priority,
+                                        const TOSKFormatPropertyGetters& AGetters);
+    // -1 and values of 256 or more become 0.
+    static int ChooseObscure(TOSKAudioFileFileTypes AFileType, bool AGiveAPE2Priority,
+                             const TOSKFormatPropertyGetters& AGetters);
+    // A rating as the file gives it, bounded and snapped onto the eleven steps of the scale.
+    static int RatingOnScale(int ARating);
 
 private:
     // The first frame with the ID takes the text, or a new frame is appended (also for "").

@@ -185,3 +185,13 @@ void TOSKLyrics3v2Tag::SetImages(const QString& AContent)
         images = static_cast<TOSKLyrics3v2ImageField*>(FTagList.Add(std::make_unique<TOSKLyrics3v2ImageField>()));
     images->SetContent(AContent);
 }
+
+void TOSKLyrics3v2Tag::FillFromProperties(TOSKAudioFileAbstractPropertyGetter& AProperties)
+{
+    SetContentByKey("LYR", AProperties.GetLyrics());
+    SetContentByKey("INF", AProperties.GetComment());
+    SetContentByKey("AUT", AProperties.GetLyricist());
+    SetContentByKey("EAL", AProperties.GetAlbum());
+    SetContentByKey("EAR", AProperties.GetArtist());
+    SetContentByKey("ETT", AProperties.GetTitle());
+}

@@ -36,6 +36,9 @@ public:
     void SetImages(const QString& AContent);
     // Removes all fields.
     void Clear();
+    // Sets "LYR", "INF", "AUT", "EAL", "EAR" and "ETT" from the lyrics, comment, lyricist, album,
+    // artist and title that AProperties answers (the hub's, when a cache is written).
+    void FillFromProperties(TOSKAudioFileAbstractPropertyGetter& AProperties);
 
     quint32 TagSize() const { return FTagSize; }
 

@@ -1,6 +1,8 @@
 // The canonical properties over the ID3v2 hub: what the ID3v2 property getter reads from which
 // frame, and what the setters write there.
+#include "taglib/OSKAudioFileAPEv2TagUnit.h"
 #include "taglib/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
 #include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileID3v2WebFrameUnit.h"
 
@@ -466,4 +468,73 @@ TEST(CanonicalProperties, MutagenReadsWhatTheSettersWrite)
     const QStringList expected = {"Song", "5/12", "2004-07-21", "153", "rec-7", "rec-7", "c4",
                                   "[['producer', 'Name A']]", "['Words']", "http://example.org/a"};
     EXPECT_EQ(lines, expected) << output.StandardOutput.toStdString();
+}
+
+TEST(CanonicalProperties, CustomFieldsAndObscureComeFromTheFormatsInTurn)
+{
+    Hub id3v2;
+    id3v2.Setter.SetCustomTagField(1, "from ID3v2");
+    TOSKAPEv2Tag ape;
+    ape.SetContentByKey("K2_Custom1", "from APEv2");
+    ape.SetContentByKey("K2_Custom2", "only APEv2");
+    ape.SetContentByKey("K2_Obscure", "300");
+    TOSKFormatPropertyGetters getters;
+    getters.ID3v2 = &id3v2.Getter;
+    getters.APEv2 = ape.PropertyGetter();
+
+    // On an MPC file the custom fields come from ID3v2 before APEv2, unless APEv2 has priority.
+    using Properties = TOSKAudioFileCanonicalProperties;
+    EXPECT_EQ(Properties::ChooseCustomTagField(1, aftMPEGPlus, false, getters), "from ID3v2");
+    EXPECT_EQ(Properties::ChooseCustomTagField(1, aftMPEGPlus, true, getters), "from APEv2");
+    EXPECT_EQ(Properties::ChooseCustomTagField(2, aftMPEG, false, getters), "only APEv2");
+    EXPECT_EQ(Properties::ChooseCustomTagField(2, aftID3v2Cache, false, getters), "only APEv2");
+    EXPECT_EQ(Properties::ChooseCustomTagField(1, aftFLAC, false, getters), "") << "FLAC asks Vorbis comments only";
+    EXPECT_EQ(Properties::ChooseCustomTagField(6, aftMPEG, false, getters), "");
+
+    // Obscure moves on while 0 or less; 256 and more, and -1, read as 0.
+    EXPECT_EQ(Properties::ChooseObscure(aftMPEG, false, getters), 0);
+    id3v2.Setter.SetObscure(-1);
+    EXPECT_EQ(Properties::ChooseObscure(aftMPEG, false, getters), 0);
+    ape.SetContentByKey("K2_Obscure", "7");
+    EXPECT_EQ(Properties::ChooseObscure(aftMPEG, false, getters), 7);
+    id3v2.Setter.SetObscure(4);
+    EXPECT_EQ(Properties::ChooseObscure(aftMPEG, false, getters), 4);
+    EXPECT_EQ(Properties::ChooseObscure(aftMPEGPlus, true, getters), 7);
+
+    // A rating of 60 reads as 76; 0 stays; 255 stays; out-of-range values are 0.
+    const std::pair<int, int> ratings[] = {{60, 76}, {0, 0}, {255, 255}, {-1, 0}, {256, 0}};
+    for (const auto& [stored, read] : ratings)
+        EXPECT_EQ(Properties::RatingOnScale(stored), read) << stored;
+}
+
+TEST(CanonicalProperties, HubFillsALyrics3v2Cache)
+{
+    Hub hub;
+    hub.Setter.SetLyrics("[00:01]La");
+    hub.Setter.SetComment("Comment");
+    hub.Setter.SetLyricist("Writer");
+    hub.Setter.SetAlbum("Album");
+    hub.Setter.SetArtist("Artist");
+    hub.Setter.SetTitle("Title");
+    TOSKLyrics3v2Tag lyrics;
+    lyrics.FillFromProperties(hub.Getter);
+    const std::pair<const char*, const char*> fields[] = {{"LYR", "[00:01]La"}, {"INF", "Comment"}, {"AUT", "Writer"},
+                                                          {"EAL", "Album"},     {"EAR", "Artist"},   {"ETT", "Title"}};
+    for (const auto& [id, value] : fields)
+        EXPECT_EQ(lyrics.GetContentByKey(id), value) << id;
+    EXPECT_TRUE(lyrics.SaveToBytes().startsWith("LYRICSBEGININD00003110"));
+}
+
+TEST(CanonicalProperties, HubPicturesBecomeAPEv2ImageItems)
+{
+    TOSKID3v2AttachedPictureField picture(4, "Back side");
+    picture.SetMIMEType("image/png");
+    picture.SetData(QByteArray::fromHex("89504E470D0A1A0A") + QByteArray(90, 'p'));
+    TOSKAPEv2Tag ape;
+    const TOSKAPE2ImageField* item = ape.AddPictureFromAPIC(picture);
+    EXPECT_EQ(item->Key(), "Cover Art (Back)");
+    EXPECT_EQ(item->ImageDescription(), "Back side");
+    EXPECT_EQ(item->PictureData(), picture.Data());
+    EXPECT_EQ(item->MIME(), "Image/png");
+    EXPECT_EQ(ape.APEv2Iterator()->APICCount(), 1);
 }
