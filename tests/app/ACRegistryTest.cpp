@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,26 @@ TEST_F(ACRegistry, AnUnwritableFileIsReportedAndTheOldOneKept)
     TACRegistryUnit store(Home() + "/no-such-folder-parent/file-not-folder/Options.dat");
     ASSERT_TRUE(WriteFile(Home() + "/no-such-folder-parent/file-not-folder", "a file where a folder should be"));
     EXPECT_THROW(store.SaveSettings(), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+// With a desktop keyring the password goes there and comes back in the next session; the file
+// still holds it empty. The keyring runs in a private D-Bus session of its own.
+TEST_F(ACRegistry, ProxyPasswordRoundTripsThroughTheDesktopKeyring)
+{
+    const QString session = QStandardPaths::findExecutable("dbus-run-session");
+    if (session.isEmpty() || QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
+    const ProgramOutput output =
+        TestSupport::Run(session, {"--", BuildDir() + "/tests/tac-keyring-helper", Options(), "pa$$ w0rd & <more>"}, 60000);
+    ASSERT_EQ(output.ExitCode, 0) << output.StandardError.constData();
+    EXPECT_EQ(output.StandardOutput, "pa$$ w0rd & <more>\n");
+    const QByteArray text = ReadFile(Options());
+    EXPECT_TRUE(text.contains("<item name=\"ProxyPassword\" type=\"1\"></item>\r\n")) << text.constData();
+    EXPECT_FALSE(text.contains("w0rd"));
 }
 
 } // namespace
