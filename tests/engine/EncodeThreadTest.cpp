@@ -1,0 +1,341 @@
+#include "EngineTestFixtures.h"
+
+#include "engine/EncodeWaitThreadUnit.h"
+#include "engine/EncodingHelpersUnit.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace EngineFixtures;
+
+namespace {
+
+struct TFormatExpectation
+{
+    TEncoderMode Mode;
+    const char* Codec;
+    // How far the decoded length may differ from the source, in sample frames: one frame of the
+    // codec. Raw AAC (ADTS) cannot signal the encoder's priming, so it carries that frame too.
+    int ToleranceFrames;
+};
+
+const TFormatExpectation OutputFormats[] = {
+    {TEncoderMode::emToWAVE, "pcm_s16le", 0},   {TEncoderMode::emToMP3, "mp3", 1152},
+    {TEncoderMode::emToFLAC, "flac", 0},        {TEncoderMode::emToOgg, "vorbis", 2048},
+    {TEncoderMode::emToMPC, "musepack8", 1152}, {TEncoderMode::emToWAVPack, "wavpack", 0},
+    {TEncoderMode::emToWMA, "wmav2", 2048},     {TEncoderMode::emToAAC, "aac", 2048},
+    {TEncoderMode::emToMP4, "aac", 1024},       {TEncoderMode::emToM4A, "aac", 1024},
+};
+
+class EncodeThreadTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FRoot.filePath(AName); }
+    QString Temp() const { return FTemp.path(); }
+    // Nothing of a run may stay behind in the temporary folder.
+    void ExpectTempFolderClean() const { EXPECT_TRUE(QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()); }
+
+    QTemporaryDir FRoot;
+    QTemporaryDir FTemp;
+};
+
+TEST_F(EncodeThreadTest, EveryOutputFormatFromWaveAndFlacChecksOutWithFFprobe)
+{
+    for (const char* sourceName : {"tone.wav", "tone.flac"}) {
+        const QString source = Path(sourceName);
+        ASSERT_TRUE(MakeSource(source));
+        const qint64 sourceFrames = Probe(source).DecodedFrames;
+        ASSERT_EQ(sourceFrames, qint64(FixtureRate * FixtureSeconds));
+        for (const TFormatExpectation& format : OutputFormats) {
+            const QString outputFolder = Path(QString("out-%1-%2/").arg(sourceName).arg(int(format.Mode)));
+            QDir().mkpath(outputFolder);
+            TToolFileList files;
+            files.AddFile(source, -1, true);
+            const TRunOutcome outcome = RunJob(JobFor(format.Mode, files, outputFolder), Temp());
+            const QString expected = outputFolder + "tone" + TEncodingHelpers::GetFileExtByType(format.Mode);
+            SCOPED_TRACE(expected.toStdString());
+            EXPECT_TRUE(outcome.ErrorList.isEmpty()) << outcome.ErrorList.join('\n').toStdString();
+            EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
+            ASSERT_EQ(outcome.Results, QStringList{expected});
+            EXPECT_TRUE(outcome.Modified.value(0));
+            const TProbe probe = Probe(expected);
+            EXPECT_EQ(probe.Codec, format.Codec);
+            EXPECT_EQ(probe.SampleRate, FixtureRate);
+            EXPECT_EQ(probe.Channels, 2);
+            EXPECT_LE(std::abs(probe.DecodedFrames - sourceFrames), format.ToleranceFrames);
+            ExpectTempFolderClean();
+        }
+    }
+}
+
+TEST_F(EncodeThreadTest, EverySourceFormatTheMachineCanMakeConvertsToMP3)
+{
+    const QStringList sources = {"s.wav", "s.flac", "s.mp3", "s.mp2", "s.ogg", "s.mpc", "s.wv",
+                                 "s.aac", "s.m4a", "s-alac.m4a", "s.wma"};
+    TToolFileList files;
+    for (const QString& name : sources) {
+        ASSERT_TRUE(MakeSource(Path("in/" + name), 1.0)) << name.toStdString();
+        files.AddFile(Path("in/" + name), -1, true);
+    }
+    // Several sources share the base name "s": the numbering policy keeps every result.
+    TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, Path("out"));
+    job.OverwriteExistingFiles = false;
+    job.AppendNumberOnExistingFiles = true;
+    QDir().mkpath(Path("out"));
+    const TRunOutcome outcome = RunJob(job, Temp());
+    EXPECT_TRUE(outcome.ErrorRecords.isEmpty()) << outcome.ErrorList.join('\n').toStdString();
+    ASSERT_EQ(outcome.Results.size(), sources.size());
+    for (int i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(sources[i].toStdString());
+        EXPECT_TRUE(outcome.Modified[i]);
+        const TProbe probe = Probe(outcome.Results[i]);
+        EXPECT_EQ(probe.Codec, "mp3");
+        EXPECT_EQ(probe.Channels, 2);
+        EXPECT_NEAR(probe.DecodedFrames, FixtureRate, 2048 + 1152); // one second, give or take a frame of each codec
+    }
+    EXPECT_EQ(FilesIn(Path("out")).size(), sources.size());
+}
+
+// A WMA result takes the rate and channels of the settings, whatever the source has.
+TEST_F(EncodeThreadTest, WMAResultIsConvertedToTheChosenRateAndChannels)
+{
+    ASSERT_TRUE(MakeSource(Path("mono48k.flac"), 2.0, 48000, 1));
+    TToolFileList files;
+    files.AddFile(Path("mono48k.flac"), -1, true);
+    TEncodeParams job = JobFor(TEncoderMode::emToWMA, files, QString());
+    job.WMAEncodeParams = TWMAEncodeParams{44100, 2, false, 0, 100}; // quality mode: the best rate
+    const TRunOutcome outcome = RunJob(job, Temp());
+    ASSERT_TRUE(outcome.ErrorRecords.isEmpty());
+    const TProbe probe = Probe(Path("mono48k.wma"));
+    EXPECT_EQ(probe.Codec, "wmav2");
+    EXPECT_EQ(probe.SampleRate, 44100);
+    EXPECT_EQ(probe.Channels, 2);
+    EXPECT_NEAR(probe.DecodedFrames, 2 * 44100, 2048);
+}
+
+TEST_F(EncodeThreadTest, DamagedSourceAmongGoodOnesFailsAloneWithTheLibrarysTexts)
+{
+    ASSERT_TRUE(MakeSource(Path("good1.wav"), 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(Path("damaged.flac"), QByteArray("fLaC") + QByteArray(3000, '\x5a')));
+    ASSERT_TRUE(MakeSource(Path("good2.wav"), 0.5));
+    TToolFileList files;
+    for (const char* name : {"good1.wav", "damaged.flac", "good2.wav"})
+        files.AddFile(Path(name), -1, true);
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToMP3, files, QString()), Temp());
+    const QString reason = "The file's format is not recognised/supported.";
+    EXPECT_EQ(outcome.ErrorList, QStringList({"Unable to create source stream. File: " + Path("damaged.flac"), reason}));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+    EXPECT_EQ(outcome.ErrorRecords[0].first, Path("damaged.flac"));
+    EXPECT_EQ(outcome.ErrorRecords[0].second, reason);
+    EXPECT_EQ(outcome.Modified, QList<bool>({true, false, true}));
+    EXPECT_TRUE(QFileInfo::exists(Path("good1.mp3")));
+    EXPECT_TRUE(QFileInfo::exists(Path("good2.mp3")));
+    EXPECT_FALSE(QFileInfo::exists(Path("damaged.mp3")));
+    ExpectTempFolderClean();
+}
+
+// An encoder that is missing, or that ends with an error, fails its file: never a success.
+TEST_F(EncodeThreadTest, MissingOrFailingEncoderGivesAnErrorRecord)
+{
+    ASSERT_TRUE(MakeSource(Path("a.wav"), 0.5));
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TEncodeParams&)> Break;
+        const char* Record;
+        bool InErrorList;
+    };
+    const TCase cases[] = {
+        {"missing program", [](TEncodeParams& AJob) { AJob.MP3EncodeParams.LameLocation = "/nonexistent/Encoders/lame"; },
+         "Could not start encoder", false},
+        {"rejected switches", [](TEncodeParams& AJob) { AJob.MP3EncodeParams.LamePreset = "--no-such-switch"; },
+         "The encoder", true},
+        {"encoder killed", [](TEncodeParams& AJob) { AJob.MP3EncodeParams.LameLocation = "/bin/false"; },
+         "The encoder", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolFileList files;
+        files.AddFile(Path("a.wav"), -1, true);
+        TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, QString());
+        c.Break(job);
+        const TRunOutcome outcome = RunJob(job, Temp());
+        ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+        EXPECT_TRUE(outcome.ErrorRecords[0].second.startsWith(c.Record)) << outcome.ErrorRecords[0].second.toStdString();
+        EXPECT_EQ(outcome.Modified, QList<bool>({false}));
+        EXPECT_EQ(outcome.ErrorList.isEmpty(), !c.InErrorList);
+        EXPECT_FALSE(QFileInfo::exists(Path("a.mp3")));
+        ExpectTempFolderClean();
+    }
+}
+
+TEST_F(EncodeThreadTest, CancelDuringTheThirdOfFiveFiles)
+{
+    TToolFileList files;
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(MakeSource(Path(QString("f%1.wav").arg(i)), 0.5));
+        files.AddFile(Path(QString("f%1.wav").arg(i)), -1, true);
+    }
+    QList<int> transcodingReports;
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, Path("out")), Temp(), [&](TEncodeWaitThread& AThread) {
+        if (AThread.EncoderOperation() != TEncoderOperation::eoTranscoding)
+            return;
+        transcodingReports << AThread.CurrentFile();
+        if (AThread.CurrentFile() == 2)
+            AThread.TerminateThread();
+    });
+    EXPECT_EQ(transcodingReports, QList<int>({0, 1, 2}));
+    // The third file was finished as far as it was fed; the fourth and fifth were not touched.
+    EXPECT_EQ(outcome.Modified, QList<bool>({true, true, true, false, false}));
+    EXPECT_TRUE(outcome.Results[3].isEmpty());
+    EXPECT_TRUE(outcome.Results[4].isEmpty());
+    EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
+    // Nothing is moved after a cancel, and the run folder goes with its results.
+    EXPECT_FALSE(QFileInfo::exists(Path("out")));
+    ExpectTempFolderClean();
+
+    // The library was released: the next run starts it again.
+    TToolFileList again;
+    again.AddFile(Path("f4.wav"), -1, true);
+    const TRunOutcome next = RunJob(JobFor(TEncoderMode::emToFLAC, again, QString()), Temp());
+    EXPECT_EQ(next.Modified, QList<bool>({true}));
+    EXPECT_TRUE(QFileInfo::exists(Path("f4.flac")));
+}
+
+// Pausing holds the pump within one block; unpausing continues the same file.
+TEST_F(EncodeThreadTest, PauseHoldsThePumpAndUnpauseFinishesTheFile)
+{
+    ASSERT_TRUE(MakeSource(Path("long.wav"), 20.0));
+    TToolFileList files;
+    files.AddFile(Path("long.wav"), -1, true);
+    qint64 sizeAtPause = -1, sizeLater = -1, fullSize = 0;
+    bool pausedOnce = false;
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToWAVE, files, QString()), Temp(), [&](TEncodeWaitThread& AThread) {
+        if (pausedOnce || AThread.EncoderOperation() != TEncoderOperation::eoTranscoding)
+            return;
+        pausedOnce = true;
+        AThread.PauseThread();
+        // Let the worker reach its pause point, then watch the result stand still.
+        QThread::msleep(100);
+        auto resultSize = [&] {
+            qint64 total = 0;
+            for (const QString& folder : QDir(Temp()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                for (const QFileInfo& file : QDir(Temp() + '/' + folder).entryInfoList(QDir::Files))
+                    total += file.size();
+            return total;
+        };
+        sizeAtPause = resultSize();
+        QThread::msleep(300);
+        sizeLater = resultSize();
+        AThread.UnpauseThread();
+    });
+    // The worker waits inside the callback, so it cannot move before the pause takes hold.
+    EXPECT_TRUE(pausedOnce);
+    EXPECT_EQ(sizeAtPause, sizeLater);
+    fullSize = QFileInfo(Path("long.wav")).size();
+    EXPECT_LT(sizeAtPause, fullSize / 2);
+    EXPECT_EQ(outcome.Modified, QList<bool>({true}));
+    EXPECT_EQ(Probe(Path("long.wav")).DecodedFrames, 20 * FixtureRate);
+    EXPECT_TRUE(outcome.CallbacksOnCallerThread);
+}
+
+TEST_F(EncodeThreadTest, ProgressReachesTheCallerThreadWhileTheWorkerWaits)
+{
+    ASSERT_TRUE(MakeSource(Path("p.wav"), 30.0));
+    TToolFileList files;
+    files.AddFile(Path("p.wav"), -1, true);
+    QList<int> percents;
+    QStringList operations;
+    bool stableDuringCallback = true;
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToWAVE, files, Path("o")), Temp(), [&](TEncodeWaitThread& AThread) {
+        percents << AThread.Percent();
+        const QString position = AThread.CurrentPosition();
+        QThread::msleep(20);
+        stableDuringCallback = stableDuringCallback && position == AThread.CurrentPosition();
+        operations << QString::number(int(AThread.EncoderOperation()));
+        EXPECT_EQ(AThread.Length(), "00:30");
+    });
+    EXPECT_TRUE(outcome.CallbacksOnCallerThread);
+    EXPECT_TRUE(stableDuringCallback);
+    // Reports come at positions that are multiples of 4096 bytes: 0, then every 128 blocks.
+    ASSERT_GE(percents.size(), 3);
+    EXPECT_EQ(percents[0], 0);
+    EXPECT_EQ(percents[1], 48); // 2,560,000 of 5,292,000 bytes
+    EXPECT_EQ(operations.last(), QString::number(int(TEncoderOperation::eoTranscodingTags)));
+}
+
+struct TConflictCase
+{
+    const char* Name;
+    bool Overwrite;
+    bool AppendNumber;
+    const char* ExpectedResult;
+    bool Succeeds;
+};
+
+TEST_F(EncodeThreadTest, ThreeConflictPolicies)
+{
+    const TConflictCase cases[] = {
+        {"overwrite", true, false, "a.flac", true},
+        {"skip at the move", false, false, "", false},
+        {"append number", false, true, "a (2).flac", true},
+    };
+    ASSERT_TRUE(MakeSource(Path("src/a.wav"), 0.5));
+    for (const TConflictCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString out = Path(QString("out-%1/").arg(c.Name));
+        ASSERT_TRUE(TestSupport::WriteFile(out + "a.flac", "existing"));
+        ASSERT_TRUE(TestSupport::WriteFile(out + "a (1).flac", "existing too"));
+        TToolFileList files;
+        files.AddFile(Path("src/a.wav"), -1, true);
+        TEncodeParams job = JobFor(TEncoderMode::emToFLAC, files, out);
+        job.OverwriteExistingFiles = c.Overwrite;
+        job.AppendNumberOnExistingFiles = c.AppendNumber;
+        const TRunOutcome outcome = RunJob(job, Temp());
+        EXPECT_EQ(outcome.Modified, QList<bool>({c.Succeeds}));
+        if (c.Succeeds) {
+            EXPECT_EQ(outcome.Results[0], out + c.ExpectedResult);
+            EXPECT_EQ(Probe(out + c.ExpectedResult).Codec, "flac");
+            ExpectTempFolderClean();
+        } else {
+            // The existing file stays; the result is a failure and is kept, not lost.
+            EXPECT_EQ(TestSupport::ReadFile(out + "a.flac"), "existing");
+            ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+            EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac");
+            ASSERT_EQ(outcome.ErrorList.size(), 1);
+            EXPECT_TRUE(outcome.ErrorList[0].contains(outcome.Results[0]));
+            EXPECT_EQ(Probe(outcome.Results[0]).Codec, "flac");
+            QDir(QFileInfo(outcome.Results[0]).absolutePath()).removeRecursively();
+        }
+        if (!c.AppendNumber) {
+            EXPECT_EQ(TestSupport::ReadFile(out + "a (1).flac"), "existing too");
+        }
+    }
+}
+
+TEST_F(EncodeThreadTest, NamesWithSpacesQuotesDollarsAndNonAsciiLetters)
+{
+    const QString folder = Path("Ünïcødé $HOME 'q' \"dq\" `x`/");
+    const QString source = folder + "Sång \"live\" $(rm -rf x) 'it's'.flac";
+    ASSERT_TRUE(MakeSource(source, 0.5));
+    const QString output = Path("Out $PATH ü/");
+    QDir().mkpath(output);
+    for (TEncoderMode mode : {TEncoderMode::emToMP3, TEncoderMode::emToOgg, TEncoderMode::emToWAVPack,
+                              TEncoderMode::emToMPC, TEncoderMode::emToM4A}) {
+        TToolFileList files;
+        files.AddFile(source, -1, true);
+        const TRunOutcome outcome = RunJob(JobFor(mode, files, output), Temp());
+        const QString expected = output + "Sång \"live\" $(rm -rf x) 'it's'" + TEncodingHelpers::GetFileExtByType(mode);
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
+        EXPECT_EQ(outcome.Results, QStringList{expected});
+        EXPECT_GT(Probe(expected).DecodedFrames, 0);
+    }
+}
+
+} // namespace
