@@ -13,9 +13,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -66,17 +67,43 @@ public:
         WriteLog(QString("%1 ended").arg(ProgramName), elEnd);
         CloseJournal();
     }
+    TProcessFrame(const TProcessFrame&) = delete;
+    TProcessFrame& operator=(const TProcessFrame&) = delete;
 
 private:
     std::unique_ptr<TACGlobal> FGlobal;
 };
 
+// Start-up failures (no native.xml, for one) end the process with their message; anything that
+// escapes later is the crash reporter's.
+std::unique_ptr<TProcessFrame> StartFrame()
+{
+    try {
+        return std::make_unique<TProcessFrame>();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
+        WriteLog(QString("Start-up failed: %1").arg(QString::fromLocal8Bit(error.what())), elError);
+        CloseJournal();
+        return nullptr;
+    }
+}
+
 int RunConsole(int argc, char** argv, const QStringList& AConverterArguments)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(ProgramName);
-    TProcessFrame frame;
+    const auto frame = StartFrame();
+    if (!frame)
+        return 1;
     return RunConvertCommand(AConverterArguments);
+}
+
+// An exception that escapes on the user-interface thread is shown before the process ends; its
+// report is already written.
+void ShowEscapedException(const QString& AClassName, const QString& AMessage)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QMessageBox::critical(nullptr, ProgramName, TCrashReporter::ErrorMessageText(AClassName, AMessage));
 }
 
 int RunWindow(int argc, char** argv)
@@ -87,7 +114,10 @@ int RunWindow(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
-    TProcessFrame frame;
+    const auto frame = StartFrame();
+    if (!frame)
+        return 1;
+    TCrashReporter::SetNotifyHandler(ShowEscapedException);
     QMainWindow window;
     window.setObjectName("QAVMainForm");
     window.setWindowTitle(ProgramName);
@@ -96,6 +126,7 @@ int RunWindow(int argc, char** argv)
     window.show();
     const int result = QApplication::exec();
     ACGlobal()->StoreFormDimensions(&window);
+    TCrashReporter::SetNotifyHandler(nullptr);
     return result;
 }
 
@@ -104,17 +135,9 @@ int RunWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const QStringList arguments = ArgumentsOf(argc, argv);
-    try {
-        const int convert = SwitchPosition(arguments, "convert");
-        if (convert >= 0)
-            return RunConsole(argc, argv, arguments.mid(convert + 1));
-        // "-info" (a report on one file, printed to the console) will be dispatched here.
-        return RunWindow(argc, argv);
-    } catch (const std::exception& error) {
-        // Start-up failures (no native.xml, for one) end the process with their message.
-        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
-        WriteLog(QString("Start-up failed: %1").arg(QString::fromLocal8Bit(error.what())), elError);
-        CloseJournal();
-        return 1;
-    }
+    const int convert = SwitchPosition(arguments, "convert");
+    if (convert >= 0)
+        return RunConsole(argc, argv, arguments.mid(convert + 1));
+    // "-info" (a report on one file, printed to the console) will be dispatched here.
+    return RunWindow(argc, argv);
 }
