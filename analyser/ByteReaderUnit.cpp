@@ -5,6 +5,12 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+constexpr qint64 MaxReadSize = 16 * 1024 * 1024;
+
+} // namespace
+
 TByteReader::TByteReader(QByteArray AData)
     : FData(std::move(AData))
 {
@@ -102,27 +108,24 @@ bool TByteReader::MatchesAt(qsizetype APosition, const char* AText) const
 
 QByteArray ReadUpTo(QIODevice* AStream, qint64 ACount)
 {
-    if (!AStream || ACount <= 0)
+    // The counts the readers ask for are small; a device that ends sooner returns fewer bytes.
+    if (!AStream || ACount <= 0 || ACount > MaxReadSize)
         return QByteArray();
-    const qint64 left = AStream->isSequential() ? ACount : AStream->size() - AStream->pos();
-    const qint64 wanted = qMin(ACount, qMax<qint64>(left, 0));
-    if (wanted <= 0)
-        return QByteArray();
-    return AStream->read(wanted);
+    return AStream->read(ACount);
 }
 
-bool SeekWithin(QIODevice* AStream, qint64 APosition)
+bool SeekWithin(QIODevice* AStream, qint64 APosition, qint64 AKnownSize)
 {
     if (!AStream)
         return false;
-    const qint64 size = AStream->size();
+    const qint64 size = AKnownSize >= 0 ? AKnownSize : AStream->size();
     const qint64 clamped = qBound<qint64>(0, APosition, qMax<qint64>(size, 0));
     return AStream->seek(clamped) && clamped == APosition;
 }
 
-QByteArray ReadUpToAt(QIODevice* AStream, qint64 APosition, qint64 ACount)
+QByteArray ReadUpToAt(QIODevice* AStream, qint64 APosition, qint64 ACount, qint64 AKnownSize)
 {
-    if (!SeekWithin(AStream, APosition))
+    if (!SeekWithin(AStream, APosition, AKnownSize))
         return QByteArray();
     return ReadUpTo(AStream, ACount);
 }

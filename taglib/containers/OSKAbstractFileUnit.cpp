@@ -2,9 +2,11 @@
 
 #include "app/OSKXMLHelperUnit.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QIODevice>
+
+#include <sys/stat.h>
+#include <ctime>
 
 #include <algorithm>
 #include <limits>
@@ -15,20 +17,21 @@ void TOSKAbstractFile::LoadFromStream(QIODevice* /*AStream*/, const QString& AFi
     FFileTime = PackedFileTime(AFilename);
 }
 
+// stat and localtime_r rather than QFileInfo and QDateTime: this runs for every file loaded,
+// and the Qt route looks up the time zone again on every call.
 int32_t TOSKAbstractFile::PackedFileTime(const QString& AFilename)
 {
-    const QFileInfo info(AFilename);
-    if (!info.exists())
+    struct stat status {};
+    if (AFilename.isEmpty() || ::stat(QFile::encodeName(AFilename).constData(), &status) != 0)
         return -1;
-    const QDateTime written = info.lastModified().toLocalTime();
-    if (!written.isValid())
+    struct tm local {};
+    if (!::localtime_r(&status.st_mtime, &local))
         return -1;
-    const QDate date = written.date();
-    const QTime time = written.time();
-    if (date.year() < 1980 || date.year() > 2107)
+    const int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107)
         return -1;
-    const uint32_t dosDate = ((date.year() - 1980) << 9) | (date.month() << 5) | date.day();
-    const uint32_t dosTime = (time.hour() << 11) | (time.minute() << 5) | (time.second() / 2);
+    const uint32_t dosDate = ((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
+    const uint32_t dosTime = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
     return static_cast<int32_t>((dosDate << 16) | dosTime);
 }
 

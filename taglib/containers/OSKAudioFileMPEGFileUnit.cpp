@@ -28,15 +28,15 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
     FExists = false;
     if (!AStream)
         return;
-    SeekWithin(AStream, FID3v2Size);
-    SkipZeroPadding(AStream);
-    FFileSize = StreamSize32(AStream);
-    FindFrame(AStream);
+    const qint64 size = AStream->size();
+    SeekWithin(AStream, FID3v2Size, size);
+    const TReadAhead padding = SkipZeroPadding(AStream);
+    FFileSize = static_cast<uint32_t>(std::clamp<qint64>(size, 0, std::numeric_limits<uint32_t>::max()));
+    FindFrame(AStream, padding, size);
 
     if (FFrame.Found && !FVBR.Found) {
-        const qint64 size = AStream->size();
         const qint64 start = std::max<qint64>(size - TMPEGInfoClass::SearchBlockSize, 0);
-        FVendorID = TMPEGInfoClass::FindVendorString(ReadUpToAt(AStream, start, size - start), FFrame.Size);
+        FVendorID = TMPEGInfoClass::FindVendorString(ReadUpToAt(AStream, start, size - start, size), FFrame.Size);
     }
     FExists = FFrame.Found;
     if (FExists)
@@ -44,36 +44,43 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
 }
 
 // Padding is looked for in at most ten blocks; a non-zero byte in one of the first nine moves
-// the stream to it, otherwise the stream stays after the blocks read.
-void TOSKAudioFileMPEGFile::SkipZeroPadding(QIODevice* AStream)
+// the reading position to it, otherwise it stays after the blocks read. The bytes of the block
+// from that position on are handed back, so that they need not be read twice.
+TOSKAudioFileMPEGFile::TReadAhead TOSKAudioFileMPEGFile::SkipZeroPadding(QIODevice* AStream)
 {
     for (int block = 0; block < PaddingBlocks; ++block) {
         const qint64 blockStart = AStream->pos();
         const QByteArray bytes = ReadUpTo(AStream, PaddingBlockSize);
         if (bytes.isEmpty())
-            return;
+            break;
         const auto nonZero = std::find_if(bytes.cbegin(), bytes.cend(), [](char AByte) { return AByte != 0; });
         if (nonZero == bytes.cend())
             continue;
-        if (block < PaddingBlocks - 1)
-            SeekWithin(AStream, blockStart + (nonZero - bytes.cbegin()));
-        return;
+        if (block == PaddingBlocks - 1)
+            break;
+        const qsizetype index = nonZero - bytes.cbegin();
+        return TReadAhead{blockStart + index, bytes.mid(index)};
     }
+    return TReadAhead{AStream->pos(), QByteArray()};
 }
 
-// One search block where the stream stands; when that misses, up to ten more with growing
-// skips between them (0, 8192, 16384, … bytes), so that long runs of junk are crossed quickly.
-void TOSKAudioFileMPEGFile::FindFrame(QIODevice* AStream)
+// One search block where the reading position stands; when that misses, up to ten more with
+// growing skips between them (0, 8192, 16384, … bytes), so that long runs of junk are crossed
+// quickly.
+void TOSKAudioFileMPEGFile::FindFrame(QIODevice* AStream, const TReadAhead& AReadAhead, qint64 AStreamSize)
 {
-    const QByteArray first = ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize);
+    QByteArray first = AReadAhead.Bytes.left(TMPEGInfoClass::SearchBlockSize);
+    if (first.size() < TMPEGInfoClass::SearchBlockSize)
+        first += ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize - first.size());
     if (TMPEGInfoClass::FindFirstFrame(first, FFrame, FVBR) || first.size() < TMPEGInfoClass::SearchBlockSize)
         return;
+    qint64 position = AReadAhead.Position + first.size();
     for (int k = 0; k < FurtherSearchBlocks; ++k) {
-        if (!SeekWithin(AStream, AStream->pos() + k * GrowingSkipStep))
+        position += k * GrowingSkipStep;
+        const QByteArray block = ReadUpToAt(AStream, position, TMPEGInfoClass::SearchBlockSize, AStreamSize);
+        if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR) || block.isEmpty())
             return;
-        const QByteArray block = ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize);
-        if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR))
-            return;
+        position += block.size();
     }
 }
 

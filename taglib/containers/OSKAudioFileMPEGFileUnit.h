@@ -19,8 +19,15 @@ protected:
     QString GetFileType() const override { return QStringLiteral("MPEG"); }
 
 private:
-    void SkipZeroPadding(QIODevice* AStream);
-    void FindFrame(QIODevice* AStream);
+    // Bytes already read at a stream position.
+    struct TReadAhead
+    {
+        qint64 Position = 0;
+        QByteArray Bytes;
+    };
+
+    TReadAhead SkipZeroPadding(QIODevice* AStream);
+    void FindFrame(QIODevice* AStream, const TReadAhead& AReadAhead, qint64 AStreamSize);
     void FillProperties();
 
     int32_t FID3v2Size = 0;
