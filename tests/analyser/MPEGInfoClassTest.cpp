@@ -200,6 +200,20 @@ TEST(MPEGInfoClass, HeaderBitsGuessTheEncoderWithoutVBRHeader)
     EXPECT_EQ(gogo.Info.Encoder(), "GoGo");
 }
 
+TEST(MPEGInfoClass, VendorSearchLeavesOutAnID3v1Tag)
+{
+    // The vendor string sits inside the last 128 bytes, where an ID3v1 tag would be.
+    const QByteArray frames = SyntheticStreams::Frames(Header(0xFF, 0xFB, 0x90, 0x00), 417, 10);
+    QByteArray data = frames + "TAG" + "LAME3.99" + QByteArray(117, ' ');
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    TMPEGInfoClass info;
+    info.Decode2(&buffer, 0, false);
+    EXPECT_EQ(info.Encoder(), "LAME 3.99");
+    info.Decode2(&buffer, 0, true);
+    EXPECT_EQ(info.Encoder(), "Blade"); // 128 kbit/s stereo, no CRC
+}
+
 TEST(MPEGInfoClass, ZeroPaddingAfterTheTagIsSkipped)
 {
     const QByteArray tag = ID3v2Tag(100);
