@@ -260,7 +260,8 @@ QString TOSKID3v2AttachedPictureField::PlainFileName(const QString& ADescription
         cleaned += QStringLiteral("/\\?\"").contains(character) ? QChar('_') : character;
     }
     cleaned = cleaned.trimmed();
-    // A name must stay inside its folder and visible: no leading dots ("." or ".." included).
+    // A name must stay inside its folder and visible: no "..", no leading dots.
+    cleaned.replace(QRegularExpression("\\.{2,}"), "_");
     while (cleaned.startsWith('.') || cleaned.startsWith(' '))
         cleaned.remove(0, 1);
     return cleaned;
