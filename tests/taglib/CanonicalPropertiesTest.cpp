@@ -395,7 +395,7 @@ TEST(CanonicalProperties, ReadsWhatMutagenWrites)
     const QString path = folder.filePath("mutagen.id3");
     const auto output = TestSupport::RunPython(
         "import sys\n"
-        "from mutagen.id3 import ID3, UFID, TXXX, TRCK, TPOS, TDRC, POPM, COMM, TIT2, TIPL, TCON\n"
+        "from mutagen.id3 import ID3, UFID, TXXX, TRCK, TPOS, TDRC, POPM, COMM, TIT2, TIPL, TCON, USLT\n"
         "t = ID3()\n"
         "t.add(TIT2(encoding=3, text='T\\u00eftle'))\n"
         "t.add(TRCK(encoding=0, text='5/12'))\n"
@@ -404,7 +404,9 @@ TEST(CanonicalProperties, ReadsWhatMutagenWrites)
         "t.add(TCON(encoding=0, text='(17)'))\n"
         "t.add(POPM(email='x@example.org', rating=204, count=3))\n"
         "t.add(UFID(owner='http://musicbrainz.org', data=b'0b1c-rec'))\n"
-        "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='alb-9'))\n"
+        "t.add(TXXX(encoding=1, desc='MusicBrainz Album Id', text='alb-9'))\n"
+        "t.add(TXXX(encoding=3, desc='MusicBrainz Artist Id', text='art-\u00e9'))\n"
+        "t.add(USLT(encoding=1, lang='eng', desc='', text='Words'))\n"
         "t.add(COMM(encoding=0, lang='eng', desc='Songs-DB_Custom2', text='mm2'))\n"
         "t.add(TIPL(encoding=0, people=[['producer', 'Name A'], ['mix', 'Name B']]))\n"
         "t.save(sys.argv[1], v2_version=4)\n",
@@ -426,6 +428,8 @@ TEST(CanonicalProperties, ReadsWhatMutagenWrites)
     EXPECT_EQ(getter.GetMusicBrainzRecordingID(), "0b1c-rec");
     EXPECT_EQ(getter.GetMusicBrainzAlbumID(), "alb-9");
     EXPECT_EQ(getter.GetCustomTagField2(), "mm2");
+    EXPECT_EQ(getter.GetMusicBrainzArtistID(), QString::fromUtf8("art-\xC3\xA9"));
+    EXPECT_EQ(getter.GetLyrics(), "Words");
     EXPECT_EQ(getter.GetTIPL(), "producer\r\nName A\r\nmix\r\nName B");
 }
 
