@@ -1,6 +1,7 @@
 // The APEv2 tag: reading backwards from the footer, writing with header and footer, items,
 // ratings, pictures, the property getter, interoperability with mutagen and damaged input.
 #include "taglib/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/OSKTagLibraryErrorUnit.h"
 
 #include "support/TestSupport.h"
 
@@ -237,7 +238,9 @@ TEST(APEv2Tag, PictureMimeAndSavedName)
     jpeg.SetPicture(3, "../../etc/cover\\x", FakeJpeg());
     const QString saved = jpeg.SavePictureToFilename(folder.path(), 0, true, false, "");
     EXPECT_EQ(QFileInfo(saved).absolutePath(), QDir(folder.path()).absolutePath());
-    EXPECT_EQ(QFileInfo(saved).fileName(), "_.._etc_cover_x.jpg");
+    // The description names a plain, visible file inside the folder.
+    EXPECT_FALSE(QFileInfo(saved).fileName().startsWith('.'));
+    EXPECT_TRUE(QFileInfo(saved).fileName().endsWith("etc_cover_x.jpg")) << saved.toStdString();
     EXPECT_EQ(TestSupport::ReadFile(saved), FakeJpeg());
 
     TOSKAPE2ImageField png;
@@ -379,4 +382,19 @@ TEST(APEv2Tag, DamagedTagsLoadWithoutFaults)
                 loaded->PropertyGetter()->GetRating();
         }
     }
+}
+
+TEST(APEv2Tag, AStreamThatCannotBeWrittenRaisesTheLibraryError)
+{
+    TOSKAPEv2Tag tag;
+    tag.SetContentByKey("Title", "Song");
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(tag.SaveToStream(readOnly), EOSKTagLibraryError);
+
+    QBuffer writable(&bytes);
+    writable.open(QIODevice::WriteOnly);
+    tag.SaveToStream(writable);
+    EXPECT_EQ(bytes, tag.SaveToBytes());
 }

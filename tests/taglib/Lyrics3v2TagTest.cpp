@@ -3,6 +3,7 @@
 #include "taglib/OSKAudioFileAPEv2TagUnit.h"
 #include "taglib/OSKAudioFileID3v1TagUnit.h"
 #include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/OSKTagLibraryErrorUnit.h"
 
 #include <QBuffer>
 
@@ -231,4 +232,19 @@ TEST(EndOfFileTags, StackedTagsAreEachFoundAtTheirOffset)
     foundApe.LoadFromStream(second, "x.mp3", -128, soEnd);
     EXPECT_TRUE(foundApe.Exists());
     EXPECT_EQ(foundApe.OffsetInStream(), Audio.size());
+}
+
+TEST(Lyrics3v2Tag, AStreamThatCannotBeWrittenRaisesTheLibraryError)
+{
+    TOSKLyrics3v2Tag tag;
+    tag.SetContentByKey("LYR", "Words");
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(tag.SaveToStream(readOnly), EOSKTagLibraryError);
+
+    QBuffer writable(&bytes);
+    writable.open(QIODevice::WriteOnly);
+    tag.SaveToStream(writable);
+    EXPECT_EQ(bytes, tag.SaveToBytes());
 }
