@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class QObject;
 class QWidget;
 class TACSession;
 class TACRegistryUnit;

@@ -1,14 +1,17 @@
 // The program's entry point: the order in which the process-wide objects come and go.
 //
-//   journal -> crash reporter -> TACGlobal (settings, language, labeling.xsl) -> body
+//   journal -> crash reporter -> TACGlobal (settings, language, labeling.xsl)
+//           -> the encoder settings' description words -> body
 //   body ends -> TACGlobal destroyed (saves Options.dat) -> journal closed
 //
 // The Qt application object comes before all of them: the folders of the program and the
 // keyring need it.
 #include "app/ACGlobalUnit.h"
+#include "app/ACTranslationUnit.h"
 #include "app/CrashReporterUnit.h"
 #include "app/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
+#include "engine/EncodingHelpersUnit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,6 +63,11 @@ public:
         WriteLog(QString("%1 %2 started").arg(ProgramName, TACGlobal::GetVersionText()), elStart);
         TCrashReporter::Install(TACGlobal::GetLogsFolder());
         FGlobal = std::make_unique<TACGlobal>();
+        // The ten description words of the encoder settings follow the active language.
+        TACTranslationEngine* translation = FGlobal->TM();
+        translation->AddLanguageLoadedHandler([translation] {
+            LoadDescriptionWords([translation](int AIndex) { return translation->MiscString(AIndex); });
+        });
     }
     ~TProcessFrame()
     {
