@@ -96,11 +96,12 @@ TAPEItemHeader ReadAPEItemHeader(TOSKByteStream& AStream)
         return header;
     header.ValueLength = AStream.ReadLittleEndian32();
     header.Flags = AStream.ReadLittleEndian32();
-    const QByteArray rest = AStream.PeekBytes(AStream.Remaining());
-    const qsizetype terminator = rest.indexOf('\0');
+    // Searched in place: copying the rest of the tag for every item would make a tag of many
+    // items slow to read.
+    const qsizetype terminator = AStream.Data().indexOf('\0', AStream.Position());
     if (terminator < 0)
         return header;
-    header.Key = AStream.ReadBytes(terminator);
+    header.Key = AStream.ReadBytes(terminator - AStream.Position());
     AStream.Skip(1);
     header.Valid = header.ValueLength <= static_cast<quint64>(AStream.Remaining());
     return header;

@@ -398,3 +398,14 @@ TEST(APEv2Tag, AStreamThatCannotBeWrittenRaisesTheLibraryError)
     tag.SaveToStream(writable);
     EXPECT_EQ(bytes, tag.SaveToBytes());
 }
+
+TEST(APEv2Tag, ATagOfManyItemsLoadsThemAll)
+{
+    QList<QByteArray> items;
+    for (int i = 0; i < 5000; ++i)
+        items << Item("Key" + QByteArray::number(i), "v");
+    auto loaded = Loaded(Audio + HandMadeTag(items, 2000, true));
+    ASSERT_TRUE(loaded->Exists());
+    EXPECT_EQ(loaded->TagList().Count(), 5000);
+    EXPECT_EQ(loaded->GetContentByKey("Key4999"), "v");
+}
