@@ -45,6 +45,7 @@ uint32_t BitsAt(const TByteReader& ABuffer, qint64 ABit, int ANumBits)
 void TOSKAACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
     TOSKAbstractFile::FExists = false;
     FFileSize = 0;
     FHeaderTypeID = 0;

@@ -35,6 +35,19 @@ int32_t TOSKAbstractFile::PackedFileTime(const QString& AFilename)
     return static_cast<int32_t>((dosDate << 16) | dosTime);
 }
 
+void TOSKAbstractFile::ClearProperties()
+{
+    FVersion.clear();
+    FProfileName.clear();
+    FExists = false;
+    FBitrate = 0;
+    FDuration = 0;
+    FSampleRate = 0;
+    FFileSize = 0;
+    FChannels = 0;
+    FBitsPerSample = 0;
+}
+
 uint32_t TOSKAbstractFile::StreamSize32(QIODevice* AStream)
 {
     const qint64 size = AStream ? AStream->size() : 0;

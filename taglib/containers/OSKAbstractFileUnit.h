@@ -44,6 +44,9 @@ protected:
     virtual bool GetIsVBR() const = 0;
     virtual QString GetFileType() const = 0;
 
+    // Empties the stream values (not the file name and time), so that an object loaded a second
+    // time shows nothing of the first file.
+    void ClearProperties();
     // A stream size as the 32-bit field holds it (larger files saturate).
     static uint32_t StreamSize32(QIODevice* AStream);
 

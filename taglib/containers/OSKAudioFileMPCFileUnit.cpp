@@ -87,6 +87,7 @@ int32_t ToPosition(qint64 APosition)
 void TOSKAudioFileMPCFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
     FIntFilename = AFilename;
     FIsSV8 = false;
     FValid = false;

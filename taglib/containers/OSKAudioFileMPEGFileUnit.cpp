@@ -21,6 +21,7 @@ constexpr qint64 GrowingSkipStep = 8192;
 void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
     FID3v2Size = static_cast<int32_t>(std::clamp<int64_t>(AOffset, 0, std::numeric_limits<int32_t>::max()));
     FVendorID.clear();
     FFrame = TMPEGFrameData();

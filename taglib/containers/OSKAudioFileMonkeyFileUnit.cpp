@@ -73,6 +73,7 @@ void TOSKAudioFileMonkeyFile::ResetOwnFields()
 void TOSKAudioFileMonkeyFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
     ResetOwnFields();
     TOSKAbstractFile::FExists = false;
     if (!AStream)

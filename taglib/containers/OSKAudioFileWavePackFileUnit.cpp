@@ -46,6 +46,7 @@ void TOSKAudioFileWavePackFile::ResetOwnFields()
 void TOSKAudioFileWavePackFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
     ResetOwnFields();
     TOSKAbstractFile::FExists = false;
     if (!AStream)

@@ -77,6 +77,23 @@ TEST(StreamPropertiesContract, DamagedStreamsReturnWithoutFault)
     }
 }
 
+TEST(StreamPropertiesContract, ReloadingForgetsTheFirstFile)
+{
+    const QString sources[] = {LameVBR(), MpcEnc("mpcenc-44100-stereo.mpc", {}, SineWav(44100, 2, 2)),
+                               WavPack("wavpack-lossless.wv", {}, SineWav(44100, 2, 2))};
+    for (const QString& source : sources) {
+        for (const auto& reader : EveryReader()) {
+            LoadFile(*reader, source);
+            LoadBytes(*reader, QByteArray(100, '\x01'));
+            if (!reader->Exists()) {
+                EXPECT_EQ(reader->Version(), "") << reader->FileType().toStdString();
+                EXPECT_EQ(reader->Duration(), 0u);
+                EXPECT_EQ(reader->SampleRate(), 0u);
+            }
+        }
+    }
+}
+
 TEST(StreamPropertiesContract, ForeignStreamsDoNotExist)
 {
     const QByteArray garbage = Garbage(70000, 7);
