@@ -1,0 +1,129 @@
+#include "EngineTestFixtures.h"
+
+#include "engine/CommandLineConverterUnit.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace EngineFixtures;
+
+namespace {
+
+TEST(CommandLineConverter, UsageErrorsExitWithTwo)
+{
+    const QList<QStringList> cases = {
+        {},
+        {"--format", "xyz", "a.wav"},
+        {"--format"},
+        {"--format", "mp3", "--conflict", "sometimes", "a.wav"},
+        {"--format", "mp3", "--no-such-switch", "1", "a.wav"},
+        {"--format", "mp3", "--mp3-cbr", "100", "a.wav"},
+        {"--format", "wav", "--gain", "track", "a.wav"},
+        {"--format", "flac", "--flac-compression", "9", "a.wav"},
+    };
+    for (const QStringList& arguments : cases)
+        EXPECT_EQ(RunConvertCommand(arguments), 2) << arguments.join(' ').toStdString();
+}
+
+TEST(CommandLineConverter, HelpNamesEverySwitch)
+{
+    EXPECT_EQ(RunConvertCommand({"--help"}), 0);
+    const QString help = TCommandLineConverter::HelpText();
+    for (const char* name : {"--format", "--output-folder", "--same-folder", "--conflict", "--delete-sources", "--mp3-cbr",
+                             "--mp3-vbr", "--flac-compression", "--ogg-quality", "--mpc-preset", "--wv-mode", "--wma-bitrate",
+                             "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom"})
+        EXPECT_TRUE(help.contains(name)) << name;
+}
+
+TEST(CommandLineConverter, FoldersAreScannedRecursivelyAndFailuresSetTheExitStatus)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("in/one.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("in/deeper/two.flac"), 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("in/notes.txt"), "not audio, not in the filter"));
+    ASSERT_TRUE(MakeSource(root.filePath("single.ogg"), 0.5));
+    const QString out = root.filePath("new/out folder");
+    EXPECT_EQ(RunConvertCommand({"--format", "mp3", "--mp3-cbr", "192", "--output-folder", out, root.filePath("in"),
+                                 root.filePath("single.ogg")}),
+              0);
+    EXPECT_EQ(FilesIn(out), QStringList({"one.mp3", "single.mp3", "two.mp3"}));
+    EXPECT_EQ(Probe(out + "/two.mp3").Codec, "mp3");
+
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("in/broken.flac"), "fLaC and nothing else"));
+    EXPECT_EQ(RunConvertCommand({"--format", "ogg", "--conflict", "overwrite", "--output-folder", out, root.filePath("in")}), 1);
+    EXPECT_TRUE(QFileInfo::exists(out + "/one.ogg"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/broken.ogg"));
+    EXPECT_EQ(RunConvertCommand({"--format", "ogg", root.filePath("nothing here")}), 1);
+}
+
+TEST(CommandLineConverter, SkipPolicyLeavesExistingResultsAlone)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("a.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("b.wav"), 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("a.flac"), "keep me"));
+    EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "skip", root.filePath("a.wav"),
+                                 root.filePath("b.wav")}),
+              0);
+    EXPECT_EQ(TestSupport::ReadFile(root.filePath("a.flac")), "keep me");
+    EXPECT_EQ(Probe(root.filePath("b.flac")).Codec, "flac");
+    // The numbering policy converts it anyway, next to the existing file.
+    EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "number", root.filePath("a.wav")}), 0);
+    EXPECT_EQ(Probe(root.filePath("a (1).flac")).Codec, "flac");
+}
+
+TEST(CommandLineConverter, DeleteSourcesNeverDeletesASourceThatIsItsOwnResult)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("x.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("y.flac"), 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("z.wav"), "damaged"));
+    EXPECT_EQ(RunConvertCommand({"--format", "wav", "--same-folder", "--conflict", "overwrite", "--delete-sources",
+                                 root.filePath("x.wav"), root.filePath("y.flac"), root.filePath("z.wav")}),
+              1);
+    // x.wav was rewritten in place and is kept; y.flac was converted and deleted; the failed
+    // z.wav stays as it was.
+    EXPECT_EQ(Probe(root.filePath("x.wav")).DecodedFrames, FixtureRate / 2);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("y.flac")));
+    EXPECT_EQ(Probe(root.filePath("y.wav")).Codec, "pcm_s16le");
+    EXPECT_EQ(TestSupport::ReadFile(root.filePath("z.wav")), "damaged");
+}
+
+// Ctrl+C in the real program cancels like the Cancel button: nothing reaches the output folder.
+TEST(CommandLineConverter, InterruptCancelsTheRun)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(MakeSource(root.filePath(QString("in/%1.wav").arg(i)), 20.0));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", root.filePath("home"));
+    environment.insert("XDG_DATA_HOME", root.filePath("home/data"));
+    environment.insert("XDG_CONFIG_HOME", root.filePath("home/config"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray output;
+    while (!output.contains("[1/3]") && process.waitForReadyRead(60000))
+        output += process.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("[1/3]")) << output.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    output += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(output.contains("cancelled")) << output.toStdString();
+    EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
+}
+
+} // namespace
