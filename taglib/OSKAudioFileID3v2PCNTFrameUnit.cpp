@@ -8,6 +8,7 @@ void TOSKID3v2PCNTField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
     FOffsetInStream = static_cast<int>(AStream.Position());
     ReadBody(AStream);
+    FFrameSize = 4;
 }
 
 void TOSKID3v2PCNTField::ReadBody(TOSKByteStream& ABody)
