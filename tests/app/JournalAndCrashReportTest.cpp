@@ -9,6 +9,10 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,27 @@ TEST_F(Journal_, DetailedEventsOnlyWhileDetailedLoggingIsOn)
     const QByteArray text = ReadFile(Journal()->FileName());
     EXPECT_FALSE(text.contains("hidden detail"));
     EXPECT_TRUE(text.contains("shown detail"));
+}
+
+TEST_F(Journal_, ThreadsWritingAtOnceEachGetWholeLines)
+{
+    OpenJournal(Home() + "/logs");
+    constexpr int Threads = 4;
+    constexpr int EventsPerThread = 100;
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int thread = 0; thread < Threads; ++thread) {
+        workers.push_back(std::unique_ptr<QThread>(QThread::create([thread] {
+            for (int event = 0; event < EventsPerThread; ++event)
+                WriteLog(QString("worker %1 event %2 end").arg(thread).arg(event), elInformation);
+        })));
+        workers.back()->start();
+    }
+    for (const auto& worker : workers)
+        worker->wait();
+    const QStringList lines = QString::fromUtf8(ReadFile(Journal()->FileName())).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), Threads * EventsPerThread);
+    for (const QString& line : lines)
+        EXPECT_TRUE(QRegularExpression(R"(  worker \d event \d+ end$)").match(line).hasMatch()) << line.toStdString();
 }
 
 TEST_F(Journal_, AJournalThatCannotBeCreatedWritesNothing)
