@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int FileCount = 5000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 bool RunTool(const QString& AProgram, const QStringList& AArguments)
 {
@@ -134,16 +134,12 @@ uint64_t ReadTagLib(const QStringList& AFiles)
 }
 
 template <typename TReader>
-double BestSeconds(TReader AReader, const QStringList& AFiles, uint64_t& ACheck)
+double TimedSeconds(TReader AReader, const QStringList& AFiles, uint64_t& ACheck)
 {
-    double best = 1e9;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        ACheck = AReader(AFiles);
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    ACheck = AReader(AFiles);
+    return timer.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -165,9 +161,13 @@ int main(int argc, char** argv)
     ReadOurs(files);
     ReadTagLib(files);
 
+    // The rounds alternate, so that a busy moment of the machine falls on both sides alike.
     uint64_t oursCheck = 0, tagLibCheck = 0;
-    const double tagLibSeconds = BestSeconds(ReadTagLib, files, tagLibCheck);
-    const double oursSeconds = BestSeconds(ReadOurs, files, oursCheck);
+    double tagLibSeconds = 1e9, oursSeconds = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        tagLibSeconds = std::min(tagLibSeconds, TimedSeconds(ReadTagLib, files, tagLibCheck));
+        oursSeconds = std::min(oursSeconds, TimedSeconds(ReadOurs, files, oursCheck));
+    }
     const double oursRate = FileCount / oursSeconds, tagLibRate = FileCount / tagLibSeconds;
     std::printf("MPEG stream properties of %d files (best of %d rounds)\n", FileCount, Rounds);
     std::printf("  TagLib MPEG::File (baseline): %8.0f files/s\n", tagLibRate);
