@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/IntegerListUnit.h"
+#include "engine/EncoderTypesUnit.h"
+#include "engine/ToolFileListUnit.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+// "Conversion Results": one row per converted file (good or bad) and per skipped file, a
+// result line, and the output folder.
+class TTranscodeSummaryForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // How a row is drawn; kept in each row's Qt::UserRole.
+    enum TRowKind { rkGood = 0, rkBad = 1, rkSkipped = 2 };
+
+    explicit TTranscodeSummaryForm(QWidget* AParent = nullptr);
+
+    // Shows the results of a run modally. AResultFolder is the output folder, empty when each
+    // result went next to its source. AAnalyseResults holds one value per file when the results
+    // were analysed (1: errors found), and is empty otherwise.
+    static void ViewConversionResults(const QString& AResultFolder, const TToolFileList& AFileList,
+                                      const TEncoderErrorList& AErrors, const TPreConvertList& ASkipped,
+                                      const QString& AFormatCaption, const TIntegerList& AAnalyseResults,
+                                      QWidget* AParent = nullptr);
+
+    void Fill(const QString& AResultFolder, const TToolFileList& AFileList, const TEncoderErrorList& AErrors,
+              const TPreConvertList& ASkipped, const TIntegerList& AAnalyseResults);
+    void SetDetailsVisible(bool AVisible);
+    bool DetailsVisible() const { return FDetailsVisible; }
+    QString ResultText() const;
+
+private:
+    void AddRow(const QString& AFilename, const QString& AText, TRowKind AKind);
+
+    QTreeWidget* FResultList;
+    QLabel* FResultLabel;
+    QPushButton* FOpenOutputFolderButton;
+    QPushButton* FDetailsButton;
+    QPushButton* FPropertiesButton;
+    QString FResultFolder;
+    QString FShowDetailsText;
+    bool FDetailsVisible = true;
+};

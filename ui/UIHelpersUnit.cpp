@@ -1,0 +1,61 @@
+#include "ui/UIHelpersUnit.h"
+
+#include "app/ACGlobalUnit.h"
+#include "app/ACTranslationUnit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace UIHelpers {
+
+void TranslateWindow(QWidget* AWindow)
+{
+    if (ACGlobal() && ACGlobal()->TM() && ACGlobal()->TM()->Loaded())
+        ACGlobal()->TM()->Translate(AWindow);
+}
+
+QString MiscString(int AIndex, const QString& AFallback)
+{
+    if (ACGlobal() && ACGlobal()->TM() && ACGlobal()->TM()->Loaded())
+        return ACGlobal()->TM()->MiscString(AIndex);
+    return AFallback;
+}
+
+QString FormatString(int AIndex, const QString& AFallback)
+{
+    if (ACGlobal() && ACGlobal()->TM() && ACGlobal()->TM()->Loaded())
+        return ACGlobal()->TM()->FormatString(AIndex);
+    return AFallback;
+}
+
+QString Format(const QString& AFormat, const QStringList& AArguments)
+{
+    static const QRegularExpression placeholder("%[-0-9.]*[sd]");
+    QString result;
+    qsizetype position = 0;
+    int argument = 0;
+    for (auto match = placeholder.globalMatch(AFormat); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        result += AFormat.mid(position, found.capturedStart() - position);
+        result += argument < AArguments.size() ? AArguments[argument++] : QString();
+        position = found.capturedEnd();
+    }
+    return result + AFormat.mid(position);
+}
+
+QDialogButtonBox* CreateOKCancelButtons(QDialog* ADialog)
+{
+    auto* buttons = new QDialogButtonBox(ADialog);
+    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    ok->setObjectName("OKButton");
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    cancel->setObjectName("CancelButton");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, ADialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, ADialog, &QDialog::reject);
+    return buttons;
+}
+
+} // namespace UIHelpers
