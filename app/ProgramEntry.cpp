@@ -12,10 +12,11 @@
 #include "app/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
+#include "ui/QAVMainFormUnit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMainWindow>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -114,7 +115,20 @@ void ShowEscapedException(const QString& AClassName, const QString& AMessage)
         QMessageBox::critical(nullptr, ProgramName, TCrashReporter::ErrorMessageText(AClassName, AMessage));
 }
 
-int RunWindow(int argc, char** argv)
+// Files and folders named on the command line (a desktop's "Open with" hands them over so)
+// become rows of the list; switches and names that do not exist are passed over.
+QStringList ExistingPaths(const QStringList& AArguments)
+{
+    QStringList paths;
+    for (const QString& argument : AArguments) {
+        const QFileInfo info(argument);
+        if (!argument.startsWith('-') && info.exists())
+            paths << info.absoluteFilePath();
+    }
+    return paths;
+}
+
+int RunWindow(int argc, char** argv, const QStringList& AArguments)
 {
     if (!HasDisplay()) {
         std::fprintf(stderr, "%s needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set).\n", ProgramName);
@@ -122,18 +136,20 @@ int RunWindow(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
+    QApplication::setDesktopFileName("telvane-audio-converter");
     const auto frame = StartFrame();
     if (!frame)
         return 1;
     TCrashReporter::SetNotifyHandler(ShowEscapedException);
-    QMainWindow window;
-    window.setObjectName("QAVMainForm");
-    window.setWindowTitle(ProgramName);
-    window.resize(800, 500);
-    ACGlobal()->SetFormDimensions(&window);
-    window.show();
-    const int result = QApplication::exec();
-    ACGlobal()->StoreFormDimensions(&window);
+    int result = 0;
+    {
+        // The window saves its settings and column layout when it closes; the settings file is
+        // written when the frame ends.
+        TQAVMainForm window;
+        window.show();
+        window.AddPaths(ExistingPaths(AArguments));
+        result = QApplication::exec();
+    }
     TCrashReporter::SetNotifyHandler(nullptr);
     return result;
 }
@@ -147,5 +163,5 @@ int main(int argc, char** argv)
     if (convert >= 0)
         return RunConsole(argc, argv, arguments.mid(convert + 1));
     // "-info" (a report on one file, printed to the console) will be dispatched here.
-    return RunWindow(argc, argv);
+    return RunWindow(argc, argv, arguments);
 }

@@ -1,0 +1,221 @@
+#include "ui/FileListModelUnit.h"
+
+#include "app/OSKClassHelperUnit.h"
+#include "engine/AudioLibraryUnit.h"
+#include "ui/UIHelpersUnit.h"
+
+#include <QFileInfo>
+#include <QSize>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const int ColumnWidths[] = {100, 115, 115, 115, 65, 65, 65, 60};
+
+int CompareNumbers(qint64 A, qint64 B)
+{
+    return TOSKClassHelper::CompareInt(A, B);
+}
+
+// The name of a file's format class, by its extension.
+QString FormatTextOf(const QString& APath)
+{
+    struct TFormatName { bool (*Test)(const QString&); int Index; const char* English; };
+    static const TFormatName names[] = {
+        {&TOSKClassHelper::IsMPEGFile, 1, "MPEG Audio"},     {&TOSKClassHelper::IsFLACFile, 2, "FLAC"},
+        {&TOSKClassHelper::IsM4AFile, 3, "MPEG-4 Audio"},    {&TOSKClassHelper::IsMPEGPlusFile, 6, "Musepack"},
+        {&TOSKClassHelper::IsOggFile, 7, "Ogg Vorbis"},      {&TOSKClassHelper::IsWMAFile, 8, "Windows Media Audio"},
+        {&TOSKClassHelper::IsAPEFile, 10, "Monkey's Audio"}, {&TOSKClassHelper::IsWAVEFile, 12, "Wave"},
+        {&TOSKClassHelper::IsWAVPackFile, 13, "WavPack"},
+    };
+    for (const TFormatName& name : names) {
+        if (name.Test(APath))
+            return UIHelpers::FormatString(name.Index, name.English);
+    }
+    return TOSKClassHelper::IsAACFile(APath) ? QStringLiteral("AAC") : QString();
+}
+
+} // namespace
+
+TFileListModel::TFileListModel(std::function<int(const QString&, const QString&)> ACompare, QObject* AParent)
+    : QAbstractTableModel(AParent),
+      FCaptions({"Filename", "Artist", "Title", "Album", "Length", "Bitrate", "Size", "Format"}),
+      FCompare(std::move(ACompare))
+{
+}
+
+int TFileListModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TFileListModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : colCount;
+}
+
+QString TFileListModel::CellText(const TFileListRow& ARow, int AColumn)
+{
+    switch (AColumn) {
+    case colFilename: return ARow.Path;
+    case colArtist: return ARow.Artist;
+    case colTitle: return ARow.Title;
+    case colAlbum: return ARow.Album;
+    case colLength: return QString::asprintf("%.2d:%.2d", ARow.Duration / 60, ARow.Duration % 60);
+    case colBitrate: return QString::asprintf("%d kbps", ARow.Bitrate);
+    case colSize: return TOSKClassHelper::FixSize(true, ARow.Size);
+    case colFormat: return ARow.Format;
+    default: return QString();
+    }
+}
+
+QVariant TFileListModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!AIndex.isValid() || AIndex.row() >= rowCount())
+        return {};
+    const TFileListRow& row = FRows[AIndex.row()];
+    if (ARole == Qt::DisplayRole)
+        return CellText(row, AIndex.column());
+    if (ARole == Qt::TextAlignmentRole) {
+        const bool right = AIndex.column() >= colLength && AIndex.column() <= colSize;
+        return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (ARole == Qt::ToolTipRole && AIndex.column() == colFilename)
+        return row.Path;
+    return {};
+}
+
+QVariant TFileListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= colCount)
+        return {};
+    if (ARole == Qt::DisplayRole)
+        return FCaptions[ASection];
+    if (ARole == Qt::SizeHintRole)
+        return QSize(ColumnWidths[ASection], 20);
+    return {};
+}
+
+bool TFileListModel::setHeaderData(int ASection, Qt::Orientation AOrientation, const QVariant& AValue, int ARole)
+{
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= colCount
+        || (ARole != Qt::DisplayRole && ARole != Qt::EditRole))
+        return false;
+    FCaptions[ASection] = AValue.toString();
+    emit headerDataChanged(AOrientation, ASection, ASection);
+    return true;
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& AIndex) const
+{
+    return QAbstractTableModel::flags(AIndex) | Qt::ItemIsDropEnabled;
+}
+
+int TFileListModel::CompareRows(const TFileListRow& A, const TFileListRow& B, int AColumn) const
+{
+    switch (AColumn) {
+    case colFilename: return FCompare ? FCompare(A.Path, B.Path) : QString::compare(A.Path, B.Path, Qt::CaseInsensitive);
+    case colLength: return CompareNumbers(A.Duration, B.Duration);
+    case colBitrate: return CompareNumbers(A.Bitrate, B.Bitrate);
+    case colSize: return CompareNumbers(A.Size, B.Size);
+    default: return QString::compare(CellText(A, AColumn), CellText(B, AColumn), Qt::CaseInsensitive);
+    }
+}
+
+void TFileListModel::sort(int AColumn, Qt::SortOrder AOrder)
+{
+    if (AColumn < 0 || AColumn >= colCount)
+        return;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> order(FRows.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = static_cast<int>(index);
+    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        const int result = CompareRows(FRows[A], FRows[B], AColumn);
+        return AOrder == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+    std::vector<TFileListRow> sorted;
+    sorted.reserve(FRows.size());
+    std::vector<int> newPosition(FRows.size());
+    for (size_t position = 0; position < order.size(); ++position) {
+        sorted.push_back(FRows[order[position]]);
+        newPosition[order[position]] = static_cast<int>(position);
+    }
+    FRows.swap(sorted);
+    QModelIndexList after;
+    for (const QModelIndex& index : before)
+        after << this->index(newPosition[index.row()], index.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void TFileListModel::AddRow(const TFileListRow& ARow)
+{
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    FRows.push_back(ARow);
+    endInsertRows();
+}
+
+void TFileListModel::RemoveRows(std::vector<int> ARows)
+{
+    // From the last row up, so the indexes still to remove stay valid.
+    std::sort(ARows.begin(), ARows.end(), std::greater<int>());
+    ARows.erase(std::unique(ARows.begin(), ARows.end()), ARows.end());
+    for (int row : ARows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        FRows.erase(FRows.begin() + row);
+        endRemoveRows();
+    }
+}
+
+void TFileListModel::Clear()
+{
+    beginResetModel();
+    FRows.clear();
+    endResetModel();
+}
+
+int TFileListModel::BitrateOf(const QString& APath) const
+{
+    for (const TFileListRow& row : FRows) {
+        if (row.Path.compare(APath, Qt::CaseInsensitive) == 0)
+            return row.Bitrate;
+    }
+    return -1;
+}
+
+QStringList TFileListModel::Paths() const
+{
+    QStringList paths;
+    for (const TFileListRow& row : FRows)
+        paths << row.Path;
+    return paths;
+}
+
+TFileListRow TFileListModel::ReadRow(const QString& APath)
+{
+    TFileListRow row;
+    row.Path = APath;
+    const QFileInfo info(APath);
+    row.Size = info.exists() ? info.size() : 0;
+    row.Format = FormatTextOf(APath);
+    // Duration and the mean bit rate from the decoder's view of the stream.
+    TAudioLibrary library;
+    library.Init(-1, 44100, 0, nullptr);
+    const HSTREAM stream = library.StreamCreateFile(false, APath, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
+    if (stream == 0)
+        return row;
+    const double seconds = library.ChannelBytes2Seconds(stream, library.ChannelGetLength(stream, BASS_POS_BYTE));
+    library.StreamFree(stream);
+    if (seconds > 0) {
+        row.Duration = static_cast<int>(std::lround(seconds));
+        row.Bitrate = static_cast<int>(std::lround(row.Size * 8.0 / seconds / 1000.0));
+    }
+    return row;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// One row of the main window's file list: a source file with its tag and stream details.
+struct TFileListRow
+{
+    QString Path;
+    QString Artist;
+    QString Title;
+    QString Album;
+    int Duration = 0; // seconds
+    int Bitrate = 0;  // kbps
+    QString Format;
+    qint64 Size = 0;  // bytes
+};
+
+// The rows of the file list and their eight columns. Rows are kept in display order; sorting
+// reorders them (by byte count for "Size", by number for "Length" and "Bitrate").
+class TFileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum TColumn { colFilename, colArtist, colTitle, colAlbum, colLength, colBitrate, colSize, colFormat, colCount };
+
+    // ACompare orders the "Filename" column (natural order); plain comparison when empty.
+    explicit TFileListModel(std::function<int(const QString&, const QString&)> ACompare = {}, QObject* AParent = nullptr);
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    bool setHeaderData(int ASection, Qt::Orientation AOrientation, const QVariant& AValue, int ARole) override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+    void sort(int AColumn, Qt::SortOrder AOrder) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    QStringList mimeTypes() const override { return {"text/uri-list"}; }
+
+    void AddRow(const TFileListRow& ARow);
+    void RemoveRows(std::vector<int> ARows);
+    void Clear();
+    const TFileListRow& Row(int AIndex) const { return FRows[AIndex]; }
+    // The bit rate shown for APath (compared without regard to case), -1 when no row has it.
+    int BitrateOf(const QString& APath) const;
+    QStringList Paths() const;
+
+    // The text a cell shows.
+    static QString CellText(const TFileListRow& ARow, int AColumn);
+    // The details of a file as the list shows them; a file that cannot be read still gets a row
+    // with empty texts and zero numbers.
+    static TFileListRow ReadRow(const QString& APath);
+
+private:
+    int CompareRows(const TFileListRow& A, const TFileListRow& B, int AColumn) const;
+
+    std::vector<TFileListRow> FRows;
+    QStringList FCaptions;
+    std::function<int(const QString&, const QString&)> FCompare;
+};

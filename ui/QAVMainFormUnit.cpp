@@ -1,0 +1,872 @@
+#include "ui/QAVMainFormUnit.h"
+
+#include "app/ACGlobalUnit.h"
+#include "app/ACRegistryUnit.h"
+#include "app/ACSessionUnit.h"
+#include "app/ACTranslationUnit.h"
+#include "app/OSKClassHelperUnit.h"
+#include "engine/EncodeWaitThreadUnit.h"
+#include "engine/EncoderCommandLineUnit.h"
+#include "engine/EncodingHelpersUnit.h"
+#include "engine/OutputNamingUnit.h"
+#include "engine/RecursiveScanUnit.h"
+#include "ui/AACSettingsFormUnit.h"
+#include "ui/AddFolderFormUnit.h"
+#include "ui/BrowseForFolderFormUnit.h"
+#include "ui/FLACSettingsFormUnit.h"
+#include "ui/FileListModelUnit.h"
+#include "ui/FileListViewUnit.h"
+#include "ui/MP3SettingsFormUnit.h"
+#include "ui/MPCSettingsFormUnit.h"
+#include "ui/OggSettingsFormUnit.h"
+#include "ui/PrecheckFormUnit.h"
+#include "ui/TranscodeProgressFormUnit.h"
+#include "ui/TranscodeSummaryFormUnit.h"
+#include "ui/UIHelpersUnit.h"
+#include "ui/WAVPackSettingsFormUnit.h"
+#include "ui/WMASettingsFormUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using UIHelpers::MiscString;
+using UIHelpers::Named;
+
+namespace {
+
+const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA"};
+const int MP3ComboIndex = 3;
+
+TACRegistryUnit* Reg()
+{
+    return ACGlobal() ? ACGlobal()->Reg() : nullptr;
+}
+
+QString AllAudioFilesFilter()
+{
+    static const QString fallback = "*.MP3;*.MP2;*.MPC;*.MP+;*.OGG;*.WMA;*.flac;*.fla;*.ape;*.m4a;*.m4p;*.mp4;*.m4b;"
+                                    "*.wav;*.wave;*.wv;*.wvc;*.aac";
+    if (ACGlobal() && ACGlobal()->Session() && !ACGlobal()->Session()->AllAudioFilesFilter().isEmpty())
+        return ACGlobal()->Session()->AllAudioFilesFilter();
+    return fallback;
+}
+
+// An audio file by its extension: one the all-audio-files filter names.
+bool IsValidAudioFile(const QString& APath)
+{
+    const QString extension = TOSKClassHelper::UpperExtension(APath);
+    if (extension.isEmpty())
+        return false;
+    for (const QString& pattern : AllAudioFilesFilter().split(';', Qt::SkipEmptyParts)) {
+        if (pattern.mid(1).compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsLossySource(const QString& APath)
+{
+    return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath)
+           || TOSKClassHelper::IsMPEGPlusFile(APath) || TOSKClassHelper::IsWMAFile(APath)
+           || TOSKClassHelper::IsAACFile(APath) || TOSKClassHelper::IsM4AFile(APath);
+}
+
+bool IsLosslessTarget(TEncoderMode AMode)
+{
+    return AMode == TEncoderMode::emToWAVE || AMode == TEncoderMode::emToFLAC || AMode == TEncoderMode::emToWAVPack;
+}
+
+// The format caption of a run ("Flac" is written so in the progress and results captions).
+QString ModeCaption(TEncoderMode AMode)
+{
+    return AMode == TEncoderMode::emToFLAC ? QStringLiteral("Flac") : TEncodingHelpers::GetModeCaption(AMode);
+}
+
+QString WithSlash(const QString& AFolder)
+{
+    return AFolder.endsWith('/') ? AFolder : AFolder + '/';
+}
+
+bool SamePath(const QString& A, const QString& B)
+{
+    const QString canonicalA = QFileInfo(A).canonicalFilePath();
+    const QString canonicalB = QFileInfo(B).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
+}
+
+bool AskYesNo(QWidget* AParent, const QString& AText)
+{
+    return QMessageBox::question(AParent, QApplication::applicationName(), AText, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+} // namespace
+
+TQAVMainForm::TQAVMainForm(QWidget* AParent)
+    : QMainWindow(AParent)
+{
+    setObjectName("TQAVMainForm");
+    setWindowTitle("Telvane Audio Converter");
+    resize(860, 560);
+    FModel = new TFileListModel(
+        [](const QString& A, const QString& B) {
+            return ACGlobal() ? ACGlobal()->CompareString(A, B) : QString::compare(A, B, Qt::CaseInsensitive);
+        },
+        this);
+    CreateActions();
+    CreateWidgets();
+    CreateToolbar();
+
+    UIHelpers::TranslateWindow(this);
+    FNoFilesCaption = MiscString(11, "No files in the list");
+    FNoFilesDesc = MiscString(12, "Drag audio files or folders here, or use Add Files... or Add Folders... to add them.");
+    FFileListView->SetEmptyTexts(FNoFilesCaption, FNoFilesDesc);
+
+    LoadSettings();
+    LoadColumnLayout();
+    if (ACGlobal())
+        ACGlobal()->SetFormDimensions(this);
+
+    connect(FEncodeToComboBox, &QComboBox::currentIndexChanged, this, &TQAVMainForm::EncodeToComboBoxChange);
+    connect(FOutputToSameFolderCheckBox, &QCheckBox::toggled, this, &TQAVMainForm::UpdateOutputFolderEnabling);
+    connect(FFileListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TQAVMainForm::UpdateHeaderLine);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, &TQAVMainForm::UpdateHeaderLine);
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, &TQAVMainForm::UpdateHeaderLine);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TQAVMainForm::UpdateHeaderLine);
+    connect(FFileListView, &TFileListView::PathsDropped, this, &TQAVMainForm::AddPaths);
+    connect(FFileListView, &TFileListView::DeletePressed, this, &TQAVMainForm::RemoveSelectedActionExecute);
+    EncodeToComboBoxChange();
+    UpdateOutputFolderEnabling();
+    UpdateHeaderLine();
+}
+
+TQAVMainForm::~TQAVMainForm() = default;
+
+QAction* TQAVMainForm::CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut)
+{
+    auto* action = Named(new QAction(ACaption, this), AName);
+    if (!AShortcut.isEmpty())
+        action->setShortcut(AShortcut);
+    return action;
+}
+
+void TQAVMainForm::CreateActions()
+{
+    FAddDirectoryAction = CreateAction("AddDirectoryAction", "Add Folders...", QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    FAddFilesAction = CreateAction("AddFilesAction", "Add Files...", QKeySequence(Qt::Key_Insert));
+    FRemoveSelectedAction = CreateAction("RemoveSelectedAction", "Remove", QKeySequence(Qt::Key_Delete));
+    FAnalyseAction = CreateAction("AnalyseAction", "Analyse...", QKeySequence(Qt::ALT | Qt::Key_M));
+    FPropertiesAction = CreateAction("PropertiesAction", "Properties...", QKeySequence(Qt::CTRL | Qt::Key_P));
+    FOptionsAction = CreateAction("OptionsAction", "Options...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    FVisitWebAction = CreateAction("VisitWebAction", "Website");
+    FSelectAllAction = CreateAction("SelectAllAction", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A));
+    FSelectNoneAction = CreateAction("SelectNoneAction", "Clear selection");
+    FMP3SettingsAction = CreateAction("MP3SettingsAction", "Encoder Options...");
+    FBrowseSaveToFolderAction = CreateAction("BrowseSaveToFolderAction", "Change...");
+    FConvertAction = CreateAction("ConvertAction", "Convert");
+    FStopThreadAction = CreateAction("StopThreadAction", "Cancel");
+    FMinimizeAction = CreateAction("MinimizeAction", "Minimze");
+    // The Delete key of the list removes rows through the list itself; the toolbar shows it.
+    FRemoveSelectedAction->setShortcutContext(Qt::WidgetShortcut);
+    // The analyse, properties and options windows come with their own changes; until then these
+    // actions are shown and stay off.
+    FAnalyseAction->setEnabled(false);
+    FPropertiesAction->setEnabled(false);
+    FOptionsAction->setEnabled(false);
+
+    connect(FAddDirectoryAction, &QAction::triggered, this, &TQAVMainForm::AddDirectoryActionExecute);
+    connect(FAddFilesAction, &QAction::triggered, this, &TQAVMainForm::AddFilesActionExecute);
+    connect(FRemoveSelectedAction, &QAction::triggered, this, &TQAVMainForm::RemoveSelectedActionExecute);
+    connect(FVisitWebAction, &QAction::triggered, this, [] { TACGlobal::ExecuteDocument(TACGlobal::GetAppSiteURL()); });
+    connect(FSelectAllAction, &QAction::triggered, this, [this] { FFileListView->selectAll(); });
+    connect(FSelectNoneAction, &QAction::triggered, this, [this] { FFileListView->clearSelection(); });
+    connect(FMP3SettingsAction, &QAction::triggered, this, &TQAVMainForm::MP3SettingsActionExecute);
+    connect(FBrowseSaveToFolderAction, &QAction::triggered, this, &TQAVMainForm::BrowseSaveToFolderActionExecute);
+    connect(FConvertAction, &QAction::triggered, this, &TQAVMainForm::ConvertActionExecute);
+    connect(FStopThreadAction, &QAction::triggered, this, &TQAVMainForm::StopThreadActionExecute);
+    connect(FMinimizeAction, &QAction::triggered, this, &TQAVMainForm::MinimizeActionExecute);
+}
+
+void TQAVMainForm::CreateWidgets()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    FHeaderLabel = Named(new QLabel(central), "HeaderLabel");
+    QFont headerFont = FHeaderLabel->font();
+    headerFont.setBold(true);
+    FHeaderLabel->setFont(headerFont);
+
+    FFileListView = Named(new TFileListView(central), "FileList");
+    FFileListView->setModel(FModel);
+    for (int column = 0; column < TFileListModel::colCount; ++column)
+        FFileListView->header()->resizeSection(column, FModel->headerData(column, Qt::Horizontal, Qt::SizeHintRole).toSize().width());
+    FFileListView->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    FFileListView->addActions({FAddDirectoryAction, FAddFilesAction, FSelectAllAction, FSelectNoneAction,
+                               FRemoveSelectedAction, FAnalyseAction, FPropertiesAction});
+
+    auto* outputPanel = Named(new QWidget(central), "OutputPanel");
+    auto* grid = new QGridLayout(outputPanel);
+    auto* encodeToLabel = Named(new QLabel("Output format:", outputPanel), "EncodeToLabel");
+    FEncodeToComboBox = Named(new QComboBox(outputPanel), "EncodeToComboBox");
+    for (const char* item : ComboItems)
+        FEncodeToComboBox->addItem(item);
+    auto* optionsButton = Named(new QPushButton(outputPanel), "EncoderOptionsButton");
+    auto* settingsLabel = Named(new QLabel("Encoder settings:", outputPanel), "SettingsLabel");
+    FSettingsDescriptionLabel = Named(new QLabel(outputPanel), "SettingsDescriptionLabel");
+    FSaveToFolderLabel = Named(new QLabel("Output folder:", outputPanel), "SaveToFolderLabel");
+    FSaveToFolderEdit = Named(new QLineEdit(outputPanel), "SaveToFolderEdit");
+    FBrowseSaveToFolderButton = Named(new QPushButton(outputPanel), "BrowseSaveToFolderButton");
+    FOutputToSameFolderCheckBox = Named(new QCheckBox("Output to same folder as source files", outputPanel),
+                                        "OutputToSameFolderCheckBox");
+    FPostAnalyseCheckBox = Named(new QCheckBox("Analyse files after conversion", outputPanel), "PostAnalyseCheckBox");
+    auto* convertButton = Named(new QPushButton(outputPanel), "ConvertButton");
+    convertButton->setMinimumHeight(40);
+    QFont convertFont = convertButton->font();
+    convertFont.setBold(true);
+    convertButton->setFont(convertFont);
+
+    // Buttons follow their actions' caption, enabling and hint.
+    auto bind = [](QPushButton* AButton, QAction* AAction) {
+        auto update = [AButton, AAction] {
+            AButton->setText(AAction->text());
+            AButton->setEnabled(AAction->isEnabled());
+            AButton->setToolTip(AAction->toolTip());
+        };
+        update();
+        QObject::connect(AAction, &QAction::changed, AButton, update);
+        QObject::connect(AButton, &QPushButton::clicked, AAction, &QAction::trigger);
+    };
+    bind(optionsButton, FMP3SettingsAction);
+    bind(FBrowseSaveToFolderButton, FBrowseSaveToFolderAction);
+    bind(convertButton, FConvertAction);
+
+    grid->addWidget(encodeToLabel, 0, 0);
+    grid->addWidget(FEncodeToComboBox, 0, 1);
+    grid->addWidget(optionsButton, 0, 2);
+    grid->addWidget(settingsLabel, 1, 0);
+    grid->addWidget(FSettingsDescriptionLabel, 1, 1, 1, 2);
+    grid->addWidget(FSaveToFolderLabel, 2, 0);
+    grid->addWidget(FSaveToFolderEdit, 2, 1);
+    grid->addWidget(FBrowseSaveToFolderButton, 2, 2);
+    grid->addWidget(FOutputToSameFolderCheckBox, 3, 1, 1, 2);
+    grid->addWidget(FPostAnalyseCheckBox, 4, 1, 1, 2);
+    grid->addWidget(convertButton, 0, 3, 5, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(FHeaderLabel);
+    layout->addWidget(FFileListView, 1);
+    layout->addWidget(outputPanel);
+}
+
+void TQAVMainForm::CreateToolbar()
+{
+    auto* toolbar = Named(addToolBar("Toolbar"), "MainToolbar");
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addActions({FAddDirectoryAction, FAddFilesAction, FRemoveSelectedAction, FAnalyseAction,
+                         FPropertiesAction, FOptionsAction});
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    toolbar->addAction(FVisitWebAction);
+}
+
+// --- The list -------------------------------------------------------------------------------
+
+void TQAVMainForm::AddFiles(const QStringList& AFiles)
+{
+    for (const QString& file : AFiles)
+        FModel->AddRow(TFileListModel::ReadRow(file));
+    QApplication::restoreOverrideCursor();
+    UpdateHeaderLine();
+}
+
+void TQAVMainForm::AddPaths(const QStringList& APaths)
+{
+    QStringList files;
+    for (const QString& path : APaths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            TRecursiveScan scan;
+            scan.AddDirectories(info.absoluteFilePath(), AllAudioFilesFilter());
+            for (const QString& found : scan.FileList()) {
+                if (QFileInfo::exists(found) && IsValidAudioFile(found))
+                    files << found;
+            }
+        } else if (info.exists() && IsValidAudioFile(path)) {
+            files << info.absoluteFilePath();
+        }
+    }
+    AddFiles(files);
+}
+
+void TQAVMainForm::AddDirectoryActionExecute()
+{
+    QStringList files;
+    if (TAddFolderForm::AddFolder(files, this))
+        AddFiles(files);
+}
+
+void TQAVMainForm::AddFilesActionExecute()
+{
+    QStringList patterns = AllAudioFilesFilter().split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+        pattern = pattern.toLower();
+    const QString filter = QString("%1 (%2)").arg(MiscString(2, "All supported audio files"), patterns.join(' '));
+    const QStringList files = QFileDialog::getOpenFileNames(this, FAddFilesAction->text(), QString(), filter);
+    AddFiles(files);
+}
+
+void TQAVMainForm::RemoveSelectedActionExecute()
+{
+    FModel->RemoveRows(FFileListView->SelectedRows());
+    UpdateHeaderLine();
+}
+
+void TQAVMainForm::UpdateHeaderLine()
+{
+    const int rows = FModel->rowCount();
+    const int selected = static_cast<int>(FFileListView->SelectedRows().size());
+    if (rows > 0)
+        FHeaderLabel->setText(UIHelpers::Format(MiscString(45, "%d files in the list, %d selected"),
+                                                {QString::number(rows), QString::number(selected)}));
+    else
+        FHeaderLabel->setText(MiscString(21, "Add the files you want to convert"));
+    FRemoveSelectedAction->setEnabled(selected > 0);
+}
+
+QString TQAVMainForm::HeaderText() const
+{
+    return FHeaderLabel->text();
+}
+
+// --- Output panel ---------------------------------------------------------------------------
+
+TEncoderMode TQAVMainForm::ActiveMode() const
+{
+    return EncoderModeFromComboIndex(FEncodeToComboBox->currentIndex());
+}
+
+void TQAVMainForm::EncodeToComboBoxChange()
+{
+    const TEncoderMode mode = ActiveMode();
+    FPostAnalyseCheckBox->setVisible(mode == TEncoderMode::emToMP3 || mode == TEncoderMode::emToFLAC);
+    FMP3SettingsAction->setEnabled(mode != TEncoderMode::emToWAVE && mode != TEncoderMode::emUnknown);
+    UpdateSettingsLabel();
+}
+
+void TQAVMainForm::UpdateSettingsLabel()
+{
+    const TEncoderMode mode = ActiveMode();
+    FSettingsDescriptionLabel->setText(mode == TEncoderMode::emToWAVE ? QStringLiteral("Wave") : DescribeSettings(mode, FSettings));
+}
+
+QString TQAVMainForm::SettingsText() const
+{
+    return FSettingsDescriptionLabel->text();
+}
+
+void TQAVMainForm::UpdateOutputFolderEnabling()
+{
+    const bool ownFolder = !FOutputToSameFolderCheckBox->isChecked();
+    FSaveToFolderLabel->setEnabled(ownFolder);
+    FSaveToFolderEdit->setEnabled(ownFolder);
+    FBrowseSaveToFolderAction->setEnabled(ownFolder);
+}
+
+void TQAVMainForm::MP3SettingsActionExecute()
+{
+    switch (ActiveMode()) {
+    case TEncoderMode::emToMP3: TMP3SettingsForm::MP3Settings(FSettings.MP3EncodeParams, true, this); break;
+    case TEncoderMode::emToFLAC: TFLACSettingsForm::FLACSettings(FSettings.FLACEncodeParams, true, this); break;
+    case TEncoderMode::emToOgg: TOggSettingsForm::OggSettings(FSettings.OggEncodeParams, true, this); break;
+    case TEncoderMode::emToMPC: TMPCSettingsForm::MPCSettings(FSettings.MPCEncodeParams, this); break;
+    case TEncoderMode::emToWAVPack: TWAVPackSettingsForm::WavPackSettings(FSettings.WAVPackEncodeParams, true, this); break;
+    case TEncoderMode::emToWMA: TWMASettingsForm::WMASettings(FSettings.WMAEncodeParams, this); break;
+    case TEncoderMode::emToAAC: TAACSettingsForm::AACSettings(FSettings.AACEncodeParams, TEncoderMode::emToAAC, this); break;
+    case TEncoderMode::emToMP4: TAACSettingsForm::AACSettings(FSettings.MP4EncodeParams, TEncoderMode::emToMP4, this); break;
+    case TEncoderMode::emToM4A: TAACSettingsForm::AACSettings(FSettings.M4AEncodeParams, TEncoderMode::emToM4A, this); break;
+    default: return;
+    }
+    SaveSettings();
+    UpdateSettingsLabel();
+}
+
+void TQAVMainForm::BrowseSaveToFolderActionExecute()
+{
+    QString folder;
+    if (TBrowseForFolderForm::SelectFolder(FSaveToFolderEdit->text(), folder, true, this))
+        FSaveToFolderEdit->setText(folder);
+}
+
+// --- Settings -------------------------------------------------------------------------------
+
+void TQAVMainForm::LoadSettings()
+{
+    TACRegistryUnit* reg = Reg();
+    if (!reg)
+        return;
+    FSaveToFolderEdit->setText(reg->GetString("SaveToFolder"));
+    const int encoderType = reg->GetInteger("ActiveEncoderType", -1);
+    FEncodeToComboBox->setCurrentIndex(encoderType >= 0 && encoderType < FEncodeToComboBox->count() ? encoderType : MP3ComboIndex);
+    FOutputToSameFolderCheckBox->setChecked(reg->GetBoolean("OutputToSameFolder"));
+    FPostAnalyseCheckBox->setChecked(reg->GetBoolean("PostAnalyse"));
+
+    TMP3EncodeParams& mp3 = FSettings.MP3EncodeParams;
+    mp3.EncodeInCBR = reg->GetBoolean("MP3_EncodeInCBR");
+    mp3.CBRPreset = reg->GetInteger("MP3_CBRPreset", -1);
+    mp3.VBRPreset = reg->GetInteger("MP3_VBRPreset", -1);
+    mp3.UseMP3Gain = reg->GetBoolean("MP3_UseMP3Gain");
+    mp3.UseMP3TrackGain = reg->GetBoolean("MP3_UseTrackGain");
+    mp3.UseMP3AlbumGain = !mp3.UseMP3TrackGain;
+    mp3.VerboseMP3Gain = reg->GetBoolean("MP3_VerboseGain");
+
+    TFLACEncodeParams& flac = FSettings.FLACEncodeParams;
+    flac.FLACCompression = reg->GetInteger("FLAC_Compression", -1);
+    flac.UseFLACGain = reg->GetBoolean("FLAC_UseFLACGain");
+    flac.VerboseFLACGain = reg->GetBoolean("FLAC_VerboseGain");
+
+    FSettings.MPCEncodeParams.Quality = reg->GetInteger("MPC_Quality", -1);
+
+    TOggEncodeParams& ogg = FSettings.OggEncodeParams;
+    ogg.OggQuality = reg->GetInteger("OGG_Quality", -1);
+    ogg.UseVorbisGain = reg->GetBoolean("OGG_UseVorbisGain");
+    ogg.UseVorbisTrackGain = reg->GetBoolean("OGG_UseTrackGain");
+    ogg.UseVorbisAlbumGain = !ogg.UseVorbisTrackGain;
+    ogg.VerboseVorbisGain = reg->GetBoolean("OGG_VerboseGain");
+
+    TWAVPackEncodeParams& wavpack = FSettings.WAVPackEncodeParams;
+    wavpack.Quality = reg->GetInteger("WAVPACK_Quality", -1);
+    wavpack.UseWVPackGain = reg->GetBoolean("WAVPACK_UseVolumeGain");
+    wavpack.UseWVPackTrackGain = reg->GetBoolean("WAVPACK_UseTrackGain");
+    wavpack.UseWVPackAlbumGain = !wavpack.UseWVPackTrackGain;
+    wavpack.VerboseWVPackGain = reg->GetBoolean("WAVPACK_VerboseGain");
+
+    TWMAEncodeParams& wma = FSettings.WMAEncodeParams;
+    wma.Frequency = reg->GetInteger("WMA_Frequency", -1);
+    wma.Channels = reg->GetInteger("WMA_Channels", -1);
+    wma.IsCBR = reg->GetBoolean("WMA_EncodeInCBR");
+    wma.CBRBitrate = reg->GetInteger("WMA_CBRBitrate", -1);
+    wma.VBRBitrate = reg->GetInteger("WMA_VBRBitrate", -1);
+
+    FSettings.AACEncodeParams.VBRQuality = reg->GetInteger("AAC_VBRQuality", -1);
+    FSettings.MP4EncodeParams.VBRQuality = reg->GetInteger("MP4_VBRQuality", -1);
+    FSettings.M4AEncodeParams.VBRQuality = reg->GetInteger("M4A_VBRQuality", -1);
+    EncodeToComboBoxChange();
+    UpdateOutputFolderEnabling();
+}
+
+void TQAVMainForm::SaveSettings()
+{
+    TACRegistryUnit* reg = Reg();
+    if (!reg)
+        return;
+    reg->SetString("SaveToFolder", FSaveToFolderEdit->text());
+    reg->SetInteger("ActiveEncoderType", FEncodeToComboBox->currentIndex());
+    reg->SetBoolean("OutputToSameFolder", FOutputToSameFolderCheckBox->isChecked());
+    reg->SetBoolean("PostAnalyse", FPostAnalyseCheckBox->isChecked());
+
+    const TMP3EncodeParams& mp3 = FSettings.MP3EncodeParams;
+    reg->SetBoolean("MP3_EncodeInCBR", mp3.EncodeInCBR);
+    reg->SetInteger("MP3_CBRPreset", mp3.CBRPreset);
+    reg->SetInteger("MP3_VBRPreset", mp3.VBRPreset);
+    reg->SetBoolean("MP3_UseMP3Gain", mp3.UseMP3Gain);
+    reg->SetBoolean("MP3_UseTrackGain", mp3.UseMP3TrackGain);
+    reg->SetBoolean("MP3_VerboseGain", mp3.VerboseMP3Gain);
+
+    const TFLACEncodeParams& flac = FSettings.FLACEncodeParams;
+    reg->SetInteger("FLAC_Compression", flac.FLACCompression);
+    reg->SetBoolean("FLAC_UseFLACGain", flac.UseFLACGain);
+    reg->SetBoolean("FLAC_VerboseGain", flac.VerboseFLACGain);
+
+    reg->SetInteger("MPC_Quality", FSettings.MPCEncodeParams.Quality);
+
+    const TOggEncodeParams& ogg = FSettings.OggEncodeParams;
+    reg->SetInteger("OGG_Quality", ogg.OggQuality);
+    reg->SetBoolean("OGG_UseVorbisGain", ogg.UseVorbisGain);
+    reg->SetBoolean("OGG_UseTrackGain", ogg.UseVorbisTrackGain);
+    reg->SetBoolean("OGG_VerboseGain", ogg.VerboseVorbisGain);
+
+    const TWAVPackEncodeParams& wavpack = FSettings.WAVPackEncodeParams;
+    reg->SetInteger("WAVPACK_Quality", wavpack.Quality);
+    reg->SetBoolean("WAVPACK_UseVolumeGain", wavpack.UseWVPackGain);
+    reg->SetBoolean("WAVPACK_UseTrackGain", wavpack.UseWVPackTrackGain);
+    reg->SetBoolean("WAVPACK_VerboseGain", wavpack.VerboseWVPackGain);
+
+    const TWMAEncodeParams& wma = FSettings.WMAEncodeParams;
+    reg->SetInteger("WMA_Frequency", wma.Frequency);
+    reg->SetInteger("WMA_Channels", wma.Channels);
+    reg->SetBoolean("WMA_EncodeInCBR", wma.IsCBR);
+    reg->SetInteger("WMA_CBRBitrate", wma.CBRBitrate);
+    reg->SetInteger("WMA_VBRBitrate", wma.VBRBitrate);
+
+    reg->SetInteger("AAC_VBRQuality", FSettings.AACEncodeParams.VBRQuality);
+    reg->SetInteger("MP4_VBRQuality", FSettings.MP4EncodeParams.VBRQuality);
+    reg->SetInteger("M4A_VBRQuality", FSettings.M4AEncodeParams.VBRQuality);
+}
+
+void TQAVMainForm::LoadColumnLayout()
+{
+    QFile file(TACGlobal::ColumnsFilename());
+    if (ACGlobal() && file.open(QIODevice::ReadOnly))
+        FFileListView->header()->restoreState(file.readAll());
+    if (ACGlobal() && ACGlobal()->TM()->Loaded())
+        ACGlobal()->TM()->TranslateColumnsByName(this, objectName());
+}
+
+void TQAVMainForm::SaveColumnLayout()
+{
+    if (!ACGlobal())
+        return;
+    QHeaderView* header = FFileListView->header();
+    const int sortColumn = header->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+    // The layout is stored without a sort column, so the next start shows the rows as added.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    const QByteArray state = header->saveState();
+    header->setSortIndicator(sortColumn, sortOrder);
+    QSaveFile file(TACGlobal::ColumnsFilename());
+    if (file.open(QIODevice::WriteOnly) && file.write(state) == state.size())
+        file.commit();
+}
+
+// --- Start and close ------------------------------------------------------------------------
+
+void TQAVMainForm::showEvent(QShowEvent* AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    // The automatic update check comes with the update service's change.
+}
+
+void TQAVMainForm::closeEvent(QCloseEvent* AEvent)
+{
+    const bool restart = ACGlobal() && ACGlobal()->NeedsRestart();
+    if (!restart && !AskYesNo(this, MiscString(13, "Do you want to close Telvane Audio Converter?"))) {
+        AEvent->ignore();
+        return;
+    }
+    SaveSettings();
+    SaveColumnLayout();
+    if (ACGlobal())
+        ACGlobal()->StoreFormDimensions(this);
+    AEvent->accept();
+}
+
+// --- The conversion run ---------------------------------------------------------------------
+
+QString TQAVMainForm::FormatCaption(bool AWithCount) const
+{
+    const QString caption = ModeCaption(FEncodeMode);
+    if (!AWithCount)
+        return caption;
+    return UIHelpers::Format(MiscString(3, "Converting %d files to %s"), {QString::number(FTotalFiles), caption});
+}
+
+void TQAVMainForm::ConvertActionExecute()
+{
+    SaveSettings();
+    FFileList.ClearList();
+    for (const QString& path : FModel->Paths())
+        FFileList.AddFile(path, -1, true);
+    FSkippedList.clear();
+    if (FFileList.GetCount() == 0) {
+        QMessageBox::critical(this, QApplication::applicationName(),
+                              MiscString(10, "There are no files to convert. Add some files to the list first."));
+        return;
+    }
+    FEncodeMode = ActiveMode();
+    if (!RunPreConversionChecks())
+        return;
+    StartConversion();
+}
+
+// False when the user chose to abort.
+bool TQAVMainForm::RunPreConversionChecks()
+{
+    if (!Reg() || !Reg()->GetBoolean("PerformConversionPreChecks"))
+        return true;
+    const int estimate = EstimateOutputBitrate(FEncodeMode, FSettings, 0);
+    TPreConvertList findings;
+    for (int index = 0; index < FFileList.GetCount(); ++index) {
+        const QString source = FFileList.GetFilename(index);
+        QString reason;
+        if (IsLosslessTarget(FEncodeMode) && IsLossySource(source)) {
+            reason = UIHelpers::Format(MiscString(35, "%s is a lossy format: converting it to %s cannot improve its quality."),
+                                       {TFileListModel::ReadRow(source).Format, ModeCaption(FEncodeMode)});
+        } else if (IsLossySource(source)) {
+            const int bitrate = FModel->BitrateOf(source);
+            if (bitrate < estimate)
+                reason = UIHelpers::Format(
+                    MiscString(36, "The source has a lower bitrate (%d kbps) than the result will have (about %d kbps)."),
+                    {QString::number(bitrate), QString::number(estimate)});
+        }
+        if (!reason.isEmpty())
+            findings.push_back(std::make_unique<TPreConvertItem>(TPreConvertItem{source, reason}));
+    }
+    if (findings.empty())
+        return true;
+    switch (TPrecheckForm::PreConversionChecks(findings, this)) {
+    case TPreConvertResult::pcrSkip:
+        for (const auto& finding : findings) {
+            for (int index = 0; index < FFileList.GetCount(); ++index) {
+                if (FFileList.GetFilename(index) == finding->Filename)
+                    FFileList.SetSkipped(index, true);
+            }
+            FSkippedList.push_back(std::make_unique<TPreConvertItem>(
+                TPreConvertItem{finding->Filename, MiscString(42, "Skipped:") + ' ' + finding->Reason}));
+        }
+        return true;
+    case TPreConvertResult::pcrConvertAnyway:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the items that must be skipped; false when none remain.
+static bool DropSkipped(TToolFileList& AList)
+{
+    TToolFileList remaining;
+    remaining.CopyFromWithSkipCheck(AList);
+    AList.CopyFrom(remaining, false);
+    return AList.GetCount() > 0;
+}
+
+bool TQAVMainForm::SkipExistingDestinations()
+{
+    if (!Reg() || Reg()->GetInteger("ConflictingFilename", -1) != 1)
+        return true;
+    const QString folder = OutputFolderText();
+    const QString extension = TEncodingHelpers::GetFileExtByType(FEncodeMode);
+    for (int index = 0; index < FFileList.GetCount(); ++index) {
+        const QString finalName = TOutputNaming::FinalName(FFileList.GetFilename(index), extension, folder);
+        if (QFileInfo::exists(finalName)) {
+            FSkippedList.push_back(std::make_unique<TPreConvertItem>(
+                TPreConvertItem{finalName, MiscString(41, "Skipped because a file with the same name already exists.")}));
+            FFileList.SetSkipped(index, true);
+        }
+    }
+    return DropSkipped(FFileList);
+}
+
+QString TQAVMainForm::OutputFolderText() const
+{
+    if (FOutputToSameFolderCheckBox->isChecked() || FSaveToFolderEdit->text().trimmed().isEmpty())
+        return QString();
+    return WithSlash(FSaveToFolderEdit->text().trimmed());
+}
+
+// False when the run must not start.
+bool TQAVMainForm::EnsureOutputFolder(QString& AFolder)
+{
+    AFolder = OutputFolderText();
+    if (AFolder.isEmpty() || QDir(AFolder).exists())
+        return true;
+    if (!AskYesNo(this, MiscString(14, "The output folder does not exist. Do you want to create it?")))
+        return false;
+    QDir().mkpath(AFolder);
+    return QDir(AFolder).exists();
+}
+
+TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
+{
+    TEncodeParams job = FSettings;
+    job.CustomFolder = AOutputFolder;
+    job.FileList = &FFileList;
+    job.EncoderMode = FEncodeMode;
+    const int conflict = Reg() ? Reg()->GetInteger("ConflictingFilename", -1) : 1;
+    job.OverwriteExistingFiles = conflict == 0;
+    job.AppendNumberOnExistingFiles = conflict == 2;
+    job.MP3EncodeParams.LamePreset = BuildLameSwitches(FSettings.MP3EncodeParams);
+    job.MP3EncodeParams.CustomLameParams.clear();
+    SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
+    job.OggEncodeParams.VerboseVorbisGain = false;
+    return job;
+}
+
+void TQAVMainForm::StartConversion()
+{
+    FAborted = false;
+    if (!DropSkipped(FFileList) || !SkipExistingDestinations()) {
+        ShowConversionResults();
+        return;
+    }
+    FTotalFiles = FFileList.GetCount();
+    QString outputFolder;
+    if (!EnsureOutputFolder(outputFolder))
+        return;
+
+    FEncodeMode = ActiveMode();
+    const TEncodeParams job = FillJob(outputFolder);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* progress = new TTranscodeProgressForm(this);
+    FProgressForm = progress;
+    progress->ProgressBar1->setMaximum(FTotalFiles);
+    connect(progress, &TTranscodeProgressForm::CancelRequested, this, &TQAVMainForm::StopThreadActionExecute);
+    connect(progress->MinimizeButton, &QPushButton::clicked, this, &TQAVMainForm::MinimizeActionExecute);
+
+    FEncodeThread.reset();
+    FEncodeThread = std::make_unique<TEncodeWaitThread>(job, nullptr);
+    if (!FRunTempFolder.isEmpty())
+        FEncodeThread->SetTempFolder(FRunTempFolder);
+    FEncodeThread->SetThreadMethod([this] { ShowProgress(); });
+    connect(FEncodeThread.get(), &QThread::finished, this, &TQAVMainForm::OnEncodeThreadDone);
+    FEncodeThread->start();
+    progress->setWindowTitle(FormatCaption(true));
+    progress->exec();
+    QApplication::restoreOverrideCursor();
+    FProgressForm = nullptr;
+    progress->deleteLater();
+    if (FAborted)
+        return;
+
+    if (Reg() && Reg()->GetBoolean("DeleteSourceFiles"))
+        DeleteConvertedSources();
+    // Analysing the results comes with the analyser window's change; until then none is made.
+    FAnalyseResultList.Clear();
+    ShowConversionResults();
+}
+
+void TQAVMainForm::ShowProgress()
+{
+    TTranscodeProgressForm* form = FProgressForm.data();
+    if (!form || FAborted || !FEncodeThread)
+        return;
+    const TEncodeWaitThread& thread = *FEncodeThread;
+    const int current = thread.CurrentFile();
+    const QString source = current >= 0 && current < FFileList.GetCount() ? FFileList.GetFilename(current) : QString();
+    switch (thread.EncoderOperation()) {
+    case TEncoderOperation::eoTranscoding:
+        form->Label3->setText(MiscString(49, "Current file:"));
+        form->ProgressBar1->setValue(current);
+        form->Label2->setText(UIHelpers::Format(MiscString(4, "File %d of %d"), {QString::number(current + 1), QString::number(FTotalFiles)}));
+        form->ProgressBar2->setValue(thread.Percent());
+        form->SetCurrentFile(source);
+        form->Label4->setText(UIHelpers::Format(MiscString(5, "%s of %s"), {thread.CurrentPosition(), thread.Length()}));
+        break;
+    case TEncoderOperation::eoNormalizing:
+        form->ProgressBar1->setValue(form->ProgressBar1->maximum());
+        if (thread.IsTrackGain()) {
+            form->Label3->setText(MiscString(50, "Normalizing file:"));
+            form->Label4->setText(UIHelpers::Format(MiscString(6, "Normalizing file %d of %d"),
+                                                    {QString::number(current + 1), QString::number(FTotalFiles)}));
+            form->ProgressBar2->setValue(thread.Percent());
+            form->SetCurrentFile(source);
+            form->Label2->clear();
+            form->ProgressBar1->setVisible(false);
+            form->Label1->setVisible(false);
+            form->Label2->setVisible(false);
+        } else {
+            form->Label3->setText(MiscString(48, "Normalizing the volume of all files..."));
+            for (QWidget* widget : std::initializer_list<QWidget*>{form->ProgressBar1, form->ProgressBar2, form->Label1,
+                                                                   form->Label2, form->Label4})
+                widget->setVisible(false);
+            form->SetCurrentFile(QString());
+        }
+        break;
+    case TEncoderOperation::eoTranscodingTags:
+        form->ProgressBar1->setValue(current);
+        form->Label4->setText(MiscString(7, "Reading the tags of the source file..."));
+        break;
+    case TEncoderOperation::eoApplyTags:
+        form->ProgressBar1->setValue(current);
+        form->Label4->setText(MiscString(8, "Writing the tags to the converted file..."));
+        break;
+    default:
+        break;
+    }
+}
+
+void TQAVMainForm::StopThreadActionExecute()
+{
+    if (!FEncodeThread || !FProgressForm)
+        return;
+    FEncodeThread->PauseThread();
+    if (AskYesNo(FProgressForm, MiscString(1, "Do you really want to cancel the conversion?"))) {
+        FEncodeThread->UnpauseThread();
+        FEncodeThread->TerminateThread();
+        FAborted = true;
+        if (FProgressForm)
+            FProgressForm->done(QDialog::Rejected);
+    } else {
+        FEncodeThread->UnpauseThread();
+    }
+}
+
+void TQAVMainForm::MinimizeActionExecute()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->showMinimized();
+    }
+}
+
+void TQAVMainForm::OnEncodeThreadDone()
+{
+    TEncodeWaitThread* thread = FEncodeThread.get();
+    if (!thread || FAborted)
+        return;
+    if (FProgressForm)
+        FProgressForm->done(QDialog::Accepted);
+    if (!thread->ErrorList().isEmpty())
+        QMessageBox::critical(this, QApplication::applicationName(), thread->ErrorList().join('\n'));
+    FErrorFileList.clear();
+    for (const auto& error : thread->ErrorFileList())
+        FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(*error));
+    // The worker's items hold the source in Filename and the result in OldFilename; the window's
+    // list holds them the other way round from now on.
+    FFileList.ClearList();
+    const TToolFileList& results = thread->ResultList();
+    for (int index = 0; index < results.GetCount(); ++index) {
+        const TFileListItemEx& item = results.Item(index);
+        FFileList.AddFileEx(item.Filename, item.OldFilename, item.CacheFilename, item.DatabaseID, item.Modified,
+                            item.Exists, item.CopyOriginalContents);
+    }
+}
+
+// Deletes the sources of the converted files. A source is kept when its conversion failed, and
+// when it is also a result's path (same format, same folder, overwrite policy): deleting it
+// would remove the result.
+void TQAVMainForm::DeleteConvertedSources()
+{
+    for (int index = 0; index < FFileList.GetCount(); ++index) {
+        const TFileListItemEx& item = FFileList.Item(index);
+        if (!item.Modified || item.OldFilename.isEmpty())
+            continue;
+        const bool failed = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& error) {
+            return error->Filename.compare(item.OldFilename, Qt::CaseInsensitive) == 0;
+        });
+        bool isResult = false;
+        for (int other = 0; other < FFileList.GetCount() && !isResult; ++other)
+            isResult = SamePath(FFileList.GetFilename(other), item.OldFilename);
+        if (failed || isResult)
+            continue;
+        QFile::remove(item.OldFilename);
+    }
+}
+
+void TQAVMainForm::ShowConversionResults()
+{
+    TTranscodeSummaryForm::ViewConversionResults(OutputFolderText(), FFileList, FErrorFileList, FSkippedList,
+                                                 FormatCaption(false), FAnalyseResultList, this);
+}

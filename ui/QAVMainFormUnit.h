@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/IntegerListUnit.h"
+#include "engine/EncoderTypesUnit.h"
+#include "engine/ToolFileListUnit.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TEncodeWaitThread;
+class TFileListModel;
+class TFileListView;
+class TTranscodeProgressForm;
+
+// The main window: the list of source files with their details, the output format with its
+// options, the output folder, and the conversion run with its progress and results windows.
+class TQAVMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TQAVMainForm(QWidget* AParent = nullptr);
+    ~TQAVMainForm() override;
+
+    // Adds one row per file (no duplicate test: a file can be listed twice).
+    void AddFiles(const QStringList& AFiles);
+    // What a drop or the command line hands over: folders are scanned with the all-audio-files
+    // filter, and every existing audio file becomes a row.
+    void AddPaths(const QStringList& APaths);
+
+    void LoadSettings();
+    void SaveSettings();
+    void LoadColumnLayout();
+    void SaveColumnLayout();
+
+    // The actions of the window.
+    void AddDirectoryActionExecute();
+    void AddFilesActionExecute();
+    void RemoveSelectedActionExecute();
+    void MP3SettingsActionExecute();
+    void BrowseSaveToFolderActionExecute();
+    void ConvertActionExecute();
+    void StopThreadActionExecute();
+    void MinimizeActionExecute();
+    void EncodeToComboBoxChange();
+
+    TEncoderMode ActiveMode() const;
+    TFileListModel* FileListModel() const { return FModel; }
+    TFileListView* FileListView() const { return FFileListView; }
+    const TToolFileList& FileList() const { return FFileList; }
+    const TEncoderErrorList& ErrorFileList() const { return FErrorFileList; }
+    const TPreConvertList& SkippedList() const { return FSkippedList; }
+    bool Aborted() const { return FAborted; }
+    QString HeaderText() const;
+    QString SettingsText() const;
+    // The encoder settings records the window keeps.
+    TEncodeParams& Settings() { return FSettings; }
+    // Where the run's folder and source copies go (the system's temporary folder when empty).
+    void SetRunTempFolder(const QString& AFolder) { FRunTempFolder = AFolder; }
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+
+private:
+    QAction* CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut = {});
+    void CreateActions();
+    void CreateWidgets();
+    void CreateToolbar();
+    void UpdateHeaderLine();
+    void UpdateOutputFolderEnabling();
+    void UpdateSettingsLabel();
+
+    // The run.
+    bool RunPreConversionChecks();
+    void StartConversion();
+    bool SkipExistingDestinations();
+    bool EnsureOutputFolder(QString& AFolder);
+    TEncodeParams FillJob(const QString& AOutputFolder) const;
+    void ShowProgress();
+    void OnEncodeThreadDone();
+    void DeleteConvertedSources();
+    void ShowConversionResults();
+    QString OutputFolderText() const;
+    QString FormatCaption(bool AWithCount) const;
+
+    // State of runs.
+    TToolFileList FFileList;
+    TEncoderErrorList FErrorFileList;
+    TPreConvertList FSkippedList;
+    TIntegerList FAnalyseResultList;
+    TEncoderMode FEncodeMode = TEncoderMode::emUnknown;
+    bool FAborted = false;
+    QPointer<TTranscodeProgressForm> FProgressForm;
+    std::unique_ptr<TEncodeWaitThread> FEncodeThread;
+    int FTotalFiles = 0;
+    // The nine encoder settings records (only these fields of the job record are used here).
+    TEncodeParams FSettings;
+    QString FNoFilesCaption;
+    QString FNoFilesDesc;
+    QString FRunTempFolder;
+    bool FUpdateCheckDone = false;
+
+    // Actions and controls.
+    QAction* FAddDirectoryAction = nullptr;
+    QAction* FAddFilesAction = nullptr;
+    QAction* FRemoveSelectedAction = nullptr;
+    QAction* FAnalyseAction = nullptr;
+    QAction* FPropertiesAction = nullptr;
+    QAction* FOptionsAction = nullptr;
+    QAction* FVisitWebAction = nullptr;
+    QAction* FSelectAllAction = nullptr;
+    QAction* FSelectNoneAction = nullptr;
+    QAction* FMP3SettingsAction = nullptr;
+    QAction* FBrowseSaveToFolderAction = nullptr;
+    QAction* FConvertAction = nullptr;
+    QAction* FStopThreadAction = nullptr;
+    QAction* FMinimizeAction = nullptr;
+    TFileListModel* FModel = nullptr;
+    TFileListView* FFileListView = nullptr;
+    QLabel* FHeaderLabel = nullptr;
+    QComboBox* FEncodeToComboBox = nullptr;
+    QLabel* FSettingsDescriptionLabel = nullptr;
+    QLabel* FSaveToFolderLabel = nullptr;
+    QLineEdit* FSaveToFolderEdit = nullptr;
+    QPushButton* FBrowseSaveToFolderButton = nullptr;
+    QCheckBox* FOutputToSameFolderCheckBox = nullptr;
+    QCheckBox* FPostAnalyseCheckBox = nullptr;
+};
