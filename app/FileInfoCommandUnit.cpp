@@ -1,0 +1,142 @@
+#include "app/FileInfoCommandUnit.h"
+
+#include "taglib/OSKAudioFileUnit.h"
+#include "taglib/OSKTagLibraryErrorUnit.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char* const FileTypeNames[] = {"aftUnknown", "aftMPEG",       "aftOGG",       "aftFLAC",         "aftMPEGPlus",
+                                     "aftWMA",     "aftMonkey",     "aftAAC",       "aftID3v2Cache",   "aftM4A",
+                                     "aftCDA",     "aftLyrics3Cache", "aftCustomMedia", "aftWAVE",       "aftWavePack"};
+
+QJsonObject StreamOf(const TOSKAbstractFile& AStream)
+{
+    return QJsonObject{{"duration", static_cast<qint64>(AStream.Duration())},
+                       {"bitRate", static_cast<qint64>(AStream.Bitrate())},
+                       {"sampleRate", static_cast<qint64>(AStream.SampleRate())},
+                       {"channels", AStream.Channels()},
+                       {"fileSize", static_cast<qint64>(AStream.FileSize())},
+                       {"format", AStream.FileType()},
+                       {"profile", AStream.ProfileName()},
+                       {"exists", AStream.Exists()}};
+}
+
+QJsonObject TagPlace(int AOffset, int ASize)
+{
+    return QJsonObject{{"offset", AOffset}, {"size", ASize}};
+}
+
+QJsonObject TagsOf(const TOSKAudioFile& AFile)
+{
+    const TContainedTags present = AFile.GetTags();
+    QJsonObject tags;
+    if (present.ID3v2) {
+        QJsonObject id3v2 = TagPlace(AFile.ID3v2Offset(), AFile.ID3v2Size());
+        id3v2["version"] = AFile.ID3v2TagVersion();
+        tags["ID3v2"] = id3v2;
+    }
+    if (present.APEv2)
+        tags["APEv2"] = TagPlace(AFile.APEv2Offset(), AFile.APEv2Size());
+    if (present.Lyrics3v2)
+        tags["Lyrics3v2"] = TagPlace(AFile.Lyrics3v2Offset(), AFile.Lyrics3v2Size());
+    if (present.ID3v1)
+        tags["ID3v1"] = TagPlace(AFile.ID3v1Offset(), AFile.ID3v1Size());
+    return tags;
+}
+
+QJsonObject Picture(const QString& ATag, int AType, const QString& AMIMEType, const QString& ADescription,
+                    const QByteArray& AData)
+{
+    return QJsonObject{{"tag", ATag},
+                       {"type", AType},
+                       {"mimeType", AMIMEType},
+                       {"description", ADescription},
+                       {"size", static_cast<qint64>(AData.size())},
+                       {"md5", QString::fromLatin1(QCryptographicHash::hash(AData, QCryptographicHash::Md5).toHex())}};
+}
+
+QJsonArray PicturesOf(const TOSKAudioFile& AFile)
+{
+    QJsonArray pictures;
+    const TID3v2TagIterator* id3v2 = AFile.ID3v2Iterator();
+    for (int index = 0; index < id3v2->APICCount(); ++index) {
+        const TOSKID3v2AttachedPictureField* picture = id3v2->APICItem(index);
+        pictures.append(Picture("ID3v2", picture->PictureType(), QString::fromLatin1(picture->MIMEType()),
+                                picture->Description(), picture->Data()));
+    }
+    const TAPEv2TagIterator* apev2 = AFile.APEv2Iterator();
+    for (int index = 0; index < apev2->APICCount(); ++index) {
+        const TOSKAPE2ImageField* image = apev2->APICItems(index);
+        pictures.append(Picture("APEv2", image->PictureType(), image->MIME(), image->ImageDescription(),
+                                image->PictureData()));
+    }
+    return pictures;
+}
+
+QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
+{
+    QJsonObject gain;
+    const std::pair<const char*, double> values[] = {{"trackGain", AFile.ReplayTrackGain()},
+                                                     {"trackPeak", AFile.ReplayTrackPeak()},
+                                                     {"albumGain", AFile.ReplayAlbumGain()},
+                                                     {"albumPeak", AFile.ReplayAlbumPeak()}};
+    for (const auto& [name, value] : values)
+        if (value != 0)
+            gain[name] = value;
+    return gain;
+}
+
+} // namespace
+
+QJsonObject FileInfoReport(const QString& AFilename)
+{
+    QJsonObject report{{"file", AFilename}};
+    try {
+        TOSKAudioFile file;
+        if (!file.LoadFromFile(AFilename)) {
+            report["error"] = QString("The file could not be opened");
+            return report;
+        }
+        report["type"] = FileTypeNames[file.ActiveFileType()];
+        report["stream"] = StreamOf(*file.ActiveFileClass());
+        report["audioStart"] = file.AudioStartPosition();
+        report["audioEnd"] = file.AudioEndPosition();
+        report["tags"] = TagsOf(file);
+        QJsonObject properties;
+        for (const auto& [name, value] : file.NonEmptyCanonicalProperties())
+            properties[name] = value;
+        report["properties"] = properties;
+        report["replayGain"] = ReplayGainOf(file);
+        report["pictures"] = PicturesOf(file);
+    } catch (const EOSKTagLibraryError& error) {
+        report["error"] = error.Message();
+    } catch (const std::exception& error) {
+        report["error"] = QString::fromLocal8Bit(error.what());
+    }
+    return report;
+}
+
+int RunFileInfoCommand(const QStringList& AArguments)
+{
+    QTextStream out(stdout);
+    if (AArguments.isEmpty()) {
+        QTextStream(stderr) << "Usage: telvane-audio-converter -info FILE...\n";
+        return 2;
+    }
+    int exitCode = 0;
+    for (const QString& filename : AArguments) {
+        const QJsonObject report = FileInfoReport(filename);
+        if (report.contains("error"))
+            exitCode = 1;
+        out << QJsonDocument(report).toJson(QJsonDocument::Compact) << '\n';
+    }
+    out.flush();
+    return exitCode;
+}

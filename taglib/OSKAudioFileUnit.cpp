@@ -1,0 +1,1017 @@
+#include "taglib/OSKAudioFileUnit.h"
+
+#include "taglib/MPEGTagWriterUnit.h"
+#include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
+#include "taglib/OSKSafeFileWriterUnit.h"
+#include "taglib/OSKTagLibraryErrorUnit.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct TExtensionType
+{
+    const char* Extension;
+    TOSKAudioFileFileTypes Type;
+};
+
+const TExtensionType ExtensionTypes[] = {
+    {".MP3", aftMPEG},        {".MP2", aftMPEG},         {".MPC", aftMPEGPlus}, {".MP+", aftMPEGPlus},
+    {".WMA", aftWMA},         {".APE", aftMonkey},       {".FLAC", aftFLAC},    {".FLA", aftFLAC},
+    {".OGG", aftOGG},         {".ID32", aftID3v2Cache},  {".L3", aftLyrics3Cache}, {".M4B", aftM4A},
+    {".MP4", aftM4A},         {".M4A", aftM4A},          {".M4P", aftM4A},      {".AAC", aftAAC},
+    {".WAV", aftWAVE},        {".WAVE", aftWAVE},        {".WV", aftWavePack},  {".WVC", aftWavePack},
+};
+
+bool DateIsEmpty(const TOSKAudioFileDateRecord& ADate)
+{
+    return ADate.Year == -1 && ADate.Month == -1 && ADate.Day == -1 && ADate.Hours == -1 && ADate.Minutes == -1
+           && ADate.Seconds == -1;
+}
+
+bool IntegerGiven(int AValue, TOSKAudioFile::TIntegerKind AKind)
+{
+    switch (AKind) {
+    case TOSKAudioFile::TIntegerKind::PairPart:
+        return AValue != -1;
+    case TOSKAudioFile::TIntegerKind::Positive:
+        return AValue > 0;
+    case TOSKAudioFile::TIntegerKind::NonZero:
+        return AValue != 0;
+    }
+    return false;
+}
+
+// The MPEG-side types: ID3v2 at the start, APEv2, Lyrics3v2 and ID3v1 at the end.
+bool IsMPEGSideType(TOSKAudioFileFileTypes AType)
+{
+    return AType == aftMPEG || AType == aftMPEGPlus || AType == aftMonkey || AType == aftAAC || AType == aftWavePack;
+}
+
+using TGetter = TOSKAudioFileAbstractPropertyGetter;
+
+// Every text property with the name -info and the remapping use, and the tail steps it takes.
+struct TTextProperty
+{
+    const char* Name;
+    TOSKAudioFile::TTextSlot Slot;
+    TOSKAudioFile::TTailRole Role;
+};
+
+const TTextProperty TextProperties[] = {
+    {"PUID", &TGetter::GetPUID, TOSKAudioFile::TTailRole::None},
+    {"ISRC", &TGetter::GetISRC, TOSKAudioFile::TTailRole::None},
+    {"Title", &TGetter::GetTitle, TOSKAudioFile::TTailRole::Title},
+    {"SubTitle", &TGetter::GetSubtitle, TOSKAudioFile::TTailRole::None},
+    {"Artist", &TGetter::GetArtist, TOSKAudioFile::TTailRole::Artist},
+    {"AlbumArtist", &TGetter::GetAlbumArtist, TOSKAudioFile::TTailRole::None},
+    {"MultipleArtists", &TGetter::GetMultipleArtists, TOSKAudioFile::TTailRole::None},
+    {"Album", &TGetter::GetAlbum, TOSKAudioFile::TTailRole::Album},
+    {"Remix", &TGetter::GetRemix, TOSKAudioFile::TTailRole::None},
+    {"Comment", &TGetter::GetComment, TOSKAudioFile::TTailRole::Comment},
+    {"Genre", &TGetter::GetGenre, TOSKAudioFile::TTailRole::Genre},
+    {"Lyrics", &TGetter::GetLyrics, TOSKAudioFile::TTailRole::Lyrics},
+    {"AlbumArtistSortOrder", &TGetter::GetAlbumArtistSortOrder, TOSKAudioFile::TTailRole::None},
+    {"InitialKey", &TGetter::GetInitialKey, TOSKAudioFile::TTailRole::None},
+    {"AlbumSortOrder", &TGetter::GetAlbumSortOrder, TOSKAudioFile::TTailRole::None},
+    {"ArtistSortOrder", &TGetter::GetArtistSortOrder, TOSKAudioFile::TTailRole::None},
+    {"TitleSortOrder", &TGetter::GetTitleSortOrder, TOSKAudioFile::TTailRole::None},
+    {"BandOrchestra", &TGetter::GetBandOrchestra, TOSKAudioFile::TTailRole::None},
+    {"Biography", &TGetter::GetBiography, TOSKAudioFile::TTailRole::None},
+    {"BPM", &TGetter::GetBPM, TOSKAudioFile::TTailRole::None},
+    {"Composer", &TGetter::GetComposer, TOSKAudioFile::TTailRole::None},
+    {"Conductor", &TGetter::GetConductor, TOSKAudioFile::TTailRole::None},
+    {"EncodedBy", &TGetter::GetEncodedBy, TOSKAudioFile::TTailRole::None},
+    {"Copyright", &TGetter::GetCopyright, TOSKAudioFile::TTailRole::None},
+    {"Lyricist", &TGetter::GetLyricist, TOSKAudioFile::TTailRole::None},
+    {"Mood", &TGetter::GetMood, TOSKAudioFile::TTailRole::None},
+    {"OriginalFilename", &TGetter::GetOriginalFilename, TOSKAudioFile::TTailRole::None},
+    {"Preference", &TGetter::GetPreference, TOSKAudioFile::TTailRole::None},
+    {"Publisher", &TGetter::GetPublisher, TOSKAudioFile::TTailRole::None},
+    {"Situation", &TGetter::GetSituation, TOSKAudioFile::TTailRole::None},
+    {"Studio", &TGetter::GetStudio, TOSKAudioFile::TTailRole::None},
+    {"Tempo", &TGetter::GetTempo, TOSKAudioFile::TTailRole::None},
+    {"Media", &TGetter::GetMedia, TOSKAudioFile::TTailRole::None},
+    {"SoftwareSettings", &TGetter::GetSoftwareSettings, TOSKAudioFile::TTailRole::None},
+    {"OriginalTitle", &TGetter::GetOriginalTitle, TOSKAudioFile::TTailRole::None},
+    {"OriginalArtist", &TGetter::GetOriginalArtist, TOSKAudioFile::TTailRole::None},
+    {"ArtistURL", &TGetter::GetArtistURL, TOSKAudioFile::TTailRole::None},
+    {"AudioFileURL", &TGetter::GetAudioFileURL, TOSKAudioFile::TTailRole::None},
+    {"OriginalLyricist", &TGetter::GetOriginalLyricist, TOSKAudioFile::TTailRole::None},
+    {"AlbumSubtitle", &TGetter::GetAlbumSubtitle, TOSKAudioFile::TTailRole::None},
+    {"Language", &TGetter::GetLanguage, TOSKAudioFile::TTailRole::None},
+    {"PartOfSeries", &TGetter::GetPartOfSeries, TOSKAudioFile::TTailRole::None},
+    {"Subtracks", &TGetter::GetSubtracks, TOSKAudioFile::TTailRole::None},
+    {"CatalogNumber", &TGetter::GetCatalogNumber, TOSKAudioFile::TTailRole::None},
+    {"ContentGroupDescription", &TGetter::GetContentGroupDescription, TOSKAudioFile::TTailRole::None},
+    {"CommercialURL", &TGetter::GetCommercialURL, TOSKAudioFile::TTailRole::None},
+    {"RadioStationURL", &TGetter::GetRadioStationURL, TOSKAudioFile::TTailRole::None},
+    {"PublisherURL", &TGetter::GetPublisherURL, TOSKAudioFile::TTailRole::None},
+    {"TIPL", &TGetter::GetTIPL, TOSKAudioFile::TTailRole::None},
+    {"TMCL", &TGetter::GetTMCL, TOSKAudioFile::TTailRole::None},
+    {"Owner", &TGetter::GetOwner, TOSKAudioFile::TTailRole::None},
+    {"ProducedNotice", &TGetter::GetProducedNotice, TOSKAudioFile::TTailRole::None},
+    {"MusicBrainzRecordingID", &TGetter::GetMusicBrainzRecordingID, TOSKAudioFile::TTailRole::None},
+    {"MusicBrainzAlbumID", &TGetter::GetMusicBrainzAlbumID, TOSKAudioFile::TTailRole::None},
+    {"MusicBrainzArtistID", &TGetter::GetMusicBrainzArtistID, TOSKAudioFile::TTailRole::None},
+    {"AcoustID_ID", &TGetter::GetAcoustID, TOSKAudioFile::TTailRole::None},
+    {"AcoustID_Fingerprint", &TGetter::GetAcoustIDFingerprint, TOSKAudioFile::TTailRole::None},
+    {"AlbumID", &TGetter::GetAlbumID, TOSKAudioFile::TTailRole::None},
+};
+
+} // namespace
+
+TOSKAudioFile::TOSKAudioFile(bool AGiveAPE2Priority, bool AFastScanID3v2, bool ASaveTrueID3v24)
+    : FGiveAPE2Priority(AGiveAPE2Priority), FFastScanID3v2(AFastScanID3v2), FSaveTrueID3v24(ASaveTrueID3v24)
+{
+    ResetStreamObjects();
+    CreateTags();
+}
+
+TOSKAudioFile::~TOSKAudioFile() = default;
+
+void TOSKAudioFile::CreateTags()
+{
+    FID3v1Tag = std::make_unique<TOSKID3v1Tag>();
+    FID3v2Tag = std::make_unique<TOSKAudioFileID3v2TagClass>();
+    FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
+    FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
+    TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
+    modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
+    modes |= tmCompatible;
+    FID3v2Tag->SetID3v2TagModes(modes);
+}
+
+// Fresh readers: none of them exists until a load finds its stream.
+void TOSKAudioFile::ResetStreamObjects()
+{
+    FMPEGFile = std::make_unique<TOSKAudioFileMPEGFile>();
+    FMPCFile = std::make_unique<TOSKAudioFileMPCFile>();
+    FMonkeyFile = std::make_unique<TOSKAudioFileMonkeyFile>();
+    FWavePackFile = std::make_unique<TOSKAudioFileWavePackFile>();
+    FAACFile = std::make_unique<TOSKAACFile>();
+    FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
+}
+
+TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
+{
+    const QString name = QFileInfo(AFilename).fileName();
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0)
+        return aftUnknown;
+    const QString extension = name.mid(dot).toUpper();
+    for (const TExtensionType& entry : ExtensionTypes)
+        if (extension == QLatin1String(entry.Extension))
+            return entry.Type;
+    return aftUnknown;
+}
+
+bool TOSKAudioFile::SupportsID3v2(TOSKAudioFileFileTypes AType)
+{
+    return AType == aftMPEG || AType == aftID3v2Cache;
+}
+
+bool TOSKAudioFile::SupportsID3v1(TOSKAudioFileFileTypes AType)
+{
+    return AType == aftMPEG || AType == aftFLAC || AType == aftMPEGPlus || AType == aftMonkey || AType == aftAAC
+           || AType == aftWavePack;
+}
+
+bool TOSKAudioFile::SupportsAPEv2(TOSKAudioFileFileTypes AType)
+{
+    return AType == aftMPEG || AType == aftMPEGPlus || AType == aftMonkey || AType == aftAAC || AType == aftWavePack;
+}
+
+bool TOSKAudioFile::SupportsLyrics3v2(TOSKAudioFileFileTypes AType)
+{
+    return AType == aftMPEG || AType == aftLyrics3Cache;
+}
+
+bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
+{
+    if (!QFileInfo::exists(AFilename))
+        throw EOSKTagLibraryError(QString("File not found (%1)").arg(AFilename));
+    FActiveFilename = AFilename;
+    FActiveFileType = FileTypeFromName(AFilename);
+    ResetStreamObjects();
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (SupportsID3v2(FActiveFileType)) {
+        FID3v2Tag->SetFastDecoding(FFastScanID3v2);
+        FID3v2Tag->LoadFromStream(file, AFilename, 0, soBeginning);
+    } else {
+        FID3v2Tag->Clear();
+    }
+    LoadStreamProperties(file);
+    LoadTrailingTags(file, ASkipID3v1);
+    const auto id3v2 = static_cast<uint32_t>(ID3v2Size());
+    const auto apev2 = static_cast<uint32_t>(APEv2Size());
+    const auto id3v1 = static_cast<uint32_t>(ID3v1Size());
+    if (FActiveFileType == aftMPEGPlus && FMPCFile->Exists())
+        FMPCFile->RecalcualteBitrate(id3v2, apev2, id3v1);
+    if (FActiveFileType == aftMonkey && FMonkeyFile->Exists())
+        FMonkeyFile->RecalcualteBitrate(id3v2, apev2, id3v1);
+    return true;
+}
+
+void TOSKAudioFile::ReadProperties(TOSKAbstractFile& AReader, QIODevice& AStream, qint64 AOffset)
+{
+    AReader.LoadFromStream(&AStream, FActiveFilename, AOffset);
+    if (!AReader.Exists()) {
+        AStream.seek(0);
+        FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
+    }
+}
+
+void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
+{
+    AStream.seek(0);
+    switch (FActiveFileType) {
+    case aftMPEG:
+        ReadProperties(*FMPEGFile, AStream, ID3v2Size());
+        break;
+    case aftMPEGPlus: {
+        // The leading ID3v2 tag only tells where the stream begins; the tag itself is not kept.
+        int leading = 0;
+        if (TOSKAudioFileID3v2TagClass::ID3v2TagExists(AStream, leading))
+            AStream.seek(leading);
+        else
+            AStream.seek(0);
+        ReadProperties(*FMPCFile, AStream, leading);
+        FID3v2Tag->Clear();
+        break;
+    }
+    case aftMonkey:
+    case aftWavePack: {
+        FID3v2Tag->SetFastDecoding(FFastScanID3v2);
+        FID3v2Tag->LoadFromStream(AStream, FActiveFilename, 0, soBeginning);
+        AStream.seek(0);
+        TOSKAbstractFile& reader = FActiveFileType == aftMonkey ? static_cast<TOSKAbstractFile&>(*FMonkeyFile)
+                                                                : static_cast<TOSKAbstractFile&>(*FWavePackFile);
+        ReadProperties(reader, AStream, ID3v2Size());
+        break;
+    }
+    case aftAAC:
+        ReadProperties(*FAACFile, AStream, 0);
+        break;
+    case aftOGG:
+    case aftFLAC:
+    case aftWMA:
+    case aftM4A:
+    case aftWAVE:
+        // Their readers are not part of the library yet: the stream is only measured.
+        FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
+{
+    qint64 tail = 0;
+    if (SupportsID3v1(FActiveFileType) && !ASkipID3v1) {
+        FID3v1Tag->LoadFromStream(AStream, FActiveFilename, -TOSKID3v1Tag::TagSize, soEnd);
+        if (FID3v1Tag->Exists())
+            tail = TOSKID3v1Tag::TagSize;
+    }
+    if (SupportsLyrics3v2(FActiveFileType)) {
+        FLyrics3Tag->LoadFromStream(AStream, FActiveFilename, -tail, soEnd);
+        if (FLyrics3Tag->Exists())
+            tail += FLyrics3Tag->Size();
+    }
+    if (SupportsAPEv2(FActiveFileType))
+        FAPEv2Tag->LoadFromStream(AStream, FActiveFilename, -tail, soEnd);
+}
+
+void TOSKAudioFile::InvalidateTags(bool AID3v1, bool ALyrics3, bool AApe2, bool AVorbis, bool AID3v2)
+{
+    Q_UNUSED(AVorbis); // no Vorbis comment tag is held yet
+    if (AID3v1)
+        FID3v1Tag = std::make_unique<TOSKID3v1Tag>();
+    if (ALyrics3)
+        FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
+    if (AApe2)
+        FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
+    if (AID3v2)
+        FID3v2Tag->Clear();
+}
+
+TContainedTags TOSKAudioFile::GetTags() const
+{
+    TContainedTags tags;
+    tags.ID3v2 = FID3v2Tag->Exists();
+    tags.ID3v1 = FID3v1Tag->Exists();
+    tags.APEv2 = FAPEv2Tag->Exists();
+    tags.Lyrics3v2 = FLyrics3Tag->Exists();
+    return tags;
+}
+
+int TOSKAudioFile::PresentTags() const
+{
+    int bits = 0;
+    if (FID3v1Tag->Exists())
+        bits |= 1;
+    if (FActiveFileType == aftOGG || FActiveFileType == aftFLAC)
+        return bits ? 2 : 0;
+    if (FActiveFileType == aftWMA || FActiveFileType == aftM4A)
+        return 0;
+    if (FID3v2Tag->Exists())
+        bits |= 2;
+    if (FLyrics3Tag->Exists())
+        bits |= 4;
+    if (FAPEv2Tag->Exists())
+        bits |= 8;
+    return bits;
+}
+
+TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
+{
+    TOSKAbstractFile* const order[] = {FMonkeyFile.get(), FWavePackFile.get(), FMPCFile.get(), FMPEGFile.get(),
+                                       FAACFile.get()};
+    for (TOSKAbstractFile* reader : order)
+        if (reader->Exists())
+            return reader;
+    return FUnknownFile.get();
+}
+
+qint64 TOSKAudioFile::AudioStartPosition() const
+{
+    return FID3v2Tag->Exists() ? FID3v2Tag->Size() : 0;
+}
+
+qint64 TOSKAudioFile::AudioEndPosition() const
+{
+    qint64 end = FID3v1Tag->Exists() ? FID3v1Tag->OffsetInStream() : ActiveFileClass()->FileSize();
+    const bool ape = FAPEv2Tag->Exists();
+    const bool lyrics = FLyrics3Tag->Exists();
+    if (ape && lyrics)
+        end = std::min<qint64>(FAPEv2Tag->OffsetInStream(), FLyrics3Tag->OffsetInStream());
+    else if (ape)
+        end = FAPEv2Tag->OffsetInStream();
+    else if (lyrics)
+        end = FLyrics3Tag->OffsetInStream();
+    return end;
+}
+
+void TOSKAudioFile::SetForceSaveContentsFromID3v2(bool AValue)
+{
+    FForceSaveContentsFromID3v2 = AValue;
+    FActiveFileType = aftMPEG;
+}
+
+bool TOSKAudioFile::SaveInCompatibleMode() const
+{
+    return FID3v2Tag->ID3v2TagModes().testFlag(tmCompatible);
+}
+
+void TOSKAudioFile::SetSaveInCompatibleMode(bool AValue)
+{
+    TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
+    modes.setFlag(tmCompatible, AValue);
+    FID3v2Tag->SetID3v2TagModes(modes);
+}
+
+bool TOSKAudioFile::NoAutoConversionID3v2() const
+{
+    return FID3v2Tag->ID3v2TagModes().testFlag(tmNoFrameConversion);
+}
+
+void TOSKAudioFile::SetNoAutoConversionID3v2(bool AValue)
+{
+    TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
+    modes.setFlag(tmNoFrameConversion, AValue);
+    FID3v2Tag->SetID3v2TagModes(modes);
+}
+
+// --- Choosing among the formats ---
+
+TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
+{
+    TOSKFormatPropertyGetters getters;
+    getters.ID3v2 = FID3v2Tag->PropertyGetter();
+    getters.APEv2 = FAPEv2Tag->PropertyGetter();
+    return getters;
+}
+
+std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFile::HubAndAPEv2InOrder() const
+{
+    if (FGiveAPE2Priority)
+        return {FAPEv2Tag->PropertyGetter(), FID3v2Tag->PropertyGetter()};
+    return {FID3v2Tag->PropertyGetter(), FAPEv2Tag->PropertyGetter()};
+}
+
+QString TOSKAudioFile::ID3v1TailText(TTailRole ARole) const
+{
+    if (!FID3v1Tag->Exists())
+        return QString();
+    switch (ARole) {
+    case TTailRole::Title:
+        return FID3v1Tag->TitleField().Content();
+    case TTailRole::Artist:
+        return FID3v1Tag->ArtistField().Content();
+    case TTailRole::Album:
+        return FID3v1Tag->AlbumField().Content();
+    case TTailRole::Comment:
+        return FID3v1Tag->CommentField().Content();
+    case TTailRole::Genre:
+        return FID3v1Tag->GenreField().Content();
+    default:
+        return QString();
+    }
+}
+
+QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
+{
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources;
+    bool lyricsStep = ARole == TTailRole::Title || ARole == TTailRole::Artist || ARole == TTailRole::Album
+                      || ARole == TTailRole::Comment || ARole == TTailRole::Lyrics;
+    bool id3v1Step = ARole != TTailRole::None && ARole != TTailRole::Lyrics;
+    switch (FActiveFileType) {
+    case aftMPEG:
+    case aftMonkey:
+    case aftAAC:
+    case aftWavePack:
+    case aftID3v2Cache:
+        sources = HubAndAPEv2InOrder();
+        break;
+    case aftMPEGPlus:
+        sources = {FAPEv2Tag->PropertyGetter()};
+        lyricsStep = false;
+        break;
+    case aftLyrics3Cache:
+        sources = {FLyrics3Tag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
+        break;
+    default:
+        // Unknown files, and the container formats whose tags are not read yet.
+        return QString();
+    }
+    QString text;
+    for (TOSKAudioFileAbstractPropertyGetter* source : sources)
+        if (text.trimmed().isEmpty())
+            text = (source->*ASlot)();
+    if (text.trimmed().isEmpty() && lyricsStep && FLyrics3Tag->Exists())
+        text = (FLyrics3Tag->PropertyGetter()->*ASlot)();
+    if (text.trimmed().isEmpty() && id3v1Step)
+        text = ID3v1TailText(ARole);
+    return text.trimmed();
+}
+
+int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AWithID3v1Track) const
+{
+    const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftOGG || FActiveFileType == aftFLAC
+        || FActiveFileType == aftWMA || FActiveFileType == aftM4A || FActiveFileType == aftWAVE)
+        return none;
+    int value = none;
+    for (TOSKAudioFileAbstractPropertyGetter* source : HubAndAPEv2InOrder()) {
+        value = (source->*ASlot)();
+        if (IntegerGiven(value, AKind))
+            return value;
+    }
+    if (AWithID3v1Track && FID3v1Tag->Exists() && FID3v1Tag->TrackField().Content() > 0)
+        return FID3v1Tag->TrackField().Content();
+    return value;
+}
+
+TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
+{
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftOGG || FActiveFileType == aftFLAC
+        || FActiveFileType == aftWMA || FActiveFileType == aftM4A || FActiveFileType == aftWAVE)
+        return {};
+    for (TOSKAudioFileAbstractPropertyGetter* source : HubAndAPEv2InOrder()) {
+        const TOSKAudioFileDateRecord date = (source->*ASlot)();
+        if (!DateIsEmpty(date))
+            return date;
+    }
+    return {};
+}
+
+QString TOSKAudioFile::Title() const { return ChooseText(&TGetter::GetTitle, TTailRole::Title); }
+QString TOSKAudioFile::Artist() const { return ChooseText(&TGetter::GetArtist, TTailRole::Artist); }
+QString TOSKAudioFile::Album() const { return ChooseText(&TGetter::GetAlbum, TTailRole::Album); }
+QString TOSKAudioFile::Comment() const { return ChooseText(&TGetter::GetComment, TTailRole::Comment); }
+QString TOSKAudioFile::Genre() const { return ChooseText(&TGetter::GetGenre, TTailRole::Genre); }
+QString TOSKAudioFile::Lyrics() const { return ChooseText(&TGetter::GetLyrics, TTailRole::Lyrics); }
+
+int TOSKAudioFile::CurrentTrack() const
+{
+    return ChooseInteger(&TGetter::GetCurrentTrack, TIntegerKind::PairPart, true);
+}
+int TOSKAudioFile::TotalTrack() const { return ChooseInteger(&TGetter::GetTotalTrack, TIntegerKind::PairPart); }
+int TOSKAudioFile::CurrentCD() const { return ChooseInteger(&TGetter::GetCurrentCD, TIntegerKind::PairPart); }
+int TOSKAudioFile::TotalCD() const { return ChooseInteger(&TGetter::GetTotalCD, TIntegerKind::PairPart); }
+
+int TOSKAudioFile::Rating() const
+{
+    return TOSKAudioFileCanonicalProperties::RatingOnScale(ChooseInteger(&TGetter::GetRating, TIntegerKind::Positive));
+}
+
+int TOSKAudioFile::Obscure() const
+{
+    return TOSKAudioFileCanonicalProperties::ChooseObscure(FActiveFileType, FGiveAPE2Priority, FormatGetters());
+}
+
+QString TOSKAudioFile::CustomTagField(int ANumber) const
+{
+    return TOSKAudioFileCanonicalProperties::ChooseCustomTagField(ANumber, FActiveFileType, FGiveAPE2Priority,
+                                                                  FormatGetters())
+        .trimmed();
+}
+
+TOSKAudioFileDateRecord TOSKAudioFile::OriginalRecordingDate() const
+{
+    return ChooseDate(&TGetter::GetOriginalRecordingDate);
+}
+
+TOSKAudioFileDateRecord TOSKAudioFile::ReleaseDate() const
+{
+    TOSKAudioFileDateRecord date = ChooseDate(&TGetter::GetReleaseDate);
+    if (DateIsEmpty(date) && FID3v1Tag->Exists() && FID3v1Tag->YearField().Content() > 0)
+        date = TOSKAudioFileHelper::GetDateItem(QString::number(FID3v1Tag->YearField().Content()));
+    return date;
+}
+
+TOSKFeaturedArtistRecord TOSKAudioFile::FeaturedArtist() const
+{
+    return TOSKAudioFileHelper::SplitFeaturedArtist(ChooseText(&TGetter::GetFeaturedArtist));
+}
+
+QList<QPair<QString, QString>> TOSKAudioFile::NonEmptyCanonicalProperties() const
+{
+    QList<QPair<QString, QString>> values;
+    auto add = [&values](const QString& AName, const QString& AText) {
+        if (!AText.isEmpty())
+            values.append({AName, AText});
+    };
+    auto addNumber = [&add](const QString& AName, int AValue) {
+        if (AValue > 0)
+            add(AName, QString::number(AValue));
+    };
+    auto addDate = [&add](const QString& AName, const TOSKAudioFileDateRecord& ADate) {
+        add(AName, TOSKAudioFileHelper::GetDateTimeStringForSave(ADate));
+    };
+    for (const TTextProperty& property : TextProperties)
+        add(property.Name, ChooseText(property.Slot, property.Role));
+    addNumber("CurrentTrack", CurrentTrack());
+    addNumber("TotalTrack", TotalTrack());
+    addNumber("CurrentCD", CurrentCD());
+    addNumber("TotalCD", TotalCD());
+    addNumber("Rating", Rating());
+    addNumber("Obscure", Obscure());
+    addNumber("ReleaseType", ReleaseType());
+    addNumber("Quality", Quality());
+    for (int number = 1; number <= 5; ++number)
+        add(QString("CustomTagField%1").arg(number), CustomTagField(number));
+    addDate("RecordingDate", RecordingDate());
+    addDate("OriginalRecordingDate", OriginalRecordingDate());
+    addDate("TaggingTime", TaggingTime());
+    addDate("ReleaseDate", ReleaseDate());
+    add("FeaturedArtist", TOSKAudioFileHelper::CompactFeaturedArtistString(FeaturedArtist()));
+    return values;
+}
+
+// --- The hub ---
+
+void TOSKAudioFile::RelinkID3v2()
+{
+    FID3v2Tag->ID3v2Iterator()->UpdateFieldLinks();
+}
+
+void TOSKAudioFile::AddTXXXItemToID3v2List(const QString& ADescription, const QString& AValue)
+{
+    Hub().AddTXXXItemToID3v2List(ADescription, AValue);
+}
+
+void TOSKAudioFile::AddTXXXItemToID3v2List(const QString& ADescription, int AValue)
+{
+    Hub().AddTXXXItemToID3v2List(ADescription, AValue);
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::AddUFIDItemToID3v2List(const QString& AOwner, const QString& AValue)
+{
+    Hub().AddUFIDItemToID3v2List(AOwner, AValue);
+}
+
+void TOSKAudioFile::AddCOMMItemToID3v2List(const QString& ADescription, const QString& AValue)
+{
+    Hub().AddCOMMItemToID3v2List(ADescription, AValue);
+}
+
+void TOSKAudioFile::AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename)
+{
+    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
+    const int index = iterator->FindAPICIndexByTypeAndDescription(AType, ADescription);
+    if (index >= 0) {
+        iterator->APICItem(index)->LoadPictureFromFile(AFilename);
+        return;
+    }
+    auto picture = std::make_unique<TOSKID3v2AttachedPictureField>(static_cast<quint8>(AType), ADescription);
+    picture->LoadPictureFromFile(AFilename);
+    FID3v2Tag->AddTagItem(std::move(picture));
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::UpdatePCNT(qint64 AValue)
+{
+    if (!FID3v2Tag->Exists())
+        CopyID3v1ToID3v2(true);
+    FID3v2Tag->SetPCNT(AValue);
+}
+
+void TOSKAudioFile::ClearComments(bool ANativeOnly)
+{
+    FID3v2Tag->ClearComments(ANativeOnly);
+    FID3v2Tag->DeleteTXXXFrame("#Telvane Comment");
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::ClearPictures()
+{
+    FID3v2Tag->ClearPictures();
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::ClearTXXX()
+{
+    FID3v2Tag->ClearTXXX();
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::ClearPRIV()
+{
+    FID3v2Tag->ClearPRIV();
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::ClearPCNT()
+{
+    FID3v2Tag->ClearPCNT();
+    UpdatePCNT(0);
+    RelinkID3v2();
+}
+
+void TOSKAudioFile::ClearID3v1Comment()
+{
+    FID3v1Tag->SetContentByKey("Comment", QString());
+}
+
+void TOSKAudioFile::ClearID3v1Track()
+{
+    FID3v1Tag->SetContentByKeyAsInteger("Track", 0);
+}
+
+void TOSKAudioFile::CopyID3v1ToID3v2(bool AOverwrite, TOSKID3v1Tag* AID3Tag)
+{
+    TOSKID3v1Tag& source = AID3Tag ? *AID3Tag : *FID3v1Tag;
+    TOSKAudioFileCanonicalProperties hub = Hub();
+    TOSKAudioFileAbstractPropertyGetter& current = *FID3v2Tag->PropertyGetter();
+    auto copyText = [AOverwrite](const QString& AValue, const QString& AExisting, auto ASetter) {
+        const QString value = AValue.trimmed();
+        if (!value.isEmpty() && (AOverwrite || AExisting.isEmpty()))
+            ASetter(value);
+    };
+    copyText(source.TitleField().Content(), current.GetTitle(), [&](const QString& v) { hub.SetTitle(v); });
+    copyText(source.ArtistField().Content(), current.GetArtist(), [&](const QString& v) { hub.SetArtist(v); });
+    copyText(source.AlbumField().Content(), current.GetAlbum(), [&](const QString& v) { hub.SetAlbum(v); });
+    copyText(source.CommentField().Content(), current.GetComment(), [&](const QString& v) { hub.SetComment(v); });
+    copyText(source.GenreField().Content(), current.GetGenre(), [&](const QString& v) { hub.SetGenre(v); });
+    const int year = source.YearField().Content();
+    if (year >= 0 && (AOverwrite || current.GetReleaseDate().Year <= 0)) {
+        TOSKAudioFileDateRecord date = current.GetReleaseDate();
+        date.Year = year;
+        hub.SetReleaseDate(date);
+    }
+    const int track = source.TrackField().Content();
+    if (track >= 0 && (AOverwrite || current.GetCurrentTrack() <= 0))
+        hub.SetCurrentTrack(track);
+}
+
+void TOSKAudioFile::CopyID3v2ToID3v1(bool AOverwrite)
+{
+    auto copyText = [&](TOSKID3v1TextField& AField, const QString& AKey, const QString& AValue) {
+        if (AOverwrite || AField.Content().isEmpty())
+            FID3v1Tag->SetContentByKey(AKey, AValue);
+    };
+    copyText(FID3v1Tag->TitleField(), "Title", Title());
+    copyText(FID3v1Tag->ArtistField(), "Artist", Artist());
+    copyText(FID3v1Tag->AlbumField(), "Album", Album());
+    copyText(FID3v1Tag->CommentField(), "Comment", Comment());
+    copyText(FID3v1Tag->GenreField(), "Genre", Genre());
+    if (AOverwrite || FID3v1Tag->YearField().Content() <= 0)
+        FID3v1Tag->SetContentByKeyAsInteger("Year", ReleaseDate().Year);
+    if (AOverwrite || FID3v1Tag->TrackField().Content() <= 0)
+        FID3v1Tag->SetContentByKeyAsInteger("Track", CurrentTrack());
+}
+
+void TOSKAudioFile::MergeID3v1CacheFile(const QString& AFilename)
+{
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    TOSKID3v1Tag cache;
+    cache.LoadFromBytes(file.read(TOSKID3v1Tag::TagSize), 0);
+    if (!cache.Exists())
+        return;
+    TOSKAudioFileCanonicalProperties hub = Hub();
+    if (Artist().isEmpty())
+        hub.SetArtist(cache.ArtistField().Content().trimmed());
+    if (Title().isEmpty())
+        hub.SetTitle(cache.TitleField().Content().trimmed());
+    if (Album().isEmpty())
+        hub.SetAlbum(cache.AlbumField().Content().trimmed());
+    if (Comment().isEmpty())
+        hub.SetComment(cache.CommentField().Content().trimmed());
+    if (Genre().isEmpty())
+        hub.SetGenre(cache.GenreField().Content().trimmed());
+    if (DateIsEmpty(ChooseDate(&TGetter::GetReleaseDate)) && cache.YearField().Content() > 0) {
+        TOSKAudioFileDateRecord date;
+        date.Year = cache.YearField().Content();
+        hub.SetReleaseDate(date);
+    }
+    if (CurrentTrack() < 1 && cache.TrackField().Content() > 0)
+        hub.SetCurrentTrack(cache.TrackField().Content());
+}
+
+QString TOSKAudioFile::GetFirstNativeComment() const
+{
+    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
+    for (int index = 0; index < iterator->COMMCount(); ++index) {
+        const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
+        if (comment->IsNative())
+            return QString(comment->Content()).replace("\r\n", " ");
+    }
+    return QString();
+}
+
+void TOSKAudioFile::RemapTagContentsToID3v2()
+{
+    // The values are read before anything is written, so that a property read through the hub
+    // cannot see a value this remapping has just put there.
+    struct TTextCopy
+    {
+        QString Value;
+        void (TOSKAudioFileCanonicalProperties::*Setter)(const QString&);
+    };
+    TOSKAudioFileCanonicalProperties hub = Hub();
+    using C = TOSKAudioFileCanonicalProperties;
+    const std::vector<TTextCopy> texts = {
+        {Text(&TGetter::GetISRC), &C::SetISRC},
+        {Text(&TGetter::GetCatalogNumber), &C::SetCatalogNumber},
+        {Album(), &C::SetAlbum},
+        {Artist(), &C::SetArtist},
+        {Title(), &C::SetTitle},
+        {Comment(), &C::SetComment},
+        {Genre(), &C::SetGenre},
+        {Lyrics(), &C::SetLyrics},
+        {Text(&TGetter::GetMultipleArtists), &C::SetMultipleArtists},
+        {Text(&TGetter::GetSubtitle), &C::SetSubTitle},
+        {Text(&TGetter::GetAlbumArtist), &C::SetAlbumArtist},
+        {Text(&TGetter::GetRemix), &C::SetRemix},
+        {Text(&TGetter::GetAlbumSortOrder), &C::SetAlbumSortOrder},
+        {Text(&TGetter::GetArtistSortOrder), &C::SetArtistSortOrder},
+        {Text(&TGetter::GetTitleSortOrder), &C::SetTitleSortOrder},
+        {Text(&TGetter::GetBandOrchestra), &C::SetBandOrchestra},
+        {Text(&TGetter::GetBiography), &C::SetBiography},
+        {Text(&TGetter::GetBPM), &C::SetBPM},
+        {Text(&TGetter::GetComposer), &C::SetComposer},
+        {Text(&TGetter::GetConductor), &C::SetConductor},
+        {Text(&TGetter::GetCopyright), &C::SetCopyright},
+        {Text(&TGetter::GetEncodedBy), &C::SetEncodedBy},
+        {Text(&TGetter::GetLyricist), &C::SetLyricist},
+        {Text(&TGetter::GetMood), &C::SetMood},
+        {Text(&TGetter::GetOriginalFilename), &C::SetOriginalFilename},
+        {Text(&TGetter::GetPreference), &C::SetPreference},
+        {Text(&TGetter::GetPublisher), &C::SetPublisher},
+        {Text(&TGetter::GetSituation), &C::SetSituation},
+        {Text(&TGetter::GetStudio), &C::SetStudio},
+        {Text(&TGetter::GetTempo), &C::SetTempo},
+        {Text(&TGetter::GetOriginalArtist), &C::SetOriginalArtist},
+        {Text(&TGetter::GetOriginalTitle), &C::SetOriginalTitle},
+        {Text(&TGetter::GetArtistURL), &C::SetArtistURL},
+        {Text(&TGetter::GetAudioFileURL), &C::SetAudioFileURL},
+        {Text(&TGetter::GetLanguage), &C::SetLanguage},
+        {Text(&TGetter::GetOriginalLyricist), &C::SetOriginalLyricist},
+        {Text(&TGetter::GetPartOfSeries), &C::SetPartOfSeries},
+        {Text(&TGetter::GetSubtracks), &C::SetSubtracks},
+        {Text(&TGetter::GetAlbumSubtitle), &C::SetAlbumSubtitle},
+        {Text(&TGetter::GetAlbumID), &C::SetAlbumID},
+        {Text(&TGetter::GetMedia), &C::SetMedia},
+        {Text(&TGetter::GetSoftwareSettings), &C::SetSoftwareSettings},
+        {Text(&TGetter::GetCommercialURL), &C::SetCommercialURL},
+        {Text(&TGetter::GetContentGroupDescription), &C::SetContentGroupDescription},
+        {Text(&TGetter::GetOwner), &C::SetOwner},
+        {Text(&TGetter::GetProducedNotice), &C::SetProducedNotice},
+        {Text(&TGetter::GetPublisherURL), &C::SetPublisherURL},
+        {Text(&TGetter::GetRadioStationURL), &C::SetRadioStationURL},
+        {Text(&TGetter::GetTMCL), &C::SetTMCL},
+        {Text(&TGetter::GetTIPL), &C::SetTIPL},
+        {Text(&TGetter::GetAlbumArtistSortOrder), &C::SetAlbumArtistSortOrder},
+        {Text(&TGetter::GetPUID), &C::SetPUID},
+    };
+    const TOSKAudioFileDateRecord originalRecording = OriginalRecordingDate();
+    const TOSKAudioFileDateRecord recording = RecordingDate();
+    const TOSKAudioFileDateRecord tagging = TaggingTime();
+    const TOSKAudioFileDateRecord release = ChooseDate(&TGetter::GetReleaseDate);
+    const int currentTrack = CurrentTrack(), totalTrack = TotalTrack();
+    const int currentCD = CurrentCD(), totalCD = TotalCD();
+    const int rating = Rating(), releaseType = ReleaseType(), quality = Quality(), obscure = Obscure();
+    QStringList custom;
+    for (int number = 1; number <= 5; ++number)
+        custom << CustomTagField(number);
+
+    for (const TTextCopy& copy : texts)
+        (hub.*copy.Setter)(copy.Value);
+    hub.SetOriginalRecordingDate(originalRecording);
+    hub.SetRecordingDate(recording);
+    hub.SetTaggingTime(tagging);
+    hub.SetReleaseDate(release);
+    hub.SetCurrentTrack(currentTrack);
+    hub.SetTotalTrack(totalTrack);
+    hub.SetCurrentCD(currentCD);
+    hub.SetTotalCD(totalCD);
+    hub.SetRating(rating);
+    hub.SetReleaseType(releaseType);
+    hub.SetQuality(quality);
+    hub.SetObscure(obscure);
+    for (int number = 1; number <= 5; ++number)
+        hub.SetCustomTagField(number, custom[number - 1]);
+    RelinkID3v2();
+}
+
+// --- ReplayGain ---
+
+double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
+{
+    QString text;
+    if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
+        if (const TOSKID3v2TXXXWXXXField* frame = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(AKey))
+            text = frame->Content();
+    if (text.isEmpty() && FAPEv2Tag->Exists())
+        text = FAPEv2Tag->GetContentByKey(AKey);
+    text = text.trimmed();
+    if (text.isEmpty())
+        return 0;
+    if (AGain)
+        text.remove(" dB", Qt::CaseInsensitive);
+    bool ok = false;
+    double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return 1;
+    if (AGain && value > 100)
+        value = 1;
+    return value;
+}
+
+bool TOSKAudioFile::HasReplayGainTXXX(const QString& ADescription) const
+{
+    return FID3v2Tag->Exists() && FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(ADescription) != nullptr;
+}
+
+QString TOSKAudioFile::NormalisationText(double AGain)
+{
+    auto scaled = [AGain](double AFactor) {
+        const double value = std::round(AFactor * std::pow(10.0, -AGain / 10.0));
+        const qint64 number = value >= 65535.0 || value < 0 ? 65534 : static_cast<qint64>(value);
+        return QString("%1").arg(number, 8, 16, QLatin1Char('0')).toUpper();
+    };
+    const QString n1 = scaled(1000.0), n2 = scaled(2500.0);
+    return QString(" %1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+        .arg(n1, n1, n2, n2, "00024CA8", "00024CA8", "00007FFF", "00007FFF", "00024CA8")
+        .arg("00024CA8");
+}
+
+bool TOSKAudioFile::ConvertReplayGainToID3v2(bool AWriteNORM)
+{
+    // The values are written with '.' whatever the locale (QString::number never localises).
+    struct TValue
+    {
+        const char* Key;
+        double Value;
+        bool Gain;
+    };
+    const TValue values[] = {{"REPLAYGAIN_TRACK_GAIN", ReplayTrackGain(), true},
+                             {"REPLAYGAIN_TRACK_PEAK", ReplayTrackPeak(), false},
+                             {"REPLAYGAIN_ALBUM_GAIN", ReplayAlbumGain(), true},
+                             {"REPLAYGAIN_ALBUM_PEAK", ReplayAlbumPeak(), false}};
+    bool added = false;
+    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
+    for (const TValue& entry : values) {
+        const QString key = QString::fromLatin1(entry.Key);
+        if (entry.Value == 0 || iterator->FindTXXXFrame(key))
+            continue;
+        Hub().AddTXXXItemToID3v2List(key.toLower(), QString::number(entry.Value, 'g', QLocale::FloatingPointShortest));
+        added = true;
+        if (!AWriteNORM || !entry.Gain)
+            continue;
+        const bool album = key == "REPLAYGAIN_ALBUM_GAIN";
+        if (!album || !iterator->FindCOMMFrame(key))
+            Hub().AddCOMMItemToID3v2List("iTunNORM", NormalisationText(entry.Value));
+    }
+    RelinkID3v2();
+    return added;
+}
+
+// --- Caches ---
+
+void TOSKAudioFile::SaveID3v2Cache(QIODevice& AStream)
+{
+    AStream.write(FID3v2Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveID3v2CacheAsFile(const QString& AFilename, bool AForce)
+{
+    const QByteArray image = FID3v2Tag->SaveToBytes();
+    TOSKSafeFileWriter::WriteFile(AFilename, image);
+    if (!AForce && (image.size() == TInternalID3v2TagHeader::HeaderSize || FID3v2Tag->EmptyTagWritten()))
+        QFile::remove(AFilename);
+}
+
+void TOSKAudioFile::SaveID3v1Cache(QIODevice& AStream)
+{
+    AStream.write(FID3v1Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveID3v1CacheAsFile(const QString& AFilename, bool AUseCustomData, bool AForceEmptyYear)
+{
+    if (!AUseCustomData) {
+        TOSKAudioFileAbstractPropertyGetter& hub = *FID3v2Tag->PropertyGetter();
+        FID3v1Tag->SetContentByKey("Title", hub.GetTitle());
+        FID3v1Tag->SetContentByKey("Artist", hub.GetArtist());
+        FID3v1Tag->SetContentByKey("Album", hub.GetAlbum());
+        FID3v1Tag->SetContentByKey("Comment", hub.GetComment());
+        FID3v1Tag->SetContentByKeyAsInteger("Year", AForceEmptyYear ? -1 : ReleaseDate().Year);
+        FID3v1Tag->SetContentByKeyAsInteger("Track", CurrentTrack());
+        FID3v1Tag->SetContentByKey("Genre", hub.GetGenre());
+    }
+    TOSKSafeFileWriter::WriteFile(AFilename, FID3v1Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveLyrics3v2Cache(QIODevice& AStream)
+{
+    AStream.write(FLyrics3Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveLyrics3v2CacheAsFile(const QString& AFilename)
+{
+    FLyrics3Tag->FillFromProperties(*FID3v2Tag->PropertyGetter());
+    TOSKSafeFileWriter::WriteFile(AFilename, FLyrics3Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveAPE2Cache(QIODevice& AStream)
+{
+    AStream.write(FAPEv2Tag->SaveToBytes());
+}
+
+void TOSKAudioFile::SaveAPE2CacheAsFile(const QString& AFilename)
+{
+    TOSKSafeFileWriter::WriteFile(AFilename, FAPEv2Tag->SaveToBytes());
+}
+
+// --- Files ---
+
+void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2,
+                              bool AVorbis, bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain)
+{
+    Q_UNUSED(AVorbis);
+    Q_UNUSED(AASF);
+    Q_UNUSED(AM4A);
+    Q_UNUSED(AWAV);
+    Q_UNUSED(APreserveReplayGain);
+    // Only the MPEG-side types are rewritten here; the native tags of the other containers are
+    // removed by their own writers once those exist.
+    if (!IsMPEGSideType(FileTypeFromName(AFilename)))
+        return;
+    TOSKAudioFile file(false, false, false);
+    if (!file.LoadFromFile(AFilename))
+        throw EOSKTagLibraryError(QString("Unable to open the file %1").arg(AFilename));
+    TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
+}
+
+void TOSKAudioFile::ApplyID3AndLyricsTagsToMPEGFile(const QString& AFilename, const QString& AID3v2Cache,
+                                                    const QString& ALyrics3Cache, const QString& AID3v1Cache)
+{
+    TMPEGTagWriter::ApplyID3AndLyricsTags(*this, AFilename, AID3v2Cache, ALyrics3Cache, AID3v1Cache);
+}
+
+void TOSKAudioFile::WriteAPETagToFileFromID3v2Tag(const QString& AFilename, const QString& AID3v1CacheName,
+                                                  const QString& AID3v2CacheName, const QString& AApeCacheName,
+                                                  bool ACopyOriginalFields)
+{
+    TMPEGTagWriter::WriteAPETagFromID3v2Tag(*this, AFilename, AID3v1CacheName, AID3v2CacheName, AApeCacheName,
+                                            ACopyOriginalFields);
+}
+
+void TOSKAudioFile::ApplyCachedAPE2Tag(const QString& AFilename, const QString& ADI3v1CacheFile,
+                                       const QString& ACacheFile)
+{
+    TMPEGTagWriter::ApplyCachedAPE2Tag(*this, AFilename, ADI3v1CacheFile, ACacheFile);
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "taglib/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/OSKAudioFileAbstractTypesUnit.h"
+#include "taglib/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/OSKAudioFileHelperUnit.h"
+#include "taglib/OSKAudioFileID3v1TagUnit.h"
+#include "taglib/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/containers/OSKAACFileUnit.h"
+#include "taglib/containers/OSKAbstractFileUnit.h"
+#include "taglib/containers/OSKAudioFileMPCFileUnit.h"
+#include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
+#include "taglib/containers/OSKAudioFileMonkeyFileUnit.h"
+#include "taglib/containers/OSKAudioFileUnknownFileUnit.h"
+#include "taglib/containers/OSKAudioFileWavePackFileUnit.h"
+
+#include <QIODevice>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+// The one object through which the rest of the system reads and writes a file's tags. It decides
+// a file's type from its name, loads the stream properties and every tag the file carries in a
+// fixed order, tells where the tags lie, answers the canonical properties by choosing among the
+// formats, keeps the ID3v2 tag as the hub into which other formats are mapped, and writes the tag
+// caches that a conversion carries from source to result.
+//
+// The container formats whose readers have not been written yet (Ogg, FLAC, WMA, MP4, WAV) have
+// no objects here: a file of those types loads its ID3v2 and ID3v1 tags where the type carries
+// them and reports no native tag.
+class TOSKAudioFile
+{
+public:
+    // "Create".
+    TOSKAudioFile(bool AGiveAPE2Priority = false, bool AFastScanID3v2 = false, bool ASaveTrueID3v24 = false);
+    ~TOSKAudioFile();
+
+    TOSKAudioFile(const TOSKAudioFile&) = delete;
+    TOSKAudioFile& operator=(const TOSKAudioFile&) = delete;
+
+    // The type a file name's extension gives (compared in upper case).
+    static TOSKAudioFileFileTypes FileTypeFromName(const QString& AFilename);
+    static bool SupportsID3v2(TOSKAudioFileFileTypes AType);
+    static bool SupportsID3v1(TOSKAudioFileFileTypes AType);
+    static bool SupportsAPEv2(TOSKAudioFileFileTypes AType);
+    static bool SupportsLyrics3v2(TOSKAudioFileFileTypes AType);
+
+    // Reads the stream properties and the tags. Raises "File not found (%s)" for a missing file;
+    // false when the file cannot be opened.
+    bool LoadFromFile(const QString& AFilename, bool ASkipID3v1 = false);
+    // Forgets the named tags (nothing on disc changes).
+    void InvalidateTags(bool AID3v1, bool ALyrics3, bool AApe2, bool AVorbis, bool AID3v2);
+
+    TContainedTags GetTags() const;
+    int PresentTags() const;
+    TOSKAbstractFile* ActiveFileClass() const;
+
+    // Where the audio lies between the leading and the trailing tags.
+    qint64 AudioStartPosition() const;
+    qint64 AudioEndPosition() const;
+    qint64 AudioDataSize() const { return AudioEndPosition() - AudioStartPosition(); }
+    int ID3v2Offset() const { return FID3v2Tag->OffsetInStream(); }
+    int ID3v1Offset() const { return FID3v1Tag->OffsetInStream(); }
+    int Lyrics3v2Offset() const { return FLyrics3Tag->OffsetInStream(); }
+    int APEv2Offset() const { return FAPEv2Tag->OffsetInStream(); }
+    int ID3v2Size() const { return FID3v2Tag->Exists() ? FID3v2Tag->Size() : 0; }
+    int ID3v1Size() const { return FID3v1Tag->Exists() ? FID3v1Tag->Size() : 0; }
+    int Lyrics3v2Size() const { return FLyrics3Tag->Exists() ? FLyrics3Tag->Size() : 0; }
+    int APEv2Size() const { return FAPEv2Tag->Exists() ? FAPEv2Tag->Size() : 0; }
+    bool BadAPETag() const { return FAPEv2Tag->BadHeader(); }
+    QString ID3v2TagVersion() const { return FID3v2Tag->Version(); }
+    quint32 ID3v2PCNT() const { return FID3v2Tag->PCNTValue(); }
+    bool OldFeaturedArtistConverted() const { return FID3v2Tag->FeaturedArtistConverted(); }
+    bool IsUnknownFile() const { return FActiveFileType == aftUnknown; }
+
+    const QString& ActiveFilename() const { return FActiveFilename; }
+    TOSKAudioFileFileTypes ActiveFileType() const { return FActiveFileType; }
+    bool OverrideReadOnly() const { return FOverrideReadOnly; }
+    void SetOverrideReadOnly(bool AValue) { FOverrideReadOnly = AValue; }
+    bool GiveAPE2Priority() const { return FGiveAPE2Priority; }
+    bool FastScanID3v2() const { return FFastScanID3v2; }
+    bool ForceSaveContentsFromID3v2() const { return FForceSaveContentsFromID3v2; }
+    void SetForceSaveContentsFromID3v2(bool AValue);
+    bool SaveInCompatibleMode() const;
+    void SetSaveInCompatibleMode(bool AValue);
+    quint32 PaddingSize() const { return FID3v2Tag->PaddingSize(); }
+    void SetPaddingSize(quint32 AValue) { FID3v2Tag->SetPaddingSize(AValue); }
+    bool NoAutoConversionID3v2() const;
+    void SetNoAutoConversionID3v2(bool AValue);
+
+    TOSKAudioFileID3v2TagClass& ID3v2Tag() const { return *FID3v2Tag; }
+    TOSKID3v1Tag& ID3v1Tag() const { return *FID3v1Tag; }
+    TOSKAPEv2Tag& APEv2Tag() const { return *FAPEv2Tag; }
+    TOSKLyrics3v2Tag& Lyrics3v2Tag() const { return *FLyrics3Tag; }
+    TID3v2TagIterator* ID3v2Iterator() const { return FID3v2Tag->ID3v2Iterator(); }
+    TAbstractTagIterator* ID3v1Iterator() const { return FID3v1Tag->TagIterator(); }
+    TAPEv2TagIterator* APEv2Iterator() const { return FAPEv2Tag->APEv2Iterator(); }
+    TAbstractTagIterator* Lyrics3v2Iterator() const { return FLyrics3Tag->TagIterator(); }
+
+    // --- Canonical properties, read by choosing among the formats ---
+    using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
+    using TIntegerSlot = int (TOSKAudioFileAbstractPropertyGetter::*)();
+    using TDateSlot = TOSKAudioFileDateRecord (TOSKAudioFileAbstractPropertyGetter::*)();
+    // The few text properties that the plain tags at the end of a file (Lyrics3v2 for Title,
+    // Artist, Album, Comment and Lyrics; ID3v1 for Title, Artist, Album, Comment and Genre) may
+    // answer when the richer tags have nothing.
+    enum class TTailRole { None, Title, Artist, Album, Comment, Genre, Lyrics };
+    // How an integer property tells "not given" (and so moves on to the next format).
+    enum class TIntegerKind { PairPart, Positive, NonZero };
+
+    QString ChooseText(TTextSlot ASlot, TTailRole ARole = TTailRole::None) const;
+    int ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AWithID3v1Track = false) const;
+    TOSKAudioFileDateRecord ChooseDate(TDateSlot ASlot) const;
+
+    QString Title() const;
+    QString Artist() const;
+    QString Album() const;
+    QString Comment() const;
+    QString Genre() const;
+    QString Lyrics() const;
+    int CurrentTrack() const;
+    int TotalTrack() const;
+    int CurrentCD() const;
+    int TotalCD() const;
+    int Rating() const;
+    int Obscure() const;
+    int ReleaseType() const { return ChooseInteger(&TOSKAudioFileAbstractPropertyGetter::GetReleaseType, TIntegerKind::NonZero); }
+    int Quality() const { return ChooseInteger(&TOSKAudioFileAbstractPropertyGetter::GetQuality, TIntegerKind::NonZero); }
+    QString CustomTagField(int ANumber) const;
+    TOSKAudioFileDateRecord RecordingDate() const { return ChooseDate(&TOSKAudioFileAbstractPropertyGetter::GetRecordingDate); }
+    TOSKAudioFileDateRecord OriginalRecordingDate() const;
+    TOSKAudioFileDateRecord TaggingTime() const { return ChooseDate(&TOSKAudioFileAbstractPropertyGetter::GetTaggingTime); }
+    // With no date in the tags, the ID3v1 year.
+    TOSKAudioFileDateRecord ReleaseDate() const;
+    TOSKFeaturedArtistRecord FeaturedArtist() const;
+    // Any other text property (the plain tags at the end take no part).
+    QString Text(TTextSlot ASlot) const { return ChooseText(ASlot); }
+
+    // Every canonical property that is not empty, as (name, text); dates as their date text,
+    // numbers in decimal, the featured artist joined into one text.
+    QList<QPair<QString, QString>> NonEmptyCanonicalProperties() const;
+
+    // --- Writing the hub ---
+    TOSKAudioFileCanonicalProperties Hub() { return TOSKAudioFileCanonicalProperties(*FID3v2Tag); }
+    void AddTXXXItemToID3v2List(const QString& ADescription, const QString& AValue);
+    void AddTXXXItemToID3v2List(const QString& ADescription, int AValue);
+    void AddUFIDItemToID3v2List(const QString& AOwner, const QString& AValue);
+    void AddCOMMItemToID3v2List(const QString& ADescription, const QString& AValue);
+    // The first picture with that type and description takes the file's data, or a new one.
+    void AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename);
+    void UpdatePCNT(qint64 AValue);
+    void ClearComments(bool ANativeOnly);
+    void ClearPictures();
+    void ClearTXXX();
+    void ClearPRIV();
+    void ClearPCNT();
+    void ClearID3v1Comment();
+    void ClearID3v1Track();
+    void CopyID3v1ToID3v2(bool AOverwrite, TOSKID3v1Tag* AID3Tag = nullptr);
+    void CopyID3v2ToID3v1(bool AOverwrite);
+    void MergeID3v1CacheFile(const QString& AFilename);
+    QString GetFirstNativeComment() const;
+    void ConvertITunesTags() { FID3v2Tag->ConvertITunesTags(); }
+    // Every canonical property, as the file's own format answers it, into the hub.
+    void RemapTagContentsToID3v2();
+
+    // --- ReplayGain ---
+    double ReplayTrackGain() const { return ReplayGainValue("REPLAYGAIN_TRACK_GAIN", true); }
+    double ReplayAlbumGain() const { return ReplayGainValue("REPLAYGAIN_ALBUM_GAIN", true); }
+    double ReplayTrackPeak() const { return ReplayGainValue("REPLAYGAIN_TRACK_PEAK", false); }
+    double ReplayAlbumPeak() const { return ReplayGainValue("REPLAYGAIN_ALBUM_PEAK", false); }
+    bool ID3v2TrackGain() const { return HasReplayGainTXXX("REPLAYGAIN_TRACK_GAIN"); }
+    bool ID3v2AlbumGain() const { return HasReplayGainTXXX("REPLAYGAIN_ALBUM_GAIN"); }
+    bool ID3v2TrackPeak() const { return HasReplayGainTXXX("REPLAYGAIN_TRACK_PEAK"); }
+    bool ID3v2AlbumPeak() const { return HasReplayGainTXXX("REPLAYGAIN_ALBUM_PEAK"); }
+    int ReplayGain() const { return 1; }
+    // Carries the ReplayGain values into the hub for an MPEG destination; true when a TXXX frame
+    // was added.
+    bool ConvertReplayGainToID3v2(bool AWriteNORM);
+    // " N1 N1 N2 N2 ..." of the iTunes normalisation comment for a gain in dB.
+    static QString NormalisationText(double AGain);
+
+    // --- Caches ---
+    void SaveID3v2Cache(QIODevice& AStream);
+    void SaveID3v2CacheAsFile(const QString& AFilename, bool AForce);
+    void SaveID3v1Cache(QIODevice& AStream);
+    void SaveID3v1CacheAsFile(const QString& AFilename, bool AUseCustomData, bool AForceEmptyYear);
+    void SaveLyrics3v2Cache(QIODevice& AStream);
+    void SaveLyrics3v2CacheAsFile(const QString& AFilename);
+    void SaveAPE2Cache(QIODevice& AStream);
+    void SaveAPE2CacheAsFile(const QString& AFilename);
+    QString GetLyrics3v2AddImages() const { return FLyrics3Tag->GetImages(); }
+    void SetLyrics3v2AddImages(const QString& AString) { FLyrics3Tag->SetImages(AString); }
+
+    // --- Writing files ---
+    // Removes the named tag kinds from a file on disc (the file is rewritten safely).
+    void ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2, bool AVorbis,
+                   bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain);
+    // The MPEG-side writers; see MPEGTagWriterUnit.
+    void ApplyID3AndLyricsTagsToMPEGFile(const QString& AFilename, const QString& AID3v2Cache,
+                                         const QString& ALyrics3Cache, const QString& AID3v1Cache);
+    void WriteAPETagToFileFromID3v2Tag(const QString& AFilename, const QString& AID3v1CacheName,
+                                       const QString& AID3v2CacheName, const QString& AApeCacheName,
+                                       bool ACopyOriginalFields);
+    void ApplyCachedAPE2Tag(const QString& AFilename, const QString& ADI3v1CacheFile, const QString& ACacheFile);
+
+private:
+    void CreateTags();
+    void ResetStreamObjects();
+    void LoadStreamProperties(QIODevice& AStream);
+    void LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1);
+    void ReadProperties(TOSKAbstractFile& AReader, QIODevice& AStream, qint64 AOffset);
+    // The text of the ID3v1 field a tail role asks for; empty for other roles.
+    QString ID3v1TailText(TTailRole ARole) const;
+    TOSKFormatPropertyGetters FormatGetters() const;
+    // The getters asked for text, integer and date properties, in turn, by the active type.
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
+    double ReplayGainValue(const QString& AKey, bool AGain) const;
+    bool HasReplayGainTXXX(const QString& ADescription) const;
+    void RelinkID3v2();
+
+    TOSKAudioFileFileTypes FActiveFileType = aftUnknown;
+    bool FGiveAPE2Priority = false;
+    bool FFastScanID3v2 = false;
+    bool FSaveTrueID3v24 = false;
+    bool FOverrideReadOnly = false;
+    bool FForceSaveContentsFromID3v2 = false;
+    QString FActiveFilename;
+
+    std::unique_ptr<TOSKAudioFileMPEGFile> FMPEGFile;
+    std::unique_ptr<TOSKAudioFileMPCFile> FMPCFile;
+    std::unique_ptr<TOSKAudioFileMonkeyFile> FMonkeyFile;
+    std::unique_ptr<TOSKAudioFileWavePackFile> FWavePackFile;
+    std::unique_ptr<TOSKAACFile> FAACFile;
+    std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
+
+    std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
+    std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
+    std::unique_ptr<TOSKAPEv2Tag> FAPEv2Tag;
+    std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
+};

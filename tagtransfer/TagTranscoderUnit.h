@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Carries the tags of one source into its freshly encoded result through the ID3v2 hub: the
+// source's tags are loaded and mapped into an ID3v2 tag, the result's own tags are removed, the
+// hub is saved as cached tag files in the temporary folder, and ApplyCachedTags writes them into
+// the result in the result's native format.
+class TTagTranscoder
+{
+public:
+    TTagTranscoder() = delete;
+
+    // ACommand and AIdentifier are handed to ApplyCachedTags unchanged; AUpdate is not used.
+    // Errors while reading the source or clearing the result propagate; errors of the write are
+    // contained by ApplyCachedTags.
+    static void TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand, int AIdentifier,
+                              bool AUpdate);
+};
