@@ -1,0 +1,211 @@
+// The main window's list, format choice and settings, driven as a user would.
+#include "UIFixtures.h"
+#include "UITestEnvironment.h"
+
+#include "engine/EncodingHelpersUnit.h"
+#include "ui/FileListModelUnit.h"
+#include "ui/FileListViewUnit.h"
+#include "ui/QAVMainFormUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class MainFormTest : public UITestEnvironment
+{
+protected:
+    QString MakeMusicFolder()
+    {
+        const QString folder = Folder("music");
+        EXPECT_TRUE(UIFixtures::MakeFLAC(folder + "/a.flac"));
+        EXPECT_TRUE(UIFixtures::MakeMP3(folder + "/sub/b.mp3"));
+        EXPECT_TRUE(TestSupport::WriteFile(folder + "/notes.txt", "not audio"));
+        EXPECT_TRUE(TestSupport::WriteFile(folder + "/empty.mp3", QByteArray()));
+        return folder;
+    }
+
+    static QStringList ListedPaths(const TQAVMainForm& AForm) { return AForm.FileListModel()->Paths(); }
+
+    static void Drop(TFileListView* AView, const QStringList& APaths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : APaths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        // A file manager's drag enters the list, moves over it and drops.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AView->viewport(), &enter);
+        QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AView->viewport(), &move);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AView->viewport(), &drop);
+    }
+};
+
+TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
+{
+    const QString folder = MakeMusicFolder();
+    TQAVMainForm form;
+    EXPECT_EQ(form.HeaderText(), "Add the files you want to convert");
+    EXPECT_FALSE(form.findChild<QAction*>("AnalyseAction")->isEnabled());
+
+    form.AddPaths({folder});
+    QStringList paths = ListedPaths(form);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({folder + "/a.flac", folder + "/sub/b.mp3"}));
+    EXPECT_EQ(form.HeaderText(), "2 files in the list, 0 selected");
+
+    const int mp3 = ListedPaths(form).indexOf(folder + "/sub/b.mp3");
+    const TFileListRow& row = form.FileListModel()->Row(mp3);
+    EXPECT_EQ(row.Format, "MPEG Audio");
+    EXPECT_EQ(row.Duration, 1);
+    EXPECT_NEAR(row.Bitrate, 128, 16);
+    EXPECT_EQ(TFileListModel::CellText(row, TFileListModel::colLength), "00:01");
+    EXPECT_EQ(TFileListModel::CellText(row, TFileListModel::colBitrate), QString("%1 kbps").arg(row.Bitrate));
+}
+
+TEST_F(MainFormTest, DroppingAFolderAndAFileFromItListsTheFileTwice)
+{
+    const QString folder = MakeMusicFolder();
+    TQAVMainForm form;
+    form.show();
+    Drop(form.FileListView(), {folder, folder + "/a.flac", folder + "/notes.txt"});
+    EXPECT_EQ(ListedPaths(form).count(folder + "/a.flac"), 2);
+    EXPECT_EQ(ListedPaths(form).size(), 3);
+}
+
+TEST_F(MainFormTest, SelectionDrivesRemoveAndTheHeaderLine)
+{
+    const QString folder = MakeMusicFolder();
+    TQAVMainForm form;
+    form.AddPaths({folder + "/a.flac", folder + "/sub/b.mp3", folder + "/a.flac"});
+    QAction* remove = form.findChild<QAction*>("RemoveSelectedAction");
+    EXPECT_FALSE(remove->isEnabled());
+    form.findChild<QAction*>("SelectAllAction")->trigger();
+    EXPECT_EQ(form.HeaderText(), "3 files in the list, 3 selected");
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(form.findChild<QAction*>("PropertiesAction")->isEnabled());
+
+    form.FileListView()->selectionModel()->select(form.FileListModel()->index(1, 0),
+                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    remove->trigger();
+    EXPECT_EQ(ListedPaths(form), QStringList({folder + "/sub/b.mp3"}));
+    EXPECT_EQ(form.HeaderText(), "1 files in the list, 0 selected");
+}
+
+TEST_F(MainFormTest, SortingBySizeComparesByteCountsAndASecondClickReverses)
+{
+    const QString folder = Folder("sizes");
+    // 9 MB shows as "9.00 MB" and 10 MB as "10.00 MB": by text 10 would come first.
+    for (const auto& [name, size] : {std::pair{"small.wav", 9}, std::pair{"large.wav", 10}, std::pair{"tiny.wav", 1}})
+        ASSERT_TRUE(TestSupport::WriteFile(folder + '/' + name, QByteArray(size * 1024 * 1024, 'x')));
+    TQAVMainForm form;
+    form.AddPaths({folder + "/small.wav", folder + "/large.wav", folder + "/tiny.wav"});
+    form.show();
+    QHeaderView* header = form.FileListView()->header();
+    const QPoint sizeHeader(header->sectionViewportPosition(TFileListModel::colSize) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, sizeHeader);
+    const QStringList ascending = ListedPaths(form);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, sizeHeader);
+    const QStringList descending = ListedPaths(form);
+    EXPECT_EQ(ascending, QStringList({folder + "/tiny.wav", folder + "/small.wav", folder + "/large.wav"}));
+    EXPECT_EQ(descending, QStringList({folder + "/large.wav", folder + "/small.wav", folder + "/tiny.wav"}));
+}
+
+TEST_F(MainFormTest, FormatChoiceSetsOptionsAnalyseBoxAndSettingsLabel)
+{
+    TQAVMainForm form;
+    auto* combo = form.findChild<QComboBox*>("EncodeToComboBox");
+    auto* analyse = form.findChild<QCheckBox*>("PostAnalyseCheckBox");
+    QAction* options = form.findChild<QAction*>("MP3SettingsAction");
+    ASSERT_EQ(combo->count(), 10);
+    EXPECT_EQ(combo->currentText(), "MP3"); // the store's default
+
+    struct TCase { QString Item; TEncoderMode Mode; bool Analyse; bool Options; };
+    const TCase cases[] = {
+        {"Wave", TEncoderMode::emToWAVE, false, false}, {"MP3", TEncoderMode::emToMP3, true, true},
+        {"FLAC", TEncoderMode::emToFLAC, true, true},   {"Ogg Vorbis", TEncoderMode::emToOgg, false, true},
+        {"M4A", TEncoderMode::emToM4A, false, true},    {"WMA", TEncoderMode::emToWMA, false, true},
+    };
+    for (const TCase& entry : cases) {
+        combo->setCurrentIndex(combo->findText(entry.Item));
+        EXPECT_EQ(form.ActiveMode(), entry.Mode) << entry.Item.toStdString();
+        EXPECT_EQ(analyse->isVisibleTo(&form), entry.Analyse) << entry.Item.toStdString();
+        EXPECT_EQ(options->isEnabled(), entry.Options) << entry.Item.toStdString();
+        const QString expected = entry.Mode == TEncoderMode::emToWAVE ? "Wave" : DescribeSettings(entry.Mode, form.Settings());
+        EXPECT_EQ(form.SettingsText(), expected) << entry.Item.toStdString();
+    }
+    combo->setCurrentIndex(combo->findText("MP3"));
+    EXPECT_EQ(form.SettingsText(), "Constant bitrate, 320 kbps"); // the store's MP3 defaults
+
+    auto* sameFolder = form.findChild<QCheckBox*>("OutputToSameFolderCheckBox");
+    sameFolder->setChecked(true);
+    EXPECT_FALSE(form.findChild<QAction*>("BrowseSaveToFolderAction")->isEnabled());
+    EXPECT_FALSE(form.findChild<QWidget*>("SaveToFolderEdit")->isEnabled());
+}
+
+TEST_F(MainFormTest, AnEncoderTypeOutsideTheListFallsBackToMP3)
+{
+    Reg()->SetInteger("ActiveEncoderType", 12);
+    TQAVMainForm form;
+    EXPECT_EQ(form.ActiveMode(), TEncoderMode::emToMP3);
+}
+
+TEST_F(MainFormTest, SettingsAndColumnLayoutSurviveARestart)
+{
+    {
+        TQAVMainForm form;
+        form.findChild<QComboBox*>("EncodeToComboBox")->setCurrentIndex(6); // Ogg Vorbis
+        form.findChild<QLineEdit*>("SaveToFolderEdit")->setText("/some/where/");
+        form.findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(true);
+        form.Settings().OggEncodeParams.OggQuality = 7;
+        form.Settings().OggEncodeParams.UseVorbisGain = true;
+        form.Settings().OggEncodeParams.UseVorbisTrackGain = false;
+        form.Settings().MP3EncodeParams.CustomLameParams = "-V 2"; // custom texts are not stored
+        form.Settings().WMAEncodeParams.CBRBitrate = 96;
+        form.FileListView()->header()->resizeSection(TFileListModel::colArtist, 222);
+        form.SaveSettings();
+        form.SaveColumnLayout();
+    }
+    StartGlobal(); // saves Options.dat and loads it again
+    TQAVMainForm form;
+    EXPECT_EQ(form.ActiveMode(), TEncoderMode::emToOgg);
+    EXPECT_EQ(form.findChild<QLineEdit*>("SaveToFolderEdit")->text(), "/some/where/");
+    EXPECT_TRUE(form.findChild<QCheckBox*>("OutputToSameFolderCheckBox")->isChecked());
+    EXPECT_EQ(form.Settings().OggEncodeParams.OggQuality, 7);
+    EXPECT_TRUE(form.Settings().OggEncodeParams.UseVorbisGain);
+    EXPECT_FALSE(form.Settings().OggEncodeParams.UseVorbisTrackGain);
+    EXPECT_TRUE(form.Settings().OggEncodeParams.UseVorbisAlbumGain);
+    EXPECT_TRUE(form.Settings().MP3EncodeParams.CustomLameParams.isEmpty());
+    EXPECT_EQ(form.Settings().WMAEncodeParams.CBRBitrate, 96);
+    EXPECT_EQ(form.FileListView()->header()->sectionSize(TFileListModel::colArtist), 222);
+    EXPECT_EQ(form.FileListView()->header()->sortIndicatorSection(), -1);
+    EXPECT_EQ(form.FileListModel()->headerData(TFileListModel::colSize, Qt::Horizontal, Qt::DisplayRole).toString(), "Size");
+}
+
+TEST_F(MainFormTest, ClosingAsksAndSavesOnlyOnYes)
+{
+    TQAVMainForm form;
+    form.show();
+    form.findChild<QComboBox*>("EncodeToComboBox")->setCurrentIndex(1); // FLAC
+    TModalDriver driver;
+    driver.Then([](QWidget* AWindow) { TModalDriver::Answer(AWindow, QMessageBox::No); });
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 3);
+    driver.Then([](QWidget* AWindow) { TModalDriver::Answer(AWindow, QMessageBox::Yes); });
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 1);
+    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "QMessageBox"}));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "UIFixtures.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace UIFixtures {
+
+bool MakeWave(const QString& APath, double ASeconds)
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    const auto result = TestSupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                    QString("sine=frequency=440:duration=%1").arg(ASeconds), "-ac", "1",
+                                                    "-ar", "44100", "-c:a", "pcm_s16le", APath});
+    return result.ExitCode == 0 && QFileInfo(APath).size() > 0;
+}
+
+bool MakeFLAC(const QString& APath, const QString& AArtist, const QString& ATitle, double ASeconds)
+{
+    const QString wave = APath + ".source.wav";
+    if (!MakeWave(wave, ASeconds))
+        return false;
+    const auto result = TestSupport::Run("flac", {"-s", "-f", "--tag=ARTIST=" + AArtist, "--tag=TITLE=" + ATitle, "-o",
+                                                  APath, wave});
+    QFile::remove(wave);
+    return result.ExitCode == 0;
+}
+
+bool MakeMP3(const QString& APath, int AKbps, double ASeconds)
+{
+    const QString wave = APath + ".source.wav";
+    if (!MakeWave(wave, ASeconds))
+        return false;
+    const auto result = TestSupport::Run("lame", {"--quiet", "-b", QString::number(AKbps), "--cbr", wave, APath});
+    QFile::remove(wave);
+    return result.ExitCode == 0;
+}
+
+QString ProbeCodec(const QString& APath)
+{
+    const auto result = TestSupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                     "stream=codec_name", "-of", "default=nw=1:nk=1", APath});
+    return result.ExitCode == 0 ? QString::fromUtf8(result.StandardOutput).trimmed() : QString();
+}
+
+} // namespace UIFixtures

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/ACGlobalUnit.h"
+#include "app/ACRegistryUnit.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Answers the modal windows of a test, one step per window in the order they appear. A step
+// gets the window and closes it (or leaves it to close by itself, when it is the run's progress
+// window). The class names of every window met are kept for the test to check.
+class TModalDriver : public QObject
+{
+public:
+    using TStep = std::function<void(QWidget*)>;
+
+    TModalDriver()
+    {
+        FTimer.setInterval(15);
+        connect(&FTimer, &QTimer::timeout, this, &TModalDriver::Tick);
+        FTimer.start();
+    }
+
+    TModalDriver& Then(TStep AStep)
+    {
+        FSteps.push_back(std::move(AStep));
+        return *this;
+    }
+    bool Done() const { return FSteps.empty(); }
+    const QStringList& Seen() const { return FSeen; }
+
+    // Clicks the button of a message box.
+    static void Answer(QWidget* AWindow, QMessageBox::StandardButton AButton)
+    {
+        auto* box = qobject_cast<QMessageBox*>(AWindow);
+        ASSERT_NE(box, nullptr) << "expected a message box, got " << AWindow->metaObject()->className();
+        box->button(AButton)->click();
+    }
+
+private:
+    void Tick()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == FLast.data() || FSteps.empty())
+            return;
+        FLast = window;
+        FSeen << window->metaObject()->className();
+        TStep step = std::move(FSteps.front());
+        FSteps.pop_front();
+        step(window);
+    }
+
+    QTimer FTimer;
+    std::deque<TStep> FSteps;
+    QPointer<QWidget> FLast;
+    QStringList FSeen;
+};
+
+// Every window test runs in a home folder of its own (HOME, the XDG folders and the temporary
+// folder point into a fresh folder) with the application object loaded from the build folder.
+class UITestEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FHome.isValid());
+        qputenv("HOME", FHome.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (FHome.path() + "/.local/share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/.config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (FHome.path() + "/.cache").toUtf8());
+        qputenv("XDG_DATA_DIRS", (FHome.path() + "/shared").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (FHome.path() + "/etc-xdg").toUtf8());
+        qputenv("XDG_MUSIC_DIR", (FHome.path() + "/Music").toUtf8());
+        qputenv("TMPDIR", (FHome.path() + "/tmp").toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (FHome.path() + "/no-bus").toUtf8());
+        QDir().mkpath(FHome.path() + "/tmp");
+        TACGlobal::SetProgramFolder(TestSupport::BuildDir());
+        StartGlobal();
+    }
+    void TearDown() override
+    {
+        FGlobal.reset();
+        TACGlobal::SetProgramFolder(QString());
+        qunsetenv("TMPDIR");
+    }
+
+    // A new application object (the previous one, if any, saves its settings first), as a
+    // restart of the program does.
+    void StartGlobal()
+    {
+        FGlobal.reset();
+        FGlobal = std::make_unique<TACGlobal>();
+    }
+    TACRegistryUnit* Reg() const { return FGlobal->Reg(); }
+    QString Home() const { return FHome.path(); }
+    // A folder below the test's home, created.
+    QString Folder(const QString& AName) const
+    {
+        const QString path = FHome.path() + '/' + AName;
+        QDir().mkpath(path);
+        return path;
+    }
+
+private:
+    QTemporaryDir FHome;
+    std::unique_ptr<TACGlobal> FGlobal;
+};
