@@ -9,6 +9,7 @@
 #include "app/ACGlobalUnit.h"
 #include "app/ACTranslationUnit.h"
 #include "app/CrashReporterUnit.h"
+#include "app/FileInfoCommandUnit.h"
 #include "app/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
@@ -162,6 +163,12 @@ int main(int argc, char** argv)
     const int convert = SwitchPosition(arguments, "convert");
     if (convert >= 0)
         return RunConsole(argc, argv, arguments.mid(convert + 1));
-    // "-info" (a report on one file, printed to the console) will be dispatched here.
+    // "-info FILE...": what the tag library reads from each file, one JSON object a line.
+    const int info = SwitchPosition(arguments, "info");
+    if (info >= 0) {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(ProgramName);
+        return RunFileInfoCommand(arguments.mid(info + 1));
+    }
     return RunWindow(argc, argv, arguments);
 }
