@@ -4,6 +4,7 @@
 #include "app/OSKClassHelperUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
+#include "tagtransfer/TagTranscoderUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -465,10 +466,9 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     const QString result = FFileList.GetOldFilename(AIndex);
     if (!QFileInfo::exists(source) || !QFileInfo::exists(result))
         return;
-    // The tag transfer plugs in here:
-    //     TTagTranscoder::TranscodeTags(source, result, FCommand, -1, false);
-    // It carries the source's tags, pictures and ReplayGain into the result. An exception it
-    // raises fails this file only (see ProcessFileContained).
+    // Carries the source's tags, pictures and ReplayGain into the result. An exception it raises
+    // fails this file only (see ProcessFileContained).
+    TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
 }
 
 void TEncodeThread::RunGainTools()
