@@ -32,7 +32,9 @@ function(tac_add_test_suite name)
     target_compile_definitions(${name} PRIVATE TAC_TEST_WIDGETS)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;TAC_BUILD_DIR=${CMAKE_BINARY_DIR};TAC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Test discovery runs the program outside CTest's environment, so the environment every test
+  # needs travels in the program's launcher (which both discovery and CTest use).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;TAC_BUILD_DIR=${CMAKE_BINARY_DIR};TAC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
