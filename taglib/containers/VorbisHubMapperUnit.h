@@ -1,0 +1,29 @@
+#pragma once
+
+class TOSKAudioFile;
+class TOSKAudioFileVorbisCommentTag;
+
+// The ways between a Vorbis comment list and the ID3v2 hub of an audio-file facade: the hub
+// written into a comment list (with the FLAC pictures), and the comments, pictures and ratings
+// of a loaded FLAC or Ogg file moved into the hub. The facade's operations of the same names
+// call these.
+class TVorbisHubMapper
+{
+public:
+    TVorbisHubMapper() = delete;
+
+    // Fills AVorbisTag from AHubFile, a facade loaded from the hub's cache file: every canonical
+    // property under its comment name (an empty value removes the name from what is written),
+    // the ratings as K2_RATING, and with AWritePictures every attached picture of the hub.
+    static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
+                                     bool AWritePictures, bool AWriteSubtracks);
+    // The comments that no canonical property reads, as hub comments named after the entry.
+    // MusicBrainz, AcoustID and initial-key entries, which the hub keeps in frames of their own,
+    // go into those frames instead.
+    static void RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile);
+    // Every FLAC picture as an attached picture with the same type and description (the first
+    // hub picture with that type and description takes the data, else a new one is added).
+    static void RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile);
+    // Every K2_RATING entry whose name (or "Default") the hub has no popularimeter for.
+    static void RemapVorbisRatingsToID3v2(TOSKAudioFile& AFile);
+};
