@@ -4,6 +4,8 @@
 #include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKSafeFileWriterUnit.h"
 #include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/FLACTagWriterUnit.h"
+#include "taglib/containers/VorbisHubMapperUnit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -141,6 +143,7 @@ void TOSKAudioFile::CreateTags()
     FID3v2Tag = std::make_unique<TOSKAudioFileID3v2TagClass>();
     FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
+    FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -156,6 +159,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FWavePackFile = std::make_unique<TOSKAudioFileWavePackFile>();
     FAACFile = std::make_unique<TOSKAACFile>();
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
+    FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -199,6 +203,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFilename = AFilename;
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
+    FVorbisTag->SetExists(false);
     QFile file(AFilename);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -260,8 +265,10 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftAAC:
         ReadProperties(*FAACFile, AStream, 0);
         break;
-    case aftOGG:
     case aftFLAC:
+        LoadFLACTags(AStream);
+        break;
+    case aftOGG:
     case aftWMA:
     case aftM4A:
     case aftWAVE:
@@ -271,6 +278,33 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     default:
         break;
     }
+}
+
+// An ID3v2 tag in front only tells where "fLaC" is; the comments and pictures are read where the
+// block walk found them.
+void TOSKAudioFile::LoadFLACTags(QIODevice& AStream)
+{
+    int leading = 0;
+    if (TOSKAudioFileID3v2TagClass::ID3v2TagExists(AStream, leading)) {
+        // Only its presence and size count (a rewrite drops it); its frames are not kept.
+        try {
+            FID3v2Tag->LoadFromStream(AStream, FActiveFilename, 0, soBeginning);
+        } catch (const EOSKTagLibraryError&) {
+        }
+        FID3v2Tag->Clear();
+        FID3v2Tag->SetExists(true);
+    } else {
+        leading = 0;
+    }
+    AStream.seek(leading);
+    ReadProperties(*FFLACFile, AStream, leading);
+    if (FFLACFile->VorbisCommentsOffset() == -1)
+        return;
+    FVorbisTag->LoadFromStream(AStream, FActiveFilename, FFLACFile->VorbisCommentsOffset(), soBeginning);
+    FFLACFile->SetProfileName(QString::fromLatin1(FVorbisTag->VendorName()));
+    FVorbisTag->SetExists(true);
+    if (FFLACFile->HasPictures())
+        FVorbisTag->LoadPictures(AStream, FFLACFile->PictureOffsets());
 }
 
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
@@ -292,13 +326,14 @@ void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
 
 void TOSKAudioFile::InvalidateTags(bool AID3v1, bool ALyrics3, bool AApe2, bool AVorbis, bool AID3v2)
 {
-    Q_UNUSED(AVorbis); // no Vorbis comment tag is held yet
     if (AID3v1)
         FID3v1Tag = std::make_unique<TOSKID3v1Tag>();
     if (ALyrics3)
         FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     if (AApe2)
         FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
+    if (AVorbis)
+        FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
     if (AID3v2)
         FID3v2Tag->Clear();
 }
@@ -310,6 +345,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.ID3v1 = FID3v1Tag->Exists();
     tags.APEv2 = FAPEv2Tag->Exists();
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
+    tags.VorbisComments = FVorbisTag->Exists();
     return tags;
 }
 
@@ -333,8 +369,8 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FMonkeyFile.get(), FWavePackFile.get(), FMPCFile.get(), FMPEGFile.get(),
-                                       FAACFile.get()};
+    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
+                                       FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
             return reader;
@@ -397,6 +433,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     TOSKFormatPropertyGetters getters;
     getters.ID3v2 = FID3v2Tag->PropertyGetter();
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
+    getters.VorbisComments = FVorbisTag->PropertyGetter();
     return getters;
 }
 
@@ -438,8 +475,16 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
     case aftMonkey:
     case aftAAC:
     case aftWavePack:
+        sources = HubAndAPEv2InOrder();
+        break;
     case aftID3v2Cache:
         sources = HubAndAPEv2InOrder();
+        sources.push_back(FVorbisTag->PropertyGetter());
+        break;
+    case aftFLAC:
+    case aftOGG:
+        sources = {FVorbisTag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
         break;
     case aftMPEGPlus:
         sources = {FAPEv2Tag->PropertyGetter()};
@@ -467,11 +512,16 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
 int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AWithID3v1Track) const
 {
     const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftOGG || FActiveFileType == aftFLAC
-        || FActiveFileType == aftWMA || FActiveFileType == aftM4A || FActiveFileType == aftWAVE)
+    if (IsVorbisType())
+        return (FVorbisTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
+        || FActiveFileType == aftWAVE)
         return none;
     int value = none;
-    for (TOSKAudioFileAbstractPropertyGetter* source : HubAndAPEv2InOrder()) {
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    if (FActiveFileType == aftID3v2Cache)
+        sources.push_back(FVorbisTag->PropertyGetter());
+    for (TOSKAudioFileAbstractPropertyGetter* source : sources) {
         value = (source->*ASlot)();
         if (IntegerGiven(value, AKind))
             return value;
@@ -483,10 +533,15 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
 
 TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
 {
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftOGG || FActiveFileType == aftFLAC
-        || FActiveFileType == aftWMA || FActiveFileType == aftM4A || FActiveFileType == aftWAVE)
+    if (IsVorbisType())
+        return (FVorbisTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
+        || FActiveFileType == aftWAVE)
         return {};
-    for (TOSKAudioFileAbstractPropertyGetter* source : HubAndAPEv2InOrder()) {
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    if (FActiveFileType == aftID3v2Cache)
+        sources.push_back(FVorbisTag->PropertyGetter());
+    for (TOSKAudioFileAbstractPropertyGetter* source : sources) {
         const TOSKAudioFileDateRecord date = (source->*ASlot)();
         if (!DateIsEmpty(date))
             return date;
@@ -852,7 +907,9 @@ void TOSKAudioFile::RemapTagContentsToID3v2()
 double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
 {
     QString text;
-    if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
+    if (IsVorbisType())
+        text = FVorbisTag->GetContentByKey(AKey);
+    else if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
         if (const TOSKID3v2TXXXWXXXField* frame = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(AKey))
             text = frame->Content();
     if (text.isEmpty() && FAPEv2Tag->Exists())
@@ -981,13 +1038,21 @@ void TOSKAudioFile::SaveAPE2CacheAsFile(const QString& AFilename)
 void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2,
                               bool AVorbis, bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain)
 {
-    Q_UNUSED(AVorbis);
     Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
     Q_UNUSED(AWAV);
-    Q_UNUSED(APreserveReplayGain);
-    // Only the MPEG-side types are rewritten here; the native tags of the other containers are
-    // removed by their own writers once those exist.
+    // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
+    // containers are removed by their own writers once those exist.
+    if (FileTypeFromName(AFilename) == aftFLAC) {
+        TOSKAudioFile file(false, false, false);
+        if (!file.LoadFromFile(AFilename))
+            throw EOSKTagLibraryError(QString("Unable to open the file %1").arg(AFilename));
+        if (AVorbis)
+            file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
+        else if (AID3v2 || AID3v1)
+            TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
+        return;
+    }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
         return;
     TOSKAudioFile file(false, false, false);
@@ -1014,4 +1079,36 @@ void TOSKAudioFile::ApplyCachedAPE2Tag(const QString& AFilename, const QString& 
                                        const QString& ACacheFile)
 {
     TMPEGTagWriter::ApplyCachedAPE2Tag(*this, AFilename, ADI3v1CacheFile, ACacheFile);
+}
+
+void TOSKAudioFile::WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                                         bool ACopyOriginalFields)
+{
+    TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(*this, AFilename, AID3v2CacheName, ACopyOriginalFields);
+}
+
+void TOSKAudioFile::RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain)
+{
+    TFLACTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
+}
+
+void TOSKAudioFile::RemapVorbisCommentsToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisCommentsToID3v2(*this);
+}
+
+void TOSKAudioFile::RemapVorbisPicturesToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisPicturesToID3v2(*this);
+}
+
+void TOSKAudioFile::RemapVorbisRatingsToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisRatingsToID3v2(*this);
+}
+
+void TOSKAudioFile::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
+                                         bool AWritePictures, bool AWriteSubtracks)
+{
+    TVorbisHubMapper::CopyID3v2ToVorbisTag(AVorbisTag, AHubFile, AWritePictures, AWriteSubtracks);
 }

@@ -9,10 +9,12 @@
 #include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
 #include "taglib/containers/OSKAACFileUnit.h"
 #include "taglib/containers/OSKAbstractFileUnit.h"
+#include "taglib/containers/OSKAudioFileFLACFileUnit.h"
 #include "taglib/containers/OSKAudioFileMPCFileUnit.h"
 #include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
 #include "taglib/containers/OSKAudioFileMonkeyFileUnit.h"
 #include "taglib/containers/OSKAudioFileUnknownFileUnit.h"
+#include "taglib/containers/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/OSKAudioFileWavePackFileUnit.h"
 
 #include <QIODevice>
@@ -28,9 +30,9 @@
 // formats, keeps the ID3v2 tag as the hub into which other formats are mapped, and writes the tag
 // caches that a conversion carries from source to result.
 //
-// The container formats whose readers have not been written yet (Ogg, FLAC, WMA, MP4, WAV) have
-// no objects here: a file of those types loads its ID3v2 and ID3v1 tags where the type carries
-// them and reports no native tag.
+// FLAC files load their Vorbis comments and pictures. The container formats whose readers have not
+// been written yet (Ogg, WMA, MP4, WAV) have no objects here: a file of those types loads its
+// ID3v2 and ID3v1 tags where the type carries them and reports no native tag.
 class TOSKAudioFile
 {
 public:
@@ -99,6 +101,9 @@ public:
     TAbstractTagIterator* ID3v1Iterator() const { return FID3v1Tag->TagIterator(); }
     TAPEv2TagIterator* APEv2Iterator() const { return FAPEv2Tag->APEv2Iterator(); }
     TAbstractTagIterator* Lyrics3v2Iterator() const { return FLyrics3Tag->TagIterator(); }
+    TOSKAudioFileVorbisCommentTag& VorbisCommentTag() const { return *FVorbisTag; }
+    TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
+    const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -166,6 +171,14 @@ public:
     void ConvertITunesTags() { FID3v2Tag->ConvertITunesTags(); }
     // Every canonical property, as the file's own format answers it, into the hub.
     void RemapTagContentsToID3v2();
+    // The Vorbis comments no canonical property reads, the FLAC pictures and the K2_RATING
+    // ratings into the hub (see VorbisHubMapperUnit).
+    void RemapVorbisCommentsToID3v2();
+    void RemapVorbisPicturesToID3v2();
+    void RemapVorbisRatingsToID3v2();
+    // AVorbisTag filled from AHubFile, a facade loaded from the hub's cache file.
+    static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
+                                     bool AWritePictures, bool AWriteSubtracks);
 
     // --- ReplayGain ---
     double ReplayTrackGain() const { return ReplayGainValue("REPLAYGAIN_TRACK_GAIN", true); }
@@ -206,6 +219,11 @@ public:
                                        const QString& AID3v2CacheName, const QString& AApeCacheName,
                                        bool ACopyOriginalFields);
     void ApplyCachedAPE2Tag(const QString& AFilename, const QString& ADI3v1CacheFile, const QString& ACacheFile);
+    // The FLAC writers; see FLACTagWriterUnit.
+    void WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                              bool ACopyOriginalFields);
+    // The instance has AFilename loaded.
+    void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
 
 private:
     void CreateTags();
@@ -218,6 +236,8 @@ private:
     TOSKFormatPropertyGetters FormatGetters() const;
     // The getters asked for text, integer and date properties, in turn, by the active type.
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
+    bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
+    void LoadFLACTags(QIODevice& AStream);
     double ReplayGainValue(const QString& AKey, bool AGain) const;
     bool HasReplayGainTXXX(const QString& ADescription) const;
     void RelinkID3v2();
@@ -236,9 +256,11 @@ private:
     std::unique_ptr<TOSKAudioFileWavePackFile> FWavePackFile;
     std::unique_ptr<TOSKAACFile> FAACFile;
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
+    std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
     std::unique_ptr<TOSKAPEv2Tag> FAPEv2Tag;
     std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
+    std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
 };
