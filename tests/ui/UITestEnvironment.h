@@ -58,9 +58,15 @@ private:
             return;
         FLast = window;
         FSeen << window->metaObject()->className();
-        TStep step = std::move(FSteps.front());
+        // The step runs after this tick has returned: a timer does not fire again while its own
+        // handler runs, and a step may open a window of its own that needs the next step.
+        auto step = std::make_shared<TStep>(std::move(FSteps.front()));
         FSteps.pop_front();
-        step(window);
+        QPointer<QWidget> target(window);
+        QTimer::singleShot(0, this, [step, target] {
+            if (target)
+                (*step)(target.data());
+        });
     }
 
     QTimer FTimer;

@@ -1,0 +1,298 @@
+// Conversion runs started from the main window: real encoders, real files, the real dialogs.
+#include "UIFixtures.h"
+#include "UITestEnvironment.h"
+
+#include "ui/QAVMainFormUnit.h"
+#include "ui/TranscodeSummaryFormUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct TResultRow
+{
+    QString Filename;
+    QString Text;
+    int Kind;
+};
+
+struct TResults
+{
+    bool Shown = false;
+    QString Label;
+    std::vector<TResultRow> Rows;
+    bool DetailsVisible = false;
+};
+
+class ConversionRunTest : public UITestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        UITestEnvironment::SetUp();
+        FSource = Folder("source");
+        FOutput = Home() + "/output";
+    }
+
+    // A window converting to AFormat, into the output folder or next to the sources.
+    std::unique_ptr<TQAVMainForm> CreateForm(const QString& AFormat, bool ASameFolder, const QStringList& AFiles)
+    {
+        auto form = std::make_unique<TQAVMainForm>();
+        auto* combo = form->findChild<QComboBox*>("EncodeToComboBox");
+        combo->setCurrentIndex(combo->findText(AFormat));
+        form->findChild<QLineEdit*>("SaveToFolderEdit")->setText(FOutput);
+        form->findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(ASameFolder);
+        form->AddPaths(AFiles);
+        return form;
+    }
+
+    // A driver step that reads the results window and closes it.
+    static TModalDriver::TStep ReadResults(TResults& AResults)
+    {
+        return [&AResults](QWidget* AWindow) {
+            auto* summary = qobject_cast<TTranscodeSummaryForm*>(AWindow);
+            ASSERT_NE(summary, nullptr) << AWindow->metaObject()->className();
+            AResults.Shown = true;
+            AResults.Label = summary->ResultText();
+            AResults.DetailsVisible = summary->DetailsVisible();
+            auto* list = summary->findChild<QTreeWidget*>("ResultList");
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = list->topLevelItem(row);
+                AResults.Rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt()});
+            }
+            summary->accept();
+        };
+    }
+    static TModalDriver::TStep LeaveOpen()
+    {
+        return [](QWidget*) {};
+    }
+    static TModalDriver::TStep Answer(QMessageBox::StandardButton AButton)
+    {
+        return [AButton](QWidget* AWindow) { TModalDriver::Answer(AWindow, AButton); };
+    }
+
+    QString FSource;
+    QString FOutput;
+};
+
+TEST_F(ConversionRunTest, FLACToMP3IntoAFolderThatMustBeCreated)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/one.flac"));
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/two.flac"));
+    auto form = CreateForm("MP3", false, {FSource + "/one.flac", FSource + "/two.flac"});
+    TResults results;
+    QString progressCaption;
+    TModalDriver driver;
+    driver.Then(Answer(QMessageBox::Yes))
+        .Then([&](QWidget* AWindow) { progressCaption = AWindow->windowTitle(); })
+        .Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "TTranscodeProgressForm", "TTranscodeSummaryForm"}));
+    EXPECT_EQ(progressCaption, "Converting 2 files to MP3");
+
+    for (const QString name : {"one", "two"}) {
+        EXPECT_EQ(UIFixtures::ProbeCodec(FOutput + '/' + name + ".mp3"), "mp3") << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(FSource + '/' + name + ".flac")); // sources stay by default
+    }
+    ASSERT_EQ(results.Rows.size(), 2u);
+    EXPECT_EQ(results.Label, "2 files were converted successfully.");
+    EXPECT_FALSE(results.DetailsVisible);
+    for (const TResultRow& row : results.Rows) {
+        EXPECT_EQ(row.Kind, TTranscodeSummaryForm::rkGood);
+        EXPECT_EQ(row.Text, "OK");
+        EXPECT_TRUE(row.Filename.startsWith(FOutput + '/')) << row.Filename.toStdString();
+    }
+    // After a run the list holds each result with its source as partner.
+    ASSERT_EQ(form->FileList().GetCount(), 2);
+    EXPECT_EQ(form->FileList().GetFilename(0), FOutput + "/one.mp3");
+    EXPECT_EQ(form->FileList().GetOldFilename(0), FSource + "/one.flac");
+}
+
+TEST_F(ConversionRunTest, AnsweringNoToTheFolderQuestionChangesNothing)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/one.flac"));
+    auto form = CreateForm("MP3", false, {FSource + "/one.flac"});
+    TModalDriver driver;
+    driver.Then(Answer(QMessageBox::No));
+    form->ConvertActionExecute();
+    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox"}));
+    EXPECT_FALSE(QFileInfo::exists(FOutput));
+}
+
+TEST_F(ConversionRunTest, AnEmptyListIsAnError)
+{
+    auto form = CreateForm("MP3", true, {});
+    TModalDriver driver;
+    QString text;
+    driver.Then([&](QWidget* AWindow) {
+        text = qobject_cast<QMessageBox*>(AWindow)->text();
+        TModalDriver::Answer(AWindow, QMessageBox::Ok);
+    });
+    form->ConvertActionExecute();
+    EXPECT_EQ(text, "There are no files to convert. Add some files to the list first.");
+}
+
+// A lossy source converted to a lossless format: the warning's three answers.
+TEST_F(ConversionRunTest, PreCheckWarningAnswers)
+{
+    ASSERT_TRUE(UIFixtures::MakeMP3(FSource + "/lossy.mp3"));
+    Reg()->SetBoolean("PerformConversionPreChecks", true);
+    struct TCase { QString Button; QString Radio; int StoredOption; bool Converted; QString Label; };
+    const TCase cases[] = {
+        {"AbortButton", "", 7, false, ""},
+        {"OKButton", "SkipFilesRadioButton", 0, false, "No files were converted."},
+        {"OKButton", "ConvertAnywayRadioButton", 1, true, "1 file was converted successfully."},
+    };
+    for (const TCase& entry : cases) {
+        SCOPED_TRACE((entry.Button + ' ' + entry.Radio).toStdString());
+        QFile::remove(FSource + "/lossy.flac");
+        Reg()->SetInteger("PrecheckOption", 7);
+        auto form = CreateForm("FLAC", true, {FSource + "/lossy.mp3"});
+        TResults results;
+        QStringList warnings;
+        TModalDriver driver;
+        driver.Then([&](QWidget* AWindow) {
+            auto* list = AWindow->findChild<QTreeWidget*>("WarningList");
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                warnings << list->topLevelItem(row)->text(1);
+            if (!entry.Radio.isEmpty())
+                AWindow->findChild<QRadioButton*>(entry.Radio)->setChecked(true);
+            AWindow->findChild<QPushButton*>(entry.Button)->click();
+        });
+        if (entry.Converted)
+            driver.Then(LeaveOpen());
+        if (!entry.Label.isEmpty())
+            driver.Then(ReadResults(results));
+        form->ConvertActionExecute();
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].startsWith("MPEG Audio is a lossy format")) << warnings[0].toStdString();
+        EXPECT_EQ(Reg()->GetInteger("PrecheckOption", -1), entry.StoredOption);
+        EXPECT_EQ(QFileInfo::exists(FSource + "/lossy.flac"), entry.Converted);
+        EXPECT_EQ(results.Label, entry.Label);
+        if (entry.Radio == "SkipFilesRadioButton") {
+            ASSERT_EQ(results.Rows.size(), 1u);
+            EXPECT_EQ(results.Rows[0].Kind, TTranscodeSummaryForm::rkSkipped);
+            EXPECT_TRUE(results.Rows[0].Text.startsWith("Skipped: MPEG Audio is a lossy format"));
+        }
+    }
+}
+
+TEST_F(ConversionRunTest, ALowerSourceBitrateThanTheEstimateIsReported)
+{
+    ASSERT_TRUE(UIFixtures::MakeMP3(FSource + "/low.mp3", 96));
+    Reg()->SetBoolean("PerformConversionPreChecks", true);
+    auto form = CreateForm("MP3", true, {FSource + "/low.mp3"}); // the store's default: 320 kbps
+    QString warning;
+    TModalDriver driver;
+    driver.Then([&](QWidget* AWindow) {
+        warning = AWindow->findChild<QTreeWidget*>("WarningList")->topLevelItem(0)->text(1);
+        AWindow->findChild<QPushButton*>("AbortButton")->click();
+    });
+    form->ConvertActionExecute();
+    EXPECT_TRUE(warning.contains("(about 320 kbps)")) << warning.toStdString();
+}
+
+TEST_F(ConversionRunTest, CancellingDuringARunShowsNoResults)
+{
+    QStringList files;
+    for (int index = 0; index < 6; ++index) {
+        files << FSource + QString("/long%1.wav").arg(index);
+        ASSERT_TRUE(UIFixtures::MakeWave(files.last(), 3.0));
+    }
+    auto form = CreateForm("MP3", true, files);
+    TModalDriver driver;
+    driver.Then([](QWidget* AWindow) { AWindow->findChild<QPushButton*>("CancelButton")->click(); })
+        .Then(Answer(QMessageBox::Yes));
+    form->ConvertActionExecute();
+    EXPECT_TRUE(form->Aborted());
+    EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeProgressForm", "QMessageBox"}));
+    // The list keeps the job's items: sources, not results.
+    ASSERT_EQ(form->FileList().GetCount(), 6);
+    EXPECT_EQ(form->FileList().GetFilename(0), files[0]);
+    form.reset(); // waits for the worker to finish the file it is on
+    int results = 0;
+    for (const QString& file : files)
+        results += QFileInfo::exists(QString(file).replace(".wav", ".mp3")) ? 1 : 0;
+    EXPECT_LT(results, 6);
+}
+
+TEST_F(ConversionRunTest, ConflictPolicies)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/song.flac"));
+    struct TCase { int Policy; QString Result; bool Runs; };
+    const TCase cases[] = {{0, "song.mp3", true}, {1, "", false}, {2, "song (1).mp3", true}};
+    for (const TCase& entry : cases) {
+        SCOPED_TRACE(entry.Policy);
+        QDir(FOutput).removeRecursively();
+        ASSERT_TRUE(TestSupport::WriteFile(FOutput + "/song.mp3", "old contents"));
+        Reg()->SetInteger("ConflictingFilename", entry.Policy);
+        auto form = CreateForm("MP3", false, {FSource + "/song.flac"});
+        TResults results;
+        TModalDriver driver;
+        if (entry.Runs)
+            driver.Then(LeaveOpen());
+        driver.Then(ReadResults(results));
+        form->ConvertActionExecute();
+        EXPECT_TRUE(driver.Done());
+        if (entry.Runs) {
+            EXPECT_EQ(UIFixtures::ProbeCodec(FOutput + '/' + entry.Result), "mp3");
+            EXPECT_EQ(results.Label, "1 file was converted successfully.");
+        } else {
+            EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeSummaryForm"})); // no run was started
+            ASSERT_EQ(results.Rows.size(), 1u);
+            EXPECT_EQ(results.Rows[0].Filename, FOutput + "/song.mp3");
+            EXPECT_EQ(results.Rows[0].Text, "Skipped because a file with the same name already exists.");
+            EXPECT_EQ(results.Label, "No files were converted.");
+        }
+        EXPECT_EQ(TestSupport::ReadFile(FOutput + "/song.mp3") == "old contents", entry.Policy != 0);
+    }
+}
+
+// "Delete source files after conversion" removes converted sources, but never a failed one nor
+// one whose path is also a result's path.
+TEST_F(ConversionRunTest, SourceDeletionKeepsFailedSourcesAndResults)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/good.flac"));
+    ASSERT_TRUE(UIFixtures::MakeMP3(FSource + "/same.mp3"));
+    ASSERT_TRUE(TestSupport::WriteFile(FSource + "/broken.flac", QByteArray(4096, 'x')));
+    Reg()->SetBoolean("DeleteSourceFiles", true);
+    Reg()->SetInteger("ConflictingFilename", 0);
+    auto form = CreateForm("MP3", true, {FSource + "/good.flac", FSource + "/same.mp3", FSource + "/broken.flac"});
+    TResults results;
+    QString errors;
+    TModalDriver driver;
+    driver.Then(LeaveOpen())
+        .Then([&](QWidget* AWindow) {
+            errors = qobject_cast<QMessageBox*>(AWindow)->text();
+            TModalDriver::Answer(AWindow, QMessageBox::Ok);
+        })
+        .Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_FALSE(errors.isEmpty());
+
+    EXPECT_FALSE(QFileInfo::exists(FSource + "/good.flac"));
+    EXPECT_EQ(UIFixtures::ProbeCodec(FSource + "/good.mp3"), "mp3");
+    EXPECT_EQ(UIFixtures::ProbeCodec(FSource + "/same.mp3"), "mp3"); // source and result at once
+    EXPECT_TRUE(QFileInfo::exists(FSource + "/broken.flac"));
+
+    EXPECT_EQ(results.Label, "Some files could not be converted. See the details below.");
+    EXPECT_TRUE(results.DetailsVisible);
+    ASSERT_EQ(results.Rows.size(), 3u);
+    const auto bad = std::find_if(results.Rows.begin(), results.Rows.end(),
+                                  [](const TResultRow& ARow) { return ARow.Kind == TTranscodeSummaryForm::rkBad; });
+    ASSERT_NE(bad, results.Rows.end());
+    EXPECT_EQ(bad->Filename, FSource + "/broken.flac");
+}
+
+} // namespace
