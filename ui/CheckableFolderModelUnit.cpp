@@ -41,13 +41,12 @@ Qt::CheckState TCheckableFolderModel::StateOf(const QString& APath) const
 
 QStringList TCheckableFolderModel::ChildFolders(const QString& APath) const
 {
+    // The folders on disc, not only those the tree has listed so far: the tree lists a folder's
+    // children only when it is opened, and a change must reach every child.
     QStringList children;
-    const QModelIndex parent = index(APath);
-    if (parent.isValid()) {
-        for (int row = 0; row < rowCount(parent); ++row)
-            children << filePath(index(row, 0, parent));
-    }
-    // States given directly (before the tree listed the folder) count as children too.
+    const QDir folder(APath);
+    for (const QString& name : folder.entryList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        children << QDir::cleanPath(folder.filePath(name));
     for (auto state = FStates.constBegin(); state != FStates.constEnd(); ++state) {
         if (ParentPath(state.key()) == APath && !children.contains(state.key()))
             children << state.key();
