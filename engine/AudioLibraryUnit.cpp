@@ -117,9 +117,10 @@ namespace {
 class TPipeEncoder : public TAttachedEncoder
 {
 public:
-    TPipeEncoder(const TEncoderCommand& ACommand, const TChannelInfo& AFormat)
+    TPipeEncoder(const TEncoderCommand& ACommand, const TChannelInfo& AFormat, std::function<bool()> AAbortCheck)
         : FProcess(ACommand.Program, ACommand.Arguments)
     {
+        FProcess.SetAbortCheck(std::move(AAbortCheck));
         if (FProcess.Started()) {
             const QByteArray header = WaveHeader(AFormat, 0xFFFFFFFFu);
             FProcess.Write(header.constData(), static_cast<size_t>(header.size()));
@@ -366,7 +367,7 @@ HENCODE TAudioLibrary::EncodeStart(HSTREAM AStream, const TEncoderCommand& AComm
     } else {
         if (ACommand.Program.isEmpty())
             return FailWith(BASS_ERROR_ILLPARAM);
-        auto process = std::make_unique<TPipeEncoder>(ACommand, format);
+        auto process = std::make_unique<TPipeEncoder>(ACommand, format, FAbortCheck);
         if (!process->Started()) {
             FLastEncoderMessage = QString("cannot start %1: %2").arg(ACommand.Program, process->StartError());
             return FailWith(BASS_ERROR_CREATE);

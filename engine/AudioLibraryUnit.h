@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -120,6 +121,10 @@ public:
     // count; empty for the quality list (BASS_WMA_ENCODE_RATES_VBR), which this encoder lacks.
     static std::vector<int> WMAEncodeGetRates(int AFrequency, int AChannels, uint32_t AFlags);
 
+    // Asked by command-line encoders while they do not take data: true gives up (see
+    // TEncoderProcess::SetAbortCheck). Applies to encoders started afterwards.
+    void SetAbortCheck(std::function<bool()> AAbortCheck) { FAbortCheck = std::move(AAbortCheck); }
+
     // Releases every stream and encoder.
     bool Free();
     int ErrorGetCode() const { return FErrorCode; }
@@ -140,6 +145,7 @@ private:
     int FErrorCode = BASS_OK;
     uint32_t FLastHandle = 0;
     QString FLastEncoderMessage;
+    std::function<bool()> FAbortCheck;
     std::map<HSTREAM, std::unique_ptr<TStreamEntry>> FStreams;
     std::map<HENCODE, std::unique_ptr<TWMAEntry>> FWMAFiles;
 };

@@ -183,6 +183,7 @@ bool TEncodeThread::StartAudioLibrary()
 {
     AddTraceLine("Init BASS");
     FLibrary = std::make_unique<TAudioLibrary>();
+    FLibrary->SetAbortCheck([this] { return Terminated(); });
     if (!FLibrary->Init(-1, 44100, 0, nullptr)) {
         FErrorList << "Unable to initiate BASS engine. Code: " + InitErrorReason(FLibrary->ErrorGetCode());
         return false;

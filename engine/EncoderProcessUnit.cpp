@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@ namespace {
 // A larger pipe lets the decoder run ahead of the encoder instead of taking turns with it.
 constexpr int PreferredPipeSize = 1 << 20;
 constexpr long ErrorTailBytes = 2048;
+// How often a write that waits for the encoder looks at the abort check.
+constexpr int AbortCheckMilliseconds = 200;
 
 class TSpawnSettings
 {
@@ -87,6 +90,8 @@ TEncoderProcess::TEncoderProcess(const QString& AProgram, const QStringList& AAr
         return;
     }
     FInput = pipeEnds[1];
+    // Our end does not block, so a wait for a slow encoder can be given up (see Write).
+    ::fcntl(FInput, F_SETFL, ::fcntl(FInput, F_GETFL) | O_NONBLOCK);
 }
 
 TEncoderProcess::~TEncoderProcess()
@@ -111,6 +116,8 @@ bool TEncoderProcess::Write(const void* AData, size_t ACount)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN && WaitUntilWritable())
+                continue;
             if (errno == EPIPE) {
                 const timespec noWait{};
                 sigtimedwait(&pipeSignal, nullptr, &noWait);
@@ -123,6 +130,21 @@ bool TEncoderProcess::Write(const void* AData, size_t ACount)
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     return !FInputBroken;
+}
+
+bool TEncoderProcess::WaitUntilWritable()
+{
+    for (;;) {
+        pollfd input{FInput, POLLOUT, 0};
+        const int ready = ::poll(&input, 1, AbortCheckMilliseconds);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true; // writable, or an error the next write reports
+        if (FAbortCheck && FAbortCheck()) {
+            FAborted = true;
+            errno = ECANCELED;
+            return false;
+        }
+    }
 }
 
 bool TEncoderProcess::IsRunning()
@@ -150,6 +172,9 @@ bool TEncoderProcess::Finish()
     CloseInput();
     if (!Started())
         return false;
+    // An encoder that stopped reading while we were told to give up is not waited for.
+    if (FAborted && !FEnded)
+        ::kill(FPid, SIGKILL);
     if (!FEnded) {
         int status = 0;
         pid_t result;

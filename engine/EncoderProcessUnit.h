@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 // One command-line encoder fed through its standard input. The program is started with an
@@ -22,6 +23,9 @@ public:
     TEncoderProcess& operator=(const TEncoderProcess&) = delete;
 
     bool Started() const { return FPid > 0; }
+    // Asked while a write waits for an encoder that does not read: true gives up the write and
+    // ends the encoder, so a cancel is never stuck behind a stalled encoder.
+    void SetAbortCheck(std::function<bool()> AAbortCheck) { FAbortCheck = std::move(AAbortCheck); }
     QString StartError() const { return FStartError; }
 
     // Writes all bytes to the encoder's input; false when it no longer reads (it has ended).
@@ -38,11 +42,15 @@ public:
 
 private:
     void CloseInput();
+    // Waits until the input can take more; false when the abort check says to give up.
+    bool WaitUntilWritable();
     void RecordEnd(int AStatus);
 
     pid_t FPid = -1;
     int FInput = -1;
     bool FInputBroken = false;
+    bool FAborted = false;
+    std::function<bool()> FAbortCheck;
     bool FEnded = false;
     bool FSucceeded = false;
     QString FStartError;

@@ -5,6 +5,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -205,6 +208,34 @@ TEST_F(EncodeThreadTest, CancelDuringTheThirdOfFiveFiles)
     const TRunOutcome next = RunJob(JobFor(TEncoderMode::emToFLAC, again, QString()), Temp());
     EXPECT_EQ(next.Modified, QList<bool>({true}));
     EXPECT_TRUE(QFileInfo::exists(Path("f4.flac")));
+}
+
+// An encoder that stops reading cannot hold a cancel up: the wait for it is given up.
+TEST_F(EncodeThreadTest, CancelIsNotStuckBehindAnEncoderThatStopsReading)
+{
+    ASSERT_TRUE(MakeSource(Path("long.wav"), 20.0));
+    const QString stalled = Path("stalled-encoder");
+    ASSERT_TRUE(TestSupport::WriteFile(stalled, "#!/bin/sh\nexec sleep 60\n"));
+    QFile::setPermissions(stalled, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TToolFileList files;
+    files.AddFile(Path("long.wav"), -1, true);
+    TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, QString());
+    job.MP3EncodeParams.LameLocation = stalled;
+    QElapsedTimer timer;
+    timer.start();
+    bool cancelScheduled = false;
+    const TRunOutcome outcome = RunJob(job, Temp(), [&](TEncodeWaitThread& AThread) {
+        if (cancelScheduled)
+            return;
+        cancelScheduled = true;
+        // The pipe fills after a few hundred blocks; by then the worker waits inside a write.
+        QTimer::singleShot(1500, [&AThread] { AThread.TerminateThread(); });
+    });
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(outcome.Modified, QList<bool>({false}));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+    EXPECT_EQ(outcome.ErrorRecords[0].second, "The encoder is not running");
+    ExpectTempFolderClean();
 }
 
 // Pausing holds the pump within one block; unpausing continues the same file.
