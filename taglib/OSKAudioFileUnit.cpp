@@ -8,6 +8,7 @@
 #include "taglib/containers/VorbisHubMapperUnit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -900,6 +901,38 @@ void TOSKAudioFile::RemapTagContentsToID3v2()
     for (int number = 1; number <= 5; ++number)
         hub.SetCustomTagField(number, custom[number - 1]);
     RelinkID3v2();
+}
+
+void TOSKAudioFile::AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile)
+{
+    if (APictureFile.isEmpty())
+        return;
+    AddAPICItemToID3v2List(AType, ADescription, APictureFile);
+    QFile::remove(APictureFile);
+}
+
+void TOSKAudioFile::RemapAPEPicturesToID3v2()
+{
+    const QString folder = QDir::tempPath();
+    const TAPEv2TagIterator* images = FAPEv2Tag->APEv2Iterator();
+    for (int index = 0; index < images->APICCount(); ++index) {
+        const TOSKAPE2ImageField* image = images->APICItems(index);
+        AddRemappedPicture(image->PictureType() & 0xFF, image->ImageDescription(),
+                           image->SavePictureToFilename(folder, index, false, true, "te_"));
+    }
+}
+
+void TOSKAudioFile::RemapAPERatingsToID3v2()
+{
+    const TAPEv2TagIterator* ratings = FAPEv2Tag->APEv2Iterator();
+    for (int index = 0; index < ratings->RatingCount(); ++index) {
+        const TAPERating& rating = ratings->Ratings(index);
+        const QString name = rating.EMail.isEmpty() ? QString("Default") : rating.EMail;
+        if (FID3v2Tag->ID3v2Iterator()->FindPOPMFrame(name))
+            continue;
+        FID3v2Tag->AddTagItem(std::make_unique<TOSKID3v2POPMField>(name, static_cast<quint8>(rating.Rating & 0xFF)));
+        RelinkID3v2();
+    }
 }
 
 // --- ReplayGain ---

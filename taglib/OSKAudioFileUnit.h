@@ -171,6 +171,13 @@ public:
     void ConvertITunesTags() { FID3v2Tag->ConvertITunesTags(); }
     // Every canonical property, as the file's own format answers it, into the hub.
     void RemapTagContentsToID3v2();
+    // The APEv2 images into attached pictures, and the APEv2 ratings the hub lacks into
+    // popularimeters. (The Vorbis, ASF and MP4 remaps join these with their containers.)
+    void RemapAPEPicturesToID3v2();
+    void RemapAPERatingsToID3v2();
+    // A picture that a remap saved into the temporary folder goes into the hub
+    // (AddAPICItemToID3v2List); the file is removed once the hub holds its data.
+    void AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile);
     // The Vorbis comments no canonical property reads, the FLAC pictures and the K2_RATING
     // ratings into the hub (see VorbisHubMapperUnit).
     void RemapVorbisCommentsToID3v2();

@@ -4,6 +4,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/OSKTagLibraryErrorUnit.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,28 @@ TEST_F(AudioFileTest, CachesFollowTheirRules)
     EXPECT_EQ(cache.ActiveFileType(), aftID3v2Cache);
     EXPECT_EQ(cache.Title(), "Cached title");
     EXPECT_EQ(cache.CurrentTrack(), 7);
+}
+
+TEST_F(AudioFileTest, RemappedAPEv2PicturesReachTheHubAndLeaveNoFile)
+{
+    TOSKAPEv2Tag ape;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'p');
+    ape.AddPicture(3, "Front", png);
+    ape.SetContentByKey("K2_Rating", "Default=153;someone@example.org=51");
+    ASSERT_TRUE(WriteFile(Path("pictures.wv"), ToneMP3() + ape.SaveToBytes()));
+    qputenv("TMPDIR", FFolder.path().toUtf8());
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(Path("pictures.wv")));
+    file.RemapAPEPicturesToID3v2();
+    file.RemapAPERatingsToID3v2();
+    qunsetenv("TMPDIR");
+    ASSERT_EQ(file.ID3v2Iterator()->APICCount(), 1);
+    EXPECT_EQ(file.ID3v2Iterator()->APICItem(0)->Data(), png);
+    EXPECT_EQ(file.ID3v2Iterator()->APICItem(0)->PictureType(), 3);
+    EXPECT_EQ(file.ID3v2Iterator()->APICItem(0)->Description(), "Front");
+    EXPECT_TRUE(QDir(FFolder.path()).entryList({"te_*"}, QDir::Files).isEmpty());
+    ASSERT_EQ(file.ID3v2Iterator()->POPMCount(), 2);
+    EXPECT_EQ(file.ID3v2Iterator()->FindPOPMFrame("Default")->Rating(), 153);
 }
 
 } // namespace
