@@ -88,11 +88,11 @@ void TOSKID3v2AttachedPictureField::ReadVersion23Body(TOSKByteStream& ABody)
     ReadDescription(ABody);
     const qint64 dataLength = FTextEncoding == Enc::teUnsupported ? 0 : ABody.Remaining();
     if (dataLength > 2) {
-        FData = ABody.ReadBytes(dataLength);
+        FData = ABody.ReadSlice(dataLength);
         FixMIMETypeFromData(false);
     }
     if (repaired)
-        FData = RemoveUnsynchronisation(FData);
+        FData = TOSKByteSlice(RemoveUnsynchronisation(FData.ToByteArray()));
 }
 
 void TOSKID3v2AttachedPictureField::ReadDescription(TOSKByteStream& ABody)
@@ -130,31 +130,32 @@ void TOSKID3v2AttachedPictureField::ReadVersion22Body(TOSKByteStream& ABody)
     FMIMEType = mime.isEmpty() ? format.toLatin1() : mime;
     FPictureType = static_cast<quint8>(std::max(ABody.ReadByte(), 0));
     FDescription = FTextEncoding == Enc::teUTF16 ? Enc::ReadTerminatedUTF16(ABody) : Enc::ReadTerminatedAnsi(ABody);
-    FData = ABody.ReadBytes(ABody.Remaining());
+    FData = ABody.ReadSlice(ABody.Remaining());
     FixMIMETypeFromData(true);
 }
 
 void TOSKID3v2AttachedPictureField::FixMIMETypeFromData(bool AVersion22)
 {
     const QString extension = FileExtension();
-    if (extension == "bmp" && FData.mid(6, 4) == "JFIF")
+    const QByteArrayView data = FData.View();
+    if (extension == "bmp" && data.size() >= 10 && data.sliced(6, 4) == "JFIF")
         FMIMEType = "image/jpg";
-    else if (extension == "jpg" && FData.startsWith(AVersion22 ? "BM" : "BMP"))
+    else if (extension == "jpg" && data.startsWith(AVersion22 ? "BM" : "BMP"))
         FMIMEType = "image/bitmap";
-    else if (extension == "jpg" && FData.startsWith("GIF"))
+    else if (extension == "jpg" && data.startsWith("GIF"))
         FMIMEType = "image/gif";
 }
 
 bool TOSKID3v2AttachedPictureField::GetExists() const
 {
-    return !FMIMEType.isEmpty() && FData.size() > 64;
+    return !FMIMEType.isEmpty() && FData.Size() > 64;
 }
 
 void TOSKID3v2AttachedPictureField::Clear()
 {
     FMIMEType.clear();
     FDescription.clear();
-    FData.clear();
+    FData = TOSKByteSlice();
 }
 
 void TOSKID3v2AttachedPictureField::UpdateFrameSize(TID3v2TagModes ATagModes)
@@ -165,8 +166,16 @@ void TOSKID3v2AttachedPictureField::UpdateFrameSize(TID3v2TagModes ATagModes)
 QByteArray TOSKID3v2AttachedPictureField::BodyBytes(TID3v2TagModes) const
 {
     // Pictures are always written with an ANSI description, whatever the modes.
-    return QByteArray(1, static_cast<char>(Enc::teANSI)) + FMIMEType + '\0' + static_cast<char>(FPictureType)
-        + Enc::Encode(FDescription, Enc::teANSI, true) + FData;
+    const QByteArray description = Enc::Encode(FDescription, Enc::teANSI, true);
+    QByteArray body;
+    body.reserve(FMIMEType.size() + description.size() + FData.Size() + 3);
+    body += static_cast<char>(Enc::teANSI);
+    body += FMIMEType;
+    body += '\0';
+    body += static_cast<char>(FPictureType);
+    body += description;
+    body.append(FData.View());
+    return body;
 }
 
 void TOSKID3v2AttachedPictureField::AssignFromAPIC(const TOSKID3v2AttachedPictureField& ASource)
@@ -181,21 +190,21 @@ void TOSKID3v2AttachedPictureField::LoadPictureFromFile(const QString& AFilename
 {
     QFile file(AFilename);
     if (!file.open(QIODevice::ReadOnly)) {
-        FData.clear();
+        FData = TOSKByteSlice();
         return;
     }
-    FData = file.readAll();
+    FData = TOSKByteSlice(file.readAll());
     FMIMEType = ExtensionToMIMEType(QFileInfo(AFilename).suffix().toLower());
 }
 
 void TOSKID3v2AttachedPictureField::LoadPictureFromStream(QIODevice& AStream)
 {
-    FData = AStream.readAll();
+    FData = TOSKByteSlice(AStream.readAll());
 }
 
 void TOSKID3v2AttachedPictureField::SavePictureToStream(QIODevice& AStream) const
 {
-    AStream.write(FData);
+    AStream.write(FData.View().data(), FData.Size());
 }
 
 QString TOSKID3v2AttachedPictureField::FileExtension() const
@@ -270,7 +279,7 @@ QString TOSKID3v2AttachedPictureField::PlainFileName(const QString& ADescription
 QString TOSKID3v2AttachedPictureField::SavePictureToFilename(const QString& APath, int AIndex, bool, bool AGUIDName,
                                                              const QString& APrefix) const
 {
-    if (FData.isEmpty())
+    if (FData.IsEmpty())
         return QString();
     QString name = PlainFileName(FDescription);
     if (name.isEmpty())
@@ -279,7 +288,7 @@ QString TOSKID3v2AttachedPictureField::SavePictureToFilename(const QString& APat
     // The prefix is the caller's own; it must not lead out of the folder either.
     const QString prefix = PlainFileName(APrefix);
     const QString filename = TOSKClassHelper::GetUniqueFilename(APath, name + extension, prefix, extension);
-    TOSKSafeFileWriter::WriteFile(filename, FData);
+    TOSKSafeFileWriter::WriteFile(filename, FData.ToByteArray());
     return filename;
 }
 
@@ -287,7 +296,7 @@ QString TOSKID3v2AttachedPictureField::ToString() const
 {
     return QString("Key: %1, PicType: %2, DataSize: %3, MIME: %4, Description: %5, Class: %6, Exists: %7")
         .arg(QString::fromLatin1(FKey), PictureTypeDisplay())
-        .arg(FData.size())
+        .arg(FData.Size())
         .arg(QString::fromLatin1(FMIMEType), FDescription, ClassName(), BooleanText(GetExists()));
 }
 

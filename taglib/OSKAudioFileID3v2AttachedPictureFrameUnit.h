@@ -29,7 +29,7 @@ public:
     void LoadPictureFromFile(const QString& AFilename);
     void LoadPictureFromStream(QIODevice& AStream);
     void SavePictureToStream(QIODevice& AStream) const;
-    int PictureSize() const { return static_cast<int>(FData.size()); }
+    int PictureSize() const { return static_cast<int>(FData.Size()); }
     // "jpg", "bmp", "png", "gif", "ico" or the empty text, from the MIME type.
     QString FileExtension() const;
     QString PictureTypeDisplay() const;
@@ -53,8 +53,10 @@ public:
     void SetPictureType(quint8 APictureType) { FPictureType = APictureType; }
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& ADescription) { FDescription = ADescription; }
-    const QByteArray& Data() const { return FData; }
-    void SetData(const QByteArray& AData) { FData = AData; }
+    QByteArray Data() const { return FData.ToByteArray(); }
+    // The data without a copy, valid while the picture lives and is not changed.
+    QByteArrayView DataView() const { return FData.View(); }
+    void SetData(const QByteArray& AData) { FData = TOSKByteSlice(AData); }
     quint8 TextEncoding() const { return FTextEncoding; }
 
 protected:
@@ -72,6 +74,7 @@ private:
     QByteArray FMIMEType;
     quint8 FPictureType = 0;
     QString FDescription;
-    QByteArray FData;
+    // A picture read from a tag shares the tag's buffer.
+    TOSKByteSlice FData;
     bool FVersion22Layout = false;
 };

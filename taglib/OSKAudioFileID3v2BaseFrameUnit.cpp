@@ -22,13 +22,12 @@ TOSKID3v2BaseTagField::TOSKID3v2BaseTagField(const TID3v22FrameHeader& AHeader, 
 void TOSKID3v2BaseTagField::LoadFromStream(TOSKByteStream& AStream, bool AUnsynchronization)
 {
     FOffsetInStream = static_cast<int>(AStream.Position());
-    QByteArray body = AStream.ReadBytes(FFrameSize);
     FUnsynchronised = AUnsynchronization;
+    TOSKByteStream body = AStream.TakeWindow(FFrameSize);
     if (AUnsynchronization)
-        body = RemoveUnsynchronisation(body);
-    FFrameSize = static_cast<int>(body.size());
-    TOSKByteStream bodyStream(body);
-    ReadBody(bodyStream);
+        body = TOSKByteStream(RemoveUnsynchronisation(body.Data()));
+    FFrameSize = static_cast<int>(body.Size());
+    ReadBody(body);
 }
 
 QString TOSKID3v2BaseTagField::ToString() const

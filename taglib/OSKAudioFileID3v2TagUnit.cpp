@@ -151,19 +151,54 @@ bool TOSKAudioFileID3v2TagClass::ID3v2TagExists(QIODevice& AStream, int& ASize)
 void TOSKAudioFileID3v2TagClass::LoadFromStream(QIODevice& AStream, const QString& AFilename, qint64 AOffset,
                                                 TOSKSeekOrigin ASeekOrigin)
 {
+    const qint64 streamSize = AStream.size();
     const qint64 tagStart = ResolveSeekPosition(AStream, AOffset, ASeekOrigin);
     AStream.seek(tagStart);
-    QByteArray tagBytes = AStream.read(TInternalID3v2TagHeader::HeaderSize);
-    TOSKByteStream headerStream(tagBytes);
-    TInternalID3v2TagHeader header;
-    header.LoadFromStream(headerStream, AStream.size());
-    // The size was checked against the stream, so this reads no more than the file holds.
-    if (header.ValidTag())
-        tagBytes += AStream.read(header.FTagSize);
-    LoadTag(tagBytes, AStream.size(), AFilename);
+    QByteArray tagBytes = ReadTagBytes(AStream, streamSize);
+    LoadTag(tagBytes, streamSize, AFilename);
+    RecycleReadBuffer(std::move(tagBytes));
     FOffsetInStream = static_cast<int>(tagStart);
     if (FExists && FNORMSeen)
         RecomputeSizeAfterNORM(AStream, tagStart);
+}
+
+namespace {
+
+// Tags are read into a buffer that each thread keeps for the next tag (up to a size worth
+// keeping): loading many files then costs no fresh memory for every tag read.
+constexpr qsizetype LargestKeptReadBuffer = 1024 * 1024;
+thread_local QByteArray KeptReadBuffer;
+
+QByteArray TakeReadBuffer(qsizetype ASize)
+{
+    QByteArray buffer = std::move(KeptReadBuffer);
+    KeptReadBuffer = QByteArray();
+    buffer.resize(ASize);
+    return buffer;
+}
+
+} // namespace
+
+void TOSKAudioFileID3v2TagClass::RecycleReadBuffer(QByteArray&& ABuffer)
+{
+    if (ABuffer.capacity() <= LargestKeptReadBuffer && ABuffer.isDetached())
+        KeptReadBuffer = std::move(ABuffer);
+}
+
+QByteArray TOSKAudioFileID3v2TagClass::ReadTagBytes(QIODevice& AStream, qint64 AStreamSize)
+{
+    QByteArray tagBytes = TakeReadBuffer(TInternalID3v2TagHeader::HeaderSize);
+    tagBytes.truncate(std::max<qint64>(AStream.read(tagBytes.data(), tagBytes.size()), 0));
+    TOSKByteStream headerStream(tagBytes);
+    TInternalID3v2TagHeader header;
+    header.LoadFromStream(headerStream, AStreamSize);
+    if (header.ValidTag()) {
+        // The size was checked against the stream, so this allocates no more than the file holds.
+        tagBytes.resize(TInternalID3v2TagHeader::HeaderSize + header.FTagSize);
+        const qint64 read = AStream.read(tagBytes.data() + TInternalID3v2TagHeader::HeaderSize, header.FTagSize);
+        tagBytes.truncate(TInternalID3v2TagHeader::HeaderSize + std::max<qint64>(read, 0));
+    }
+    return tagBytes;
 }
 
 void TOSKAudioFileID3v2TagClass::LoadFromBytes(const QByteArray& AData, const QString& AFilename)

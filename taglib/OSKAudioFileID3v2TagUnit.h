@@ -87,6 +87,9 @@ public:
     static bool IsWellFormedFrameID(const QByteArray& AKey);
 
 private:
+    // The header and, when it is valid, the whole tag from the stream's position.
+    static QByteArray ReadTagBytes(QIODevice& AStream, qint64 AStreamSize);
+    static void RecycleReadBuffer(QByteArray&& ABuffer);
     void LoadTag(const QByteArray& ATagBytes, qint64 AStreamSize, const QString& AFilename);
     void ReadFrames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised);
     void ReadVersion22Frames(TOSKByteStream& AStream, qint64 ATagEnd);

@@ -1,10 +1,41 @@
 #include "taglib/OSKByteStreamUnit.h"
 
 #include <algorithm>
+#include <cstring>
+
+QByteArray TOSKByteSlice::ToByteArray() const
+{
+    if (FOffset == 0 && FLength == FBuffer.size())
+        return FBuffer;
+    return QByteArray(FBuffer.constData() + FOffset, FLength);
+}
+
+TOSKByteSlice TOSKByteStream::ReadSlice(qint64 ACount)
+{
+    const qint64 count = std::clamp<qint64>(ACount, 0, Remaining());
+    TOSKByteSlice slice(FData, FOffset + FPosition, count);
+    FPosition += count;
+    return slice;
+}
+
+QByteArray TOSKByteStream::Data() const
+{
+    if (FOffset == 0 && FSize == FData.size())
+        return FData;
+    return QByteArray(At(0), FSize);
+}
+
+TOSKByteStream TOSKByteStream::TakeWindow(qint64 ACount)
+{
+    const qint64 count = std::clamp<qint64>(ACount, 0, Remaining());
+    TOSKByteStream window(FData, FOffset + FPosition, count);
+    FPosition += count;
+    return window;
+}
 
 void TOSKByteStream::Seek(qint64 APosition)
 {
-    FPosition = std::clamp<qint64>(APosition, 0, FData.size());
+    FPosition = std::clamp<qint64>(APosition, 0, FSize);
 }
 
 QByteArray TOSKByteStream::ReadBytes(qint64 ACount)
@@ -16,9 +47,9 @@ QByteArray TOSKByteStream::ReadBytes(qint64 ACount)
 
 QByteArray TOSKByteStream::PeekBytes(qint64 ACount) const
 {
-    if (ACount <= 0)
+    if (ACount <= 0 || AtEnd())
         return QByteArray();
-    return FData.mid(FPosition, std::min(ACount, Remaining()));
+    return QByteArray(At(FPosition), std::min(ACount, Remaining()));
 }
 
 int TOSKByteStream::ReadByte()
@@ -31,7 +62,7 @@ int TOSKByteStream::ReadByte()
 
 int TOSKByteStream::PeekByte() const
 {
-    return AtEnd() ? -1 : static_cast<quint8>(FData.at(FPosition));
+    return AtEnd() ? -1 : static_cast<quint8>(*At(FPosition));
 }
 
 quint32 TOSKByteStream::ReadBigEndian(int AByteCount)
@@ -52,10 +83,13 @@ quint32 TOSKByteStream::ReadLittleEndian32()
 
 QByteArray TOSKByteStream::ReadTerminated()
 {
-    const qsizetype zero = FData.indexOf('\0', FPosition);
-    const qint64 end = zero < 0 ? FData.size() : zero;
-    const QByteArray bytes = FData.mid(FPosition, end - FPosition);
-    Seek(zero < 0 ? end : end + 1);
+    if (AtEnd())
+        return QByteArray();
+    const char* start = At(FPosition);
+    const auto* zero = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(Remaining())));
+    const qint64 length = zero ? zero - start : Remaining();
+    const QByteArray bytes(start, length);
+    Seek(FPosition + length + (zero ? 1 : 0));
     return bytes;
 }
 
@@ -63,10 +97,11 @@ QByteArray TOSKByteStream::ReadTerminatedWide()
 {
     QByteArray bytes;
     while (Remaining() >= 2) {
-        const QByteArray unit = ReadBytes(2);
-        if (unit.at(0) == 0 && unit.at(1) == 0)
+        const char* unit = At(FPosition);
+        FPosition += 2;
+        if (unit[0] == 0 && unit[1] == 0)
             return bytes;
-        bytes += unit;
+        bytes.append(unit, 2);
     }
     Seek(Size());  // an odd last byte cannot form a unit
     return bytes;
@@ -74,11 +109,13 @@ QByteArray TOSKByteStream::ReadTerminatedWide()
 
 void TOSKByteStream::Write(const QByteArray& ABytes)
 {
+    Q_ASSERT(FOffset == 0 && FSize == FData.size());
     const qint64 end = FPosition + ABytes.size();
     if (end > FData.size())
         FData.resize(end);
     std::copy(ABytes.begin(), ABytes.end(), FData.begin() + FPosition);
     FPosition = end;
+    FSize = FData.size();
 }
 
 void TOSKByteStream::WriteByte(quint8 AByte)
@@ -109,7 +146,9 @@ void TOSKByteStream::WriteLittleEndian32(quint32 AValue)
 
 void TOSKByteStream::Truncate()
 {
+    Q_ASSERT(FOffset == 0 && FSize == FData.size());
     FData.truncate(FPosition);
+    FSize = FData.size();
 }
 
 quint32 DecodeSyncSafe(const QByteArray& AFourBytes)
