@@ -903,6 +903,34 @@ void TOSKAudioFile::RemapTagContentsToID3v2()
     RelinkID3v2();
 }
 
+void TOSKAudioFile::MergeTrailingTagsIntoHub()
+{
+    TOSKAudioFileAbstractPropertyGetter& hub = *FID3v2Tag->PropertyGetter();
+    TOSKAudioFileCanonicalProperties setters = Hub();
+    struct TTextMerge
+    {
+        QString Hub;
+        QString Chosen;
+        void (TOSKAudioFileCanonicalProperties::*Setter)(const QString&);
+    };
+    using C = TOSKAudioFileCanonicalProperties;
+    // The values are taken before any is set: the choice asks the hub first.
+    const TTextMerge texts[] = {{hub.GetTitle(), Title(), &C::SetTitle},       {hub.GetArtist(), Artist(), &C::SetArtist},
+                                {hub.GetAlbum(), Album(), &C::SetAlbum},       {hub.GetComment(), Comment(), &C::SetComment},
+                                {hub.GetGenre(), Genre(), &C::SetGenre},       {hub.GetLyrics(), Lyrics(), &C::SetLyrics}};
+    const int hubTrack = hub.GetCurrentTrack(), track = CurrentTrack();
+    const bool hubHasDate = !DateIsEmpty(hub.GetReleaseDate());
+    const TOSKAudioFileDateRecord date = ReleaseDate();
+    for (const TTextMerge& text : texts)
+        if (text.Hub.trimmed().isEmpty() && !text.Chosen.isEmpty())
+            (setters.*text.Setter)(text.Chosen);
+    if (hubTrack <= 0 && track > 0)
+        setters.SetCurrentTrack(track);
+    if (!hubHasDate && !DateIsEmpty(date))
+        setters.SetReleaseDate(date);
+    RelinkID3v2();
+}
+
 void TOSKAudioFile::AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile)
 {
     if (APictureFile.isEmpty())

@@ -171,6 +171,10 @@ public:
     void ConvertITunesTags() { FID3v2Tag->ConvertITunesTags(); }
     // Every canonical property, as the file's own format answers it, into the hub.
     void RemapTagContentsToID3v2();
+    // What an MPEG file keeps only in its APEv2, Lyrics3v2 or ID3v1 tag (title, artist, album,
+    // comment, genre, lyrics, track, year) into the hub where the hub has nothing, so that a
+    // conversion, which carries the hub, does not lose it.
+    void MergeTrailingTagsIntoHub();
     // The APEv2 images into attached pictures, and the APEv2 ratings the hub lacks into
     // popularimeters. (The Vorbis, ASF and MP4 remaps join these with their containers.)
     void RemapAPEPicturesToID3v2();

@@ -151,6 +151,26 @@ TEST_F(AudioFileTest, CachesFollowTheirRules)
     EXPECT_EQ(cache.CurrentTrack(), 7);
 }
 
+TEST_F(AudioFileTest, TrailingTagsOfAnMP3FillTheGapsOfTheHub)
+{
+    TOSKID3v1Tag id3v1;
+    id3v1.SetContentByKey("Title", "v1 title");
+    id3v1.SetContentByKey("Artist", "v1 artist");
+    id3v1.SetContentByKeyAsInteger("Year", 1999);
+    id3v1.SetContentByKeyAsInteger("Track", 4);
+    ASSERT_TRUE(WriteFile(Path("tail.mp3"), ID3v2Image("v2 title", 0) + ToneMP3() + Lyrics3v2Image("tail lyrics")
+                                                + id3v1.SaveToBytes()));
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(Path("tail.mp3")));
+    file.MergeTrailingTagsIntoHub();
+    TOSKAudioFileAbstractPropertyGetter& hub = *file.ID3v2Tag().PropertyGetter();
+    EXPECT_EQ(hub.GetTitle(), "v2 title");         // the hub's own value stays
+    EXPECT_EQ(hub.GetArtist(), "Fixture Artist");
+    EXPECT_EQ(hub.GetLyrics(), "tail lyrics");     // from Lyrics3v2
+    EXPECT_EQ(hub.GetCurrentTrack(), 4);           // from ID3v1
+    EXPECT_EQ(hub.GetReleaseDate().Year, 1999);
+}
+
 TEST_F(AudioFileTest, RemappedAPEv2PicturesReachTheHubAndLeaveNoFile)
 {
     TOSKAPEv2Tag ape;
