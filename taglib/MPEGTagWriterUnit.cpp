@@ -335,7 +335,11 @@ void TMPEGTagWriter::WriteAPETagFromID3v2Tag(TOSKAudioFile& AFile, const QString
     TOSKAudioFile working(false, false, false);
     working.SetOverrideReadOnly(AFile.OverrideReadOnly());
     TOSKAPEv2Tag tag;
-    working.LoadFromFile(AFilename);
+    auto load = [&working](const QString& AName) {
+        if (!working.LoadFromFile(AName))
+            throw EOSKTagLibraryError(QString("Unable to open the file %1").arg(AName));
+    };
+    load(AFilename);
     if (ACopyOriginalFields) {
         if (working.APEv2Tag().Exists())
             CopyTextItems(working.APEv2Tag(), tag, false);
@@ -346,10 +350,10 @@ void TMPEGTagWriter::WriteAPETagFromID3v2Tag(TOSKAudioFile& AFile, const QString
     // A cache loads as a bare ID3v2 tag; the APEv2 tag read from the file stays and takes part
     // in the choice of every property.
     if (CacheExists(AID3v2CacheName))
-        working.LoadFromFile(AID3v2CacheName);
+        load(AID3v2CacheName);
     SetItemsFromProperties(tag, working, ACopyOriginalFields);
     TOSKSafeFileWriter::WriteFile(AApeCacheName, tag.SaveToBytes());
-    working.LoadFromFile(AFilename);
+    load(AFilename);
     working.ApplyCachedAPE2Tag(AFilename, AID3v1CacheName, AApeCacheName);
     // The APEv2 cache has served its purpose; nobody else removes it.
     QFile::remove(AApeCacheName);

@@ -208,6 +208,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     QFile file(AFilename);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    FActiveFileSize = file.size();
     if (SupportsID3v2(FActiveFileType)) {
         FID3v2Tag->SetFastDecoding(FFastScanID3v2);
         FID3v2Tag->LoadFromStream(file, AFilename, 0, soBeginning);
@@ -385,7 +386,7 @@ qint64 TOSKAudioFile::AudioStartPosition() const
 
 qint64 TOSKAudioFile::AudioEndPosition() const
 {
-    qint64 end = FID3v1Tag->Exists() ? FID3v1Tag->OffsetInStream() : ActiveFileClass()->FileSize();
+    qint64 end = FID3v1Tag->Exists() ? FID3v1Tag->OffsetInStream() : FActiveFileSize;
     const bool ape = FAPEv2Tag->Exists();
     const bool lyrics = FLyrics3Tag->Exists();
     if (ape && lyrics)

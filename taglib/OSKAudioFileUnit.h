@@ -260,6 +260,8 @@ private:
     bool FOverrideReadOnly = false;
     bool FForceSaveContentsFromID3v2 = false;
     QString FActiveFilename;
+    // The loaded file's size in full (the stream objects hold 32 bits).
+    qint64 FActiveFileSize = 0;
 
     std::unique_ptr<TOSKAudioFileMPEGFile> FMPEGFile;
     std::unique_ptr<TOSKAudioFileMPCFile> FMPCFile;
