@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ID3v2TestBytes;
 
 namespace {
@@ -428,6 +430,35 @@ TEST(ID3v2Tag, ConvertITunesTags)
     tag.ConvertITunesTags();
     EXPECT_EQ(tag.GetContentByKey("TPE2"), "Band");
     EXPECT_EQ(tag.ID3v2Iterator()->APICItem(0)->Description(), "Artist - Title");
+}
+
+TEST(ID3v2Tag, PicturesOutliveTheReadBufferAndTheTag)
+{
+    // Tags read one after another reuse the read buffer; pictures share the buffer they came in.
+    const auto fileWith = [](char AFill, bool APicture) {
+        QByteArray frames = Frame("TIT2", Latin1Text(QByteArray(3, AFill)));
+        if (APicture)
+            frames += Frame("APIC", QByteArray(1, '\0') + "image/png" + '\0' + '\x03' + '\0' + QByteArray(100, AFill));
+        return Tag(3, frames, 50);
+    };
+    QByteArray data;
+    {
+        std::vector<std::unique_ptr<TOSKAudioFileID3v2TagClass>> tags;
+        for (const auto& [fill, picture] : {std::pair{'a', true}, std::pair{'b', false}, std::pair{'c', true},
+                                            std::pair{'d', false}}) {
+            QByteArray bytes = fileWith(fill, picture);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            tags.push_back(std::make_unique<TOSKAudioFileID3v2TagClass>());
+            tags.back()->LoadFromStream(buffer, "x.mp3", 0, soBeginning);
+        }
+        EXPECT_EQ(tags[0]->ID3v2Iterator()->APICItem(0)->Data(), QByteArray(100, 'a'));
+        EXPECT_EQ(tags[1]->GetContentByKey("TIT2"), "bbb");
+        EXPECT_EQ(tags[2]->ID3v2Iterator()->APICItem(0)->DataView(), QByteArray(100, 'c'));
+        EXPECT_EQ(tags[3]->GetContentByKey("TIT2"), "ddd");
+        data = tags[0]->ID3v2Iterator()->APICItem(0)->Data();
+    }
+    EXPECT_EQ(data, QByteArray(100, 'a'));
 }
 
 } // namespace
