@@ -3,6 +3,7 @@
 #include "UITestEnvironment.h"
 
 #include "ui/QAVMainFormUnit.h"
+#include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -293,6 +295,37 @@ TEST_F(ConversionRunTest, SourceDeletionKeepsFailedSourcesAndResults)
                                   [](const TResultRow& ARow) { return ARow.Kind == TTranscodeSummaryForm::rkBad; });
     ASSERT_NE(bad, results.Rows.end());
     EXPECT_EQ(bad->Filename, FSource + "/broken.flac");
+}
+
+TEST_F(ConversionRunTest, ARunOfOneFileCountsFileOneOfOne)
+{
+    ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/one.wav"));
+    auto form = CreateForm("FLAC", true, {FSource + "/one.wav"});
+    QString counter;
+    QString current;
+    int overall = -1;
+    int overallMaximum = -1;
+    TResults results;
+    TModalDriver driver;
+    driver
+        .Then([&](QWidget* AWindow) {
+            auto* progress = qobject_cast<TTranscodeProgressForm*>(AWindow);
+            ASSERT_NE(progress, nullptr);
+            QObject::connect(progress, &QDialog::finished, [&, progress] {
+                counter = progress->Label2->text();
+                current = progress->CurrentFileText();
+                overall = progress->ProgressBar1->value();
+                overallMaximum = progress->ProgressBar1->maximum();
+            });
+        })
+        .Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_EQ(results.Label, "1 file was converted successfully.");
+    EXPECT_EQ(counter, "File 1 of 1");
+    EXPECT_EQ(current, FSource + "/one.wav");
+    EXPECT_EQ(overall, 0);
+    EXPECT_EQ(overallMaximum, 1);
+    EXPECT_EQ(UIFixtures::ProbeCodec(FSource + "/one.flac"), "flac");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
+#include "ui/MP3SettingsFormUnit.h"
 #include "ui/QAVMainFormUnit.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -206,6 +208,44 @@ TEST_F(MainFormTest, ClosingAsksAndSavesOnlyOnYes)
     EXPECT_TRUE(form.close());
     EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 1);
     EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "QMessageBox"}));
+}
+
+TEST_F(MainFormTest, WindowsTakeTheirTextsFromTheLanguageFiles)
+{
+    const QString language = Home() + "/german.xml";
+    ASSERT_TRUE(TestSupport::WriteFile(language, R"(<?xml version="1.0" encoding="UTF-8"?>
+<language>
+  <forms>
+    <form name="TQAVMainForm" caption="Audiokonverter">
+      <objects>
+        <object name="ConvertAction" action="true"><attributes><Caption>Umwandeln</Caption></attributes></object>
+        <object name="FileList"><attributes><columns><column>Datei</column></columns></attributes></object>
+      </objects>
+    </form>
+    <form name="TMP3SettingsForm" caption="MP3-Optionen">
+      <objects>
+        <object name="UseGainCheckBox"><attributes><Caption>Lautst&#228;rke angleichen</Caption></attributes></object>
+      </objects>
+    </form>
+  </forms>
+  <categories>
+    <category name="MiscStrings"><string index="21">Dateien hinzuf&#252;gen</string></category>
+  </categories>
+</language>
+)"));
+    Reg()->SetString("ActiveLanguage", language);
+    StartGlobal();
+    TQAVMainForm form;
+    EXPECT_EQ(form.windowTitle(), "Audiokonverter");
+    EXPECT_EQ(form.findChild<QAction*>("ConvertAction")->text(), "Umwandeln");
+    EXPECT_EQ(form.findChild<QPushButton*>("ConvertButton")->text(), "Umwandeln");
+    EXPECT_EQ(form.FileListModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Datei");
+    EXPECT_EQ(form.HeaderText(), QString::fromUtf8("Dateien hinzuf\u00fcgen"));
+    // What the language file lacks comes from native.xml.
+    EXPECT_EQ(form.findChild<QAction*>("AddFilesAction")->text(), "Add Files...");
+    TMP3SettingsForm dialog(true);
+    EXPECT_EQ(dialog.windowTitle(), "MP3-Optionen");
+    EXPECT_EQ(dialog.findChild<QCheckBox*>("UseGainCheckBox")->text(), QString::fromUtf8("Lautst\u00e4rke angleichen"));
 }
 
 } // namespace

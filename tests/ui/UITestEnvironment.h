@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
@@ -54,10 +55,17 @@ private:
     void Tick()
     {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == FLast.data() || FSteps.empty())
+        if (!window || window == FLast.data())
             return;
         FLast = window;
         FSeen << window->metaObject()->className();
+        if (FSteps.empty()) {
+            // A window the test did not expect: close it, so the test fails instead of hanging.
+            ADD_FAILURE() << "unexpected modal window " << window->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            return;
+        }
         // The step runs after this tick has returned: a timer does not fire again while its own
         // handler runs, and a step may open a window of its own that needs the next step.
         auto step = std::make_shared<TStep>(std::move(FSteps.front()));
