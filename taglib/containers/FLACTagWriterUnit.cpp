@@ -17,6 +17,40 @@ void SetFieldsInto(TOSKAudioFileVorbisCommentTag& ATarget, const TOSKAudioFileVo
             ATarget.SetContentByKey(field->KeyText(), field->Content());
 }
 
+// A name as the loader leaves the entries that no canonical property reads: printable ASCII
+// without "=" and without lower-case letters.
+bool IsLoadedEntryName(const QString& AName)
+{
+    if (AName.isEmpty())
+        return false;
+    for (const QChar character : AName)
+        if (character.unicode() < 0x20 || character.unicode() > 0x7D || character == '='
+            || (character >= 'a' && character <= 'z'))
+            return false;
+    return true;
+}
+
+// What a FLAC or Ogg source carried beyond the canonical properties goes back under its own name:
+// the ReplayGain values (TXXX frames of the hub) and the entries of unknown names, which reached
+// the hub as comments named after the entry.
+void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub)
+{
+    TID3v2TagIterator* iterator = AHub.ID3v2Iterator();
+    for (const char* name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN",
+                             "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_REFERENCE_LOUDNESS"}) {
+        const TOSKID3v2TXXXWXXXField* frame = iterator->FindTXXXFrame(name);
+        if (frame && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, frame->Content());
+    }
+    for (int index = 0; index < iterator->COMMCount(); ++index) {
+        const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
+        const QString& name = comment->Description();
+        if (IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
+            && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, comment->Content());
+    }
+}
+
 } // namespace
 
 void TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(TOSKAudioFile& AFile, const QString& AFilename,
@@ -43,6 +77,7 @@ void TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(TOSKAudioFile& AFile, 
     if (!AID3v2CacheName.isEmpty() && QFileInfo::exists(AID3v2CacheName))
         hub.LoadFromFile(AID3v2CacheName);
     TVorbisHubMapper::CopyID3v2ToVorbisTag(tag, hub, true, ACopyOriginalFields);
+    CarryNamedHubEntries(tag, hub);
     TOSKAudioFileFLACFile::SaveTag(AFilename, &tag, AFile.GetTags().ID3v1, hasPadding, hasUnknownBlocks,
                                    rawDataStart, unknownBlocks, true);
 }

@@ -1,0 +1,169 @@
+// Conversions with the program's command-line converter: a FLAC source with a rich tag into every
+// tagged format, and an MP3 with a rich ID3v2 tag into FLAC. Mutagen reads the results.
+
+#include "FLACFixtures.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace FLACFixtures;
+
+namespace {
+
+QStringList PythonLines(const QString& ACode, const QString& AFile)
+{
+    const auto result = TestSupport::RunPython(ACode, {AFile});
+    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
+    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
+}
+
+// Text frames, comments, lyrics, ratings and pictures as "key=value", pictures by their MD5.
+QStringList ID3Lines(const QString& AFile)
+{
+    return PythonLines("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
+                       "for f in ID3(sys.argv[1]).values():\n"
+                       "    if f.FrameID == 'APIC': print(f.HashKey + '=' + str(f.type.real) + ':' + hashlib.md5(f.data).hexdigest())\n"
+                       "    elif f.FrameID == 'POPM': print(f.HashKey + '=' + str(f.rating))\n"
+                       "    elif f.FrameID == 'USLT': print('USLT=' + f.text)\n"
+                       "    elif f.FrameID == 'UFID': print(f.HashKey + '=' + f.data.decode())\n"
+                       "    elif hasattr(f, 'text'): print(f.HashKey + '=' + '|'.join(str(t) for t in f.text))\n",
+                       AFile);
+}
+
+QStringList APEv2Lines(const QString& AFile)
+{
+    return PythonLines("import sys, hashlib\nfrom mutagen.apev2 import APEv2, BINARY\n"
+                       "for k, v in APEv2(sys.argv[1]).items():\n"
+                       "    if v.kind == BINARY: print(k + '=' + hashlib.md5(v.value.split(b'\\0', 1)[1]).hexdigest())\n"
+                       "    else: print(k + '=' + str(v))\n",
+                       AFile);
+}
+
+QStringList FLACLines(const QString& AFile)
+{
+    const QJsonObject flac = MutagenFLAC(AFile);
+    QStringList lines = Strings(flac["comments"]);
+    for (const QJsonValue& picture : flac["pictures"].toArray())
+        lines << QString("PICTURE=%1:%2:%3")
+                     .arg(picture["type"].toInt())
+                     .arg(picture["desc"].toString(), picture["md5"].toString());
+    return lines;
+}
+
+class FLACConversionTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    QString Convert(const QString& ASource, const QString& AFormat)
+    {
+        const QString folder = Path("out-" + AFormat);
+        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
+                                              folder, ASource},
+                                             240000);
+        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
+        return folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
+    }
+
+    void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
+    {
+        for (const QString& expected : AExpected)
+            EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n"
+                                                   << ALines.join('\n').toStdString();
+    }
+
+    QTemporaryDir FFolder;
+};
+
+TEST_F(FLACConversionTest, ARichFLACTagReachesEveryFormat)
+{
+    const QString source = MakeFLAC(
+        FFolder.path(), "rich.flac",
+        {"--tag=TITLE=Rich Title", "--tag=ARTIST=First Artist", "--tag=ARTIST=Second Artist", "--tag=ALBUM=Rich Album",
+         "--tag=TRACKNUMBER=3/12", "--tag=DISCNUMBER=1/2", "--tag=DATE=2004-07-21", "--tag=GENRE=Jazz",
+         "--tag=COMPOSER=Rich Composer", "--tag=COMMENT=Rich comment", "--tag=LYRICS=Rich lyrics",
+         "--tag=REPLAYGAIN_TRACK_GAIN=-6.20 dB", "--tag=REPLAYGAIN_TRACK_PEAK=0.988",
+         "--tag=MUSICBRAINZ_TRACKID=track-id-1", "--tag=MUSICBRAINZ_ALBUMID=album-id-1",
+         "--tag=MUSICBRAINZ_ARTISTID=artist-id-1", "--tag=K2_CUSTOM_1=Custom one", "--tag=MY_OWN_FIELD=mine"});
+    const QString png = MakePNG(Path("front.png"), 16, 8, QImage::Format_RGB32);
+    const QString jpeg = MakeJPEG(Path("back.jpg"), 10, 6);
+    RunOk("metaflac", {"--import-picture-from=3|image/png|Front|16x8x24/0|" + png, source});
+    RunOk("metaflac", {"--import-picture-from=4|image/jpeg|Back||" + jpeg, source});
+    const QString front = Md5(TestSupport::ReadFile(png)), back = Md5(TestSupport::ReadFile(jpeg));
+
+    const QStringList mp3Expected = {
+        "TIT2=Rich Title", "TPE1=First Artist;Second Artist", "TALB=Rich Album", "TRCK=3/12", "TPOS=1/2",
+        "TDRC=2004-07-21", "TCON=Jazz", "TCOM=Rich Composer", "USLT=Rich lyrics",
+        "TXXX:replaygain_track_gain=-6.2", "TXXX:replaygain_track_peak=0.988",
+        "TXXX:MusicBrainz Album Id=album-id-1", "TXXX:MusicBrainz Artist Id=artist-id-1",
+        "UFID:http://musicbrainz.org=track-id-1", "COMM:MY_OWN_FIELD:ENG=mine", "APIC:Front=3:" + front,
+        "APIC:Back=4:" + back};
+    const QStringList apeExpected = {
+        "Title=Rich Title", "Artist=First Artist;Second Artist", "Album=Rich Album", "Track=3/12", "K2_CD=1/2",
+        "Year=2004-07-21", "Genre=Jazz", "Composer=Rich Composer", "K2_Lyrics=Rich lyrics",
+        "Musicbrainz_Albumid=album-id-1", "Musicbrainz_Artistid=artist-id-1", "Musicbrainz_Trackid=track-id-1"};
+    const QStringList flacExpected = {
+        "TITLE=Rich Title", "ARTIST=First Artist;Second Artist", "ALBUM=Rich Album", "TRACKNUMBER=3/12",
+        "DISCNUMBER=1/2", "DATE=2004-07-21", "GENRE=Jazz", "COMPOSER=Rich Composer", "COMMENT=Rich comment",
+        "LYRICS=Rich lyrics", "MUSICBRAINZ_TRACKID=track-id-1", "MUSICBRAINZ_ALBUMID=album-id-1",
+        "MUSICBRAINZ_ARTISTID=artist-id-1", "K2_CUSTOM_1=Custom one", "MY_OWN_FIELD=mine", "REPLAYGAIN_TRACK_GAIN=-6.2",
+        "REPLAYGAIN_TRACK_PEAK=0.988", "PICTURE=3:Front:" + front,
+        "PICTURE=4:Back:" + back};
+    for (const QString& format : {"mp3", "mpc", "wv", "aac", "flac"}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString result = Convert(source, format);
+        ASSERT_TRUE(QFileInfo::exists(result));
+        if (format == "mp3")
+            ExpectAll(ID3Lines(result), mp3Expected);
+        else if (format == "flac")
+            ExpectAll(FLACLines(result), flacExpected);
+        else
+            ExpectAll(APEv2Lines(result), apeExpected);
+    }
+    EXPECT_TRUE(FlacTestPasses(Path("out-flac/rich.flac")));
+}
+
+TEST_F(FLACConversionTest, ARichID3v2TagReachesFLAC)
+{
+    const QString wav = Path("tone.wav");
+    RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-ac", "2", wav});
+    const QString mp3 = Path("rich.mp3");
+    RunOk("lame", {"--quiet", wav, mp3});
+    const QString png = MakePNG(Path("cover.png"), 20, 10, QImage::Format_RGB32);
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TPOS, TDRC, TCON, TCOM, TXXX, COMM, USLT, "
+        "POPM, APIC, UFID\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=3, text='Rich Title')); t.add(TPE1(encoding=3, text='Rich Artist'))\n"
+        "t.add(TALB(encoding=3, text='Rich Album')); t.add(TRCK(encoding=3, text='3/12'))\n"
+        "t.add(TPOS(encoding=3, text='1/2')); t.add(TDRC(encoding=3, text='2004-07-21'))\n"
+        "t.add(TCON(encoding=3, text='Jazz')); t.add(TCOM(encoding=3, text='Rich Composer'))\n"
+        "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='album-id-1'))\n"
+        "t.add(UFID(owner='http://musicbrainz.org', data=b'track-id-1'))\n"
+        "t.add(COMM(encoding=3, lang='eng', desc='', text='Rich comment'))\n"
+        "t.add(USLT(encoding=3, lang='eng', desc='', text='Rich lyrics'))\n"
+        "t.add(POPM(email='Default', rating=204))\n"
+        "t.add(APIC(encoding=3, mime='image/png', type=3, desc='Cover', data=open(sys.argv[2], 'rb').read()))\n"
+        "t.save(sys.argv[1], v2_version=3)\n",
+        {mp3, png});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+
+    const QString result = Convert(mp3, "flac");
+    ASSERT_TRUE(QFileInfo::exists(result));
+    EXPECT_TRUE(FlacTestPasses(result));
+    ExpectAll(FLACLines(result),
+              {"TITLE=Rich Title", "ARTIST=Rich Artist", "ALBUM=Rich Album", "TRACKNUMBER=3/12", "DISCNUMBER=1/2",
+               "DATE=2004-07-21", "GENRE=Jazz", "COMPOSER=Rich Composer", "LYRICS=Rich lyrics",
+               "MUSICBRAINZ_ALBUMID=album-id-1", "MUSICBRAINZ_TRACKID=track-id-1", "K2_RATING=Default=204",
+               "PICTURE=3:Cover:" + Md5(TestSupport::ReadFile(png))});
+    // A rating entry with a name is no star count, so no plain RATING is written.
+    EXPECT_FALSE(FLACLines(result).join('\n').contains("\nRATING="));
+    const QJsonObject picture = MutagenFLAC(result)["pictures"].toArray().first().toObject();
+    EXPECT_EQ(picture["width"].toInt(), 20);
+    EXPECT_EQ(picture["height"].toInt(), 10);
+    EXPECT_EQ(picture["depth"].toInt(), 24);
+}
+
+} // namespace

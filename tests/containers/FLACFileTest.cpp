@@ -1,0 +1,294 @@
+// FLAC files that flac and metaflac make, loaded and rewritten; mutagen and flac check the result.
+
+#include "FLACFixtures.h"
+
+#include "taglib/OSKAudioFileUnit.h"
+#include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/OSKAudioFileFLACFileUnit.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace FLACFixtures;
+
+namespace {
+
+class FLACFileTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    // A file with every kind of block: comments (a name twice, UTF-8), two pictures, padding, a
+    // seek table, a cue sheet and an application block.
+    QString RichFLAC(const QString& AName)
+    {
+        const QString flac = MakeFLAC(FFolder.path(), AName,
+                                      {"--tag=ARTIST=First Artist", "--tag=ARTIST=Second Artist",
+                                       QString::fromUtf8("--tag=TITLE=Tïtle ☃"), "--tag=TRACKNUMBER=3/12",
+                                       "--tag=REPLAYGAIN_TRACK_GAIN=-6.20 dB", "--tag=MY_OWN_FIELD=kept",
+                                       "--tag=RATING=4"});
+        const QString png = MakePNG(Path("cover.png"), 16, 8, QImage::Format_ARGB32);
+        const QString jpeg = MakeJPEG(Path("back.jpg"), 10, 6);
+        RunOk("metaflac", {"--import-picture-from=3|image/png|Front cover|16x8x32/0|" + png, flac});
+        RunOk("metaflac", {"--import-picture-from=4||||" + jpeg, flac});
+        TestSupport::WriteFile(Path("cue.cue"), "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+        RunOk("metaflac", {"--import-cuesheet-from=" + Path("cue.cue"), flac});
+        RunOk("metaflac", {"--add-padding=100", flac});
+        return flac;
+    }
+
+    QTemporaryDir FFolder;
+};
+
+// Mutagen's entries with the same name joined by ";", names upper-cased, in first-seen order.
+QStringList JoinedLikeTheLoader(const QStringList& AEntries)
+{
+    QStringList names, values;
+    for (const QString& entry : AEntries) {
+        const QString name = entry.section('=', 0, 0).toUpper();
+        const QString value = entry.section('=', 1);
+        const qsizetype index = names.indexOf(name);
+        if (index >= 0) {
+            values[index] += ";" + value;
+        } else {
+            names << name;
+            values << value;
+        }
+    }
+    QStringList joined;
+    for (qsizetype index = 0; index < names.size(); ++index)
+        joined << names[index] + "=" + values[index];
+    return joined;
+}
+
+QStringList LoadedEntries(const TOSKAudioFile& AFile)
+{
+    QStringList entries;
+    for (const TOSKVorbisCommentField* field : AFile.VorbisCommentTag().VorbisFields())
+        entries << field->KeyText() + "=" + field->Content();
+    return entries;
+}
+
+TEST_F(FLACFileTest, LoadsWhatMutagenReads)
+{
+    const QString flac = RichFLAC("rich.flac");
+    const QJsonObject expected = MutagenFLAC(flac);
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(flac));
+    const TOSKAudioFileFLACFile& properties = file.FLACFile();
+    ASSERT_TRUE(properties.Exists());
+    EXPECT_EQ(properties.SampleRate(), static_cast<uint32_t>(expected["rate"].toInt()));
+    EXPECT_EQ(properties.Channels(), expected["channels"].toInt());
+    EXPECT_EQ(properties.BitsPerSample(), static_cast<uint32_t>(expected["bits"].toInt()));
+    EXPECT_EQ(properties.Samples(), expected["samples"].toInteger());
+    EXPECT_EQ(properties.Duration(), 1u);
+    EXPECT_EQ(properties.ProfileName(), expected["vendor"].toString());
+    EXPECT_TRUE(properties.HasPadding());
+    EXPECT_TRUE(properties.HasUnknownBlocks()); // the seek table and the cue sheet
+    EXPECT_EQ(properties.NumberOfUnknownBlocks(), 2);
+    EXPECT_EQ(file.ActiveFileClass(), &properties);
+
+    // RATING=4 gains its K2_RATING on loading; everything else is as mutagen reads it.
+    QStringList entries = LoadedEntries(file);
+    EXPECT_EQ(entries.takeLast(), "K2_RATING=204");
+    EXPECT_EQ(entries, JoinedLikeTheLoader(Strings(expected["comments"])));
+    EXPECT_TRUE(file.GetTags().VorbisComments);
+    EXPECT_EQ(file.Artist(), "First Artist;Second Artist");
+    EXPECT_EQ(file.Title(), QString::fromUtf8("Tïtle ☃"));
+    EXPECT_EQ(file.CurrentTrack(), 3);
+    EXPECT_EQ(file.TotalTrack(), 12);
+    EXPECT_EQ(file.Rating(), 204);
+    EXPECT_DOUBLE_EQ(file.ReplayTrackGain(), -6.2);
+
+    TVorbisCommentTagIterator* iterator = file.VorbisCommentIterator();
+    const QJsonArray pictures = expected["pictures"].toArray();
+    ASSERT_EQ(iterator->APICCount(), pictures.size());
+    for (int index = 0; index < iterator->APICCount(); ++index) {
+        const TFLACPicture* picture = iterator->APICFrame(index);
+        const QJsonObject theirs = pictures[index].toObject();
+        EXPECT_EQ(static_cast<int>(picture->PictureType()), theirs["type"].toInt());
+        EXPECT_EQ(QString::fromLatin1(picture->MIME()), theirs["mime"].toString());
+        EXPECT_EQ(picture->Description(), theirs["desc"].toString());
+        EXPECT_EQ(static_cast<int>(picture->Width()), theirs["width"].toInt());
+        EXPECT_EQ(static_cast<int>(picture->Height()), theirs["height"].toInt());
+        EXPECT_EQ(static_cast<int>(picture->ColorDepth()), theirs["depth"].toInt());
+        EXPECT_EQ(Md5(picture->PictureData()), theirs["md5"].toString());
+    }
+}
+
+TEST_F(FLACFileTest, SavingKeepsAudioAndOtherBlocksAndMutagenReadsTheNewTag)
+{
+    const QString flac = RichFLAC("save.flac");
+    const QJsonObject before = MutagenFLAC(flac);
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(flac));
+    const uint32_t audioStart = file.FLACFile().RawDataStart();
+    const QByteArray audio = TestSupport::ReadFile(flac).mid(audioStart);
+    TOSKAudioFileVorbisCommentTag& tag = file.VorbisCommentTag();
+    tag.SetContentByKey("TITLE", QString::fromUtf8("Nëw title"));
+    tag.SetContentByKey("ALBUM", "New album");
+    const TOSKAudioFileFLACFile& properties = file.FLACFile();
+    TOSKAudioFileFLACFile::SaveTag(flac, &tag, false, properties.HasPadding(), properties.HasUnknownBlocks(),
+                                   properties.RawDataStart(), properties.NumberOfUnknownBlocks(), true);
+
+    EXPECT_TRUE(FlacTestPasses(flac));
+    EXPECT_FALSE(QFileInfo::exists(TOSKAudioFileFLACFile::TemporaryName(flac)));
+    const QByteArray written = TestSupport::ReadFile(flac);
+    EXPECT_TRUE(written.endsWith(audio));
+    const QJsonObject after = MutagenFLAC(flac);
+    EXPECT_EQ(after["md5"], before["md5"]);
+    EXPECT_EQ(after["vendor"], before["vendor"]); // the file's own vendor stays
+    const QStringList comments = Strings(after["comments"]);
+    EXPECT_TRUE(comments.contains(QString::fromUtf8("TITLE=Nëw title")));
+    EXPECT_TRUE(comments.contains("ALBUM=New album"));
+    EXPECT_TRUE(comments.contains("ARTIST=First Artist;Second Artist"));
+    EXPECT_TRUE(comments.contains("MY_OWN_FIELD=kept"));
+    EXPECT_EQ(after["pictures"], before["pictures"]);
+    // Comments, pictures, the new padding, then the seek table and the cue sheet; only the last
+    // block is flagged.
+    EXPECT_EQ(Numbers(after["blocks"]), QList<int>({0, 4, 6, 6, 1, 3, 5}));
+    EXPECT_EQ(Numbers(after["padding"]), QList<int>({2040}));
+    const QList<TBlock> blocks = BlocksOf(written);
+    for (int index = 0; index < blocks.size(); ++index)
+        EXPECT_EQ(blocks[index].Last, index + 1 == blocks.size()) << index;
+}
+
+TEST_F(FLACFileTest, BlockLayoutRules)
+{
+    // No padding, no pictures, no other blocks: the comments end the metadata.
+    const QString plain = MakeFLAC(FFolder.path(), "plain.flac", {"--no-padding", "--no-seektable", "--tag=A=b"});
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(plain));
+    EXPECT_FALSE(file.FLACFile().HasPadding());
+    EXPECT_FALSE(file.FLACFile().HasUnknownBlocks());
+    file.RemoveVorbisTagFromFile(plain, false);
+    EXPECT_TRUE(FlacTestPasses(plain));
+    EXPECT_EQ(Numbers(MutagenFLAC(plain)["blocks"]), QList<int>({0, 4}));
+    EXPECT_TRUE(Strings(MutagenFLAC(plain)["comments"]).isEmpty());
+
+    // Only STREAMINFO, flagged last: the rewrite clears its flag, since blocks now follow it.
+    const QString bare = MakeFLAC(FFolder.path(), "bare.flac", {"--no-padding", "--no-seektable"});
+    RunOk("metaflac", {"--remove-all", "--dont-use-padding", bare});
+    ASSERT_TRUE(BlocksOf(TestSupport::ReadFile(bare)).first().Last);
+    TOSKAudioFile hub;
+    ASSERT_TRUE(hub.LoadFromFile(bare));
+    EXPECT_EQ(hub.FLACFile().VorbisCommentsOffset(), -1);
+    TOSKAudioFileVorbisCommentTag tag;
+    tag.SetContentByKey("TITLE", "t");
+    TOSKID3v2AttachedPictureField apic(3, "cover");
+    apic.SetMIMEType("image/jpg");
+    apic.SetData(TestSupport::ReadFile(MakeJPEG(Path("c.jpg"), 12, 8)));
+    tag.AddPictureFromAPIC(apic);
+    TOSKAudioFileFLACFile::SaveTag(bare, &tag, false, false, false, hub.FLACFile().RawDataStart(), 0, true);
+    EXPECT_TRUE(FlacTestPasses(bare));
+    const QJsonObject after = MutagenFLAC(bare);
+    // A picture brings a padding block.
+    EXPECT_EQ(Numbers(after["blocks"]), QList<int>({0, 4, 6, 1}));
+    EXPECT_EQ(Numbers(after["padding"]), QList<int>({2040}));
+    const QJsonObject picture = after["pictures"].toArray().first().toObject();
+    EXPECT_EQ(picture["mime"].toString(), "image/jpeg");
+    EXPECT_EQ(picture["width"].toInt(), 12);
+    EXPECT_EQ(picture["height"].toInt(), 8);
+    EXPECT_EQ(picture["depth"].toInt(), 24);
+}
+
+TEST_F(FLACFileTest, TagsAroundTheStreamAreFoundAndNotWrittenBack)
+{
+    const QString flac = MakeFLAC(FFolder.path(), "inner.flac", {"--tag=TITLE=Inner"});
+    const QString id3 = Path("tag.id3");
+    const auto made = TestSupport::RunPython("import sys\nfrom mutagen.id3 import ID3, TIT2\n"
+                                             "t = ID3(); t.add(TIT2(encoding=3, text='Front'))\nt.save(sys.argv[1])\n",
+                                             {id3});
+    ASSERT_EQ(made.ExitCode, 0) << made.StandardError.toStdString();
+    QByteArray id3v1 = "TAG" + QByteArray("Tail title").leftJustified(30, '\0') + QByteArray(94, '\0') + "\xff";
+    ASSERT_EQ(id3v1.size(), 128);
+    const QString wrapped = Path("wrapped.flac");
+    TestSupport::WriteFile(wrapped, TestSupport::ReadFile(id3) + TestSupport::ReadFile(flac) + id3v1);
+
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(wrapped));
+    EXPECT_TRUE(file.FLACFile().Exists());
+    EXPECT_TRUE(file.GetTags().ID3v2);
+    EXPECT_TRUE(file.GetTags().ID3v1);
+    EXPECT_EQ(file.ID3v2Size(), TestSupport::ReadFile(id3).size());
+    EXPECT_EQ(file.Title(), "Inner");
+    file.RemoveVorbisTagFromFile(wrapped, true);
+    const QByteArray written = TestSupport::ReadFile(wrapped);
+    EXPECT_TRUE(written.startsWith("fLaC"));
+    EXPECT_FALSE(written.right(128).startsWith("TAG"));
+    EXPECT_TRUE(FlacTestPasses(wrapped));
+}
+
+TEST_F(FLACFileTest, ABlockThatWouldNotFitIsRefusedAndTheFileStaysAsItWas)
+{
+    const QString flac = MakeFLAC(FFolder.path(), "big.flac", {"--tag=TITLE=t"});
+    const QByteArray original = TestSupport::ReadFile(flac);
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(flac));
+    const TOSKAudioFileFLACFile& properties = file.FLACFile();
+    auto save = [&](TOSKAudioFileVorbisCommentTag& ATag) {
+        TOSKAudioFileFLACFile::SaveTag(flac, &ATag, false, properties.HasPadding(), properties.HasUnknownBlocks(),
+                                       properties.RawDataStart(), properties.NumberOfUnknownBlocks(), true);
+    };
+
+    TOSKAudioFileVorbisCommentTag withPicture;
+    TOSKID3v2AttachedPictureField apic(3, "huge");
+    apic.SetMIMEType("image/png");
+    apic.SetData(QByteArray(16 * 1024 * 1024, 'x'));
+    withPicture.AddPictureFromAPIC(apic);
+    EXPECT_THROW(save(withPicture), EOSKTagLibraryError);
+
+    TOSKAudioFileVorbisCommentTag longComments;
+    longComments.SetContentByKey("LYRICS", QString(16 * 1024 * 1024, 'l'));
+    EXPECT_THROW(save(longComments), EOSKTagLibraryError);
+
+    EXPECT_EQ(TestSupport::ReadFile(flac), original);
+    EXPECT_FALSE(QFileInfo::exists(TOSKAudioFileFLACFile::TemporaryName(flac)));
+
+    // Neither is a FLAC file without "fLaC" rewritten.
+    const QString fake = Path("fake.flac");
+    TestSupport::WriteFile(fake, QByteArray(100, 'z'));
+    TOSKAudioFileVorbisCommentTag tag;
+    EXPECT_THROW(TOSKAudioFileFLACFile::SaveTag(fake, &tag, false, false, false, 0, 0, true), EOSKTagLibraryError);
+    EXPECT_EQ(TestSupport::ReadFile(fake), QByteArray(100, 'z'));
+    EXPECT_THROW(TOSKAudioFileFLACFile::SaveTag(flac, nullptr, false, false, false, 0, 0, true), EOSKTagLibraryError);
+}
+
+TEST_F(FLACFileTest, DamagedFilesLoadWithoutFault)
+{
+    const QString flac = RichFLAC("damaged.flac");
+    const QByteArray whole = TestSupport::ReadFile(flac);
+    TOSKAudioFile reference;
+    ASSERT_TRUE(reference.LoadFromFile(flac));
+    const int metadataEnd = static_cast<int>(reference.FLACFile().RawDataStart());
+    const QString damaged = Path("cut.flac");
+    // Cut inside the metadata, and bytes of the metadata changed.
+    for (int length = 0; length < metadataEnd + 8; length += 7) {
+        TestSupport::WriteFile(damaged, whole.left(length));
+        TOSKAudioFile file;
+        file.LoadFromFile(damaged);
+        EXPECT_FALSE(file.FLACFile().Exists() && length < metadataEnd) << length;
+    }
+    for (int position = 4; position < metadataEnd; position += 13) {
+        QByteArray changed = whole;
+        changed[position] = static_cast<char>(changed[position] ^ 0xA5);
+        TestSupport::WriteFile(damaged, changed);
+        TOSKAudioFile file;
+        file.LoadFromFile(damaged);
+        (void)file.Title();
+        (void)file.Rating();
+    }
+}
+
+TEST(FLACFile, TemporaryNameOfLongPaths)
+{
+    EXPECT_EQ(TOSKAudioFileFLACFile::TemporaryName("/music/a.flac"), "/music/a.flac~");
+    const QString longName = "/" + QString(260, 'n') + ".flac";
+    const QString temporary = TOSKAudioFileFLACFile::TemporaryName(longName);
+    EXPECT_EQ(temporary.size(), longName.size());
+    EXPECT_TRUE(temporary.endsWith("fla~"));
+}
+
+} // namespace

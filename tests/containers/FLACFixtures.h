@@ -1,0 +1,135 @@
+#pragma once
+
+// FLAC files made with flac and metaflac, and what mutagen reads from them.
+
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace FLACFixtures {
+
+inline QString Md5(const QByteArray& AData)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(AData, QCryptographicHash::Md5).toHex());
+}
+
+inline bool RunOk(const QString& AProgram, const QStringList& AArguments)
+{
+    const TestSupport::ProgramOutput output = TestSupport::Run(AProgram, AArguments);
+    EXPECT_EQ(output.ExitCode, 0) << AProgram.toStdString() << " " << AArguments.join(' ').toStdString() << ": "
+                                  << output.StandardError.toStdString();
+    return output.ExitCode == 0;
+}
+
+// A second of a 44.1 kHz stereo tone as FLAC; AFlacSwitches go to flac (for example
+// "--no-padding", "--no-seektable", "--tag=ARTIST=x").
+inline QString MakeFLAC(const QString& AFolder, const QString& AName, const QStringList& AFlacSwitches = {},
+                        double ASeconds = 1.0)
+{
+    const QString wav = AFolder + "/" + AName + ".wav";
+    const QString flac = AFolder + "/" + AName;
+    RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                     QString("sine=frequency=440:duration=%1:sample_rate=44100").arg(ASeconds), "-ac", "2", "-c:a",
+                     "pcm_s16le", wav});
+    RunOk("flac", QStringList{"--silent", "--force"} + AFlacSwitches + QStringList{"-o", flac, wav});
+    QFile::remove(wav);
+    return flac;
+}
+
+inline QString MakePNG(const QString& APath, int AWidth, int AHeight, QImage::Format AFormat)
+{
+    QImage image(AWidth, AHeight, AFormat);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(APath, "PNG"));
+    return APath;
+}
+
+inline QString MakeJPEG(const QString& APath, int AWidth, int AHeight)
+{
+    RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", QString("color=c=blue:s=%1x%2").arg(AWidth).arg(AHeight),
+                     "-frames:v", "1", APath});
+    return APath;
+}
+
+// What mutagen reads: stream info, vendor, the comments in order, pictures and the block codes.
+inline QJsonObject MutagenFLAC(const QString& AFile)
+{
+    const auto result = TestSupport::RunPython(
+        "import sys, json, hashlib\n"
+        "from mutagen.flac import FLAC\n"
+        "f = FLAC(sys.argv[1])\n"
+        "i = f.info\n"
+        "out = {'rate': i.sample_rate, 'channels': i.channels, 'bits': i.bits_per_sample,\n"
+        "       'samples': i.total_samples, 'md5': '%032x' % i.md5_signature,\n"
+        "       'vendor': f.tags.vendor if f.tags is not None else None,\n"
+        "       'comments': [k + '=' + v for k, v in (f.tags or [])],\n"
+        "       'pictures': [{'type': p.type, 'mime': p.mime, 'desc': p.desc, 'width': p.width,\n"
+        "                     'height': p.height, 'depth': p.depth, 'colors': p.colors,\n"
+        "                     'md5': hashlib.md5(p.data).hexdigest()} for p in f.pictures],\n"
+        "       'blocks': [b.code for b in f.metadata_blocks],\n"
+        "       'padding': [b.length for b in f.metadata_blocks if b.code == 1]}\n"
+        "print(json.dumps(out))\n",
+        {AFile});
+    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
+    return QJsonDocument::fromJson(result.StandardOutput).object();
+}
+
+inline QStringList Strings(const QJsonValue& AArray)
+{
+    QStringList list;
+    for (const QJsonValue& value : AArray.toArray())
+        list << value.toString();
+    return list;
+}
+
+inline QList<int> Numbers(const QJsonValue& AArray)
+{
+    QList<int> list;
+    for (const QJsonValue& value : AArray.toArray())
+        list << value.toInt();
+    return list;
+}
+
+// flac's own test of a file: it decodes every frame and checks the audio MD5 of STREAMINFO.
+inline bool FlacTestPasses(const QString& AFile)
+{
+    return TestSupport::Run("flac", {"--silent", "-t", AFile}).ExitCode == 0;
+}
+
+// The metadata blocks as (type, last flag, body length), walked by hand after "fLaC".
+struct TBlock
+{
+    int Type;
+    bool Last;
+    int Length;
+};
+
+inline QList<TBlock> BlocksOf(const QByteArray& AFile)
+{
+    QList<TBlock> blocks;
+    qsizetype position = AFile.indexOf("fLaC");
+    if (position < 0)
+        return blocks;
+    position += 4;
+    while (position + 4 <= AFile.size()) {
+        const auto header = static_cast<quint8>(AFile[position]);
+        const int length = (static_cast<quint8>(AFile[position + 1]) << 16)
+                           | (static_cast<quint8>(AFile[position + 2]) << 8) | static_cast<quint8>(AFile[position + 3]);
+        blocks.append({header & 0x7F, (header & 0x80) != 0, length});
+        position += 4 + length;
+        if (header & 0x80)
+            break;
+    }
+    return blocks;
+}
+
+} // namespace FLACFixtures
