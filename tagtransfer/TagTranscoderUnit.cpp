@@ -49,10 +49,16 @@ void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADesti
     source->LoadFromFile(ASource, false);
     if (!TOSKClassHelper::IsMPEGFile(ASource))
         source->RemapTagContentsToID3v2();
-    // The Vorbis comment, FLAC picture and ASF picture remaps join here with their containers.
+    if (TOSKClassHelper::IsFLACFile(ASource)) {
+        source->RemapVorbisCommentsToID3v2();
+        source->RemapVorbisPicturesToID3v2();
+    }
+    // The ASF picture remap joins here with its container.
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
     if (mpegResult)
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
+    else if (TOSKClassHelper::IsFLACFile(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC writer takes the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 

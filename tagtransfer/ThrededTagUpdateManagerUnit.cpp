@@ -61,7 +61,6 @@ QString PendingFormatName(TTagWriterKind AKind)
     case TTagWriterKind::Ogg: return "Ogg Vorbis";
     case TTagWriterKind::MP4: return "MP4";
     case TTagWriterKind::WAV: return "WAV";
-    case TTagWriterKind::FLAC: return "FLAC";
     case TTagWriterKind::WMA: return "WMA";
     default: return QString();
     }
@@ -115,11 +114,13 @@ bool RunWriter(TTagWriterKind AKind, const QString& AFilename, const QString& AI
         [[fallthrough]];
     case TTagWriterKind::Ogg:
     case TTagWriterKind::WAV:
-    case TTagWriterKind::FLAC:
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
         return false;
+    case TTagWriterKind::FLAC:
+        file.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
     case TTagWriterKind::APE:
         file.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile, ApeCacheName(AID3v2CacheFile),
                                            ACopyOriginalTags);
