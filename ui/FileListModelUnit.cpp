@@ -2,6 +2,8 @@
 
 #include "app/OSKClassHelperUnit.h"
 #include "engine/AudioLibraryUnit.h"
+#include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/OSKAbstractFileUnit.h"
 #include "ui/UIHelpersUnit.h"
 
 #include <QFileInfo>
@@ -198,6 +200,48 @@ QStringList TFileListModel::Paths() const
     return paths;
 }
 
+namespace {
+
+// The tag texts and, where the tag library reads the format's stream, its properties.
+bool ReadTagsAndStream(TFileListRow& ARow)
+{
+    try {
+        TOSKAudioFile audioFile;
+        if (!audioFile.LoadFromFile(ARow.Path))
+            return false;
+        ARow.Artist = audioFile.Artist();
+        ARow.Title = audioFile.Title();
+        ARow.Album = audioFile.Album();
+        const TOSKAbstractFile* stream = audioFile.ActiveFileClass();
+        if (!stream || stream->Duration() == 0)
+            return false;
+        ARow.Duration = static_cast<int>(stream->Duration());
+        ARow.Bitrate = static_cast<int>(stream->Bitrate());
+        return true;
+    } catch (const std::exception&) {
+        return false; // a file that cannot be read still gets its row
+    }
+}
+
+// Duration and the mean bit rate from the decoder's view of the stream, for the formats whose
+// stream headers the tag library does not read.
+void ReadStreamByDecoding(TFileListRow& ARow)
+{
+    TAudioLibrary library;
+    library.Init(-1, 44100, 0, nullptr);
+    const HSTREAM stream = library.StreamCreateFile(false, ARow.Path, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
+    if (stream == 0)
+        return;
+    const double seconds = library.ChannelBytes2Seconds(stream, library.ChannelGetLength(stream, BASS_POS_BYTE));
+    library.StreamFree(stream);
+    if (seconds > 0) {
+        ARow.Duration = static_cast<int>(std::lround(seconds));
+        ARow.Bitrate = static_cast<int>(std::lround(ARow.Size * 8.0 / seconds / 1000.0));
+    }
+}
+
+} // namespace
+
 TFileListRow TFileListModel::ReadRow(const QString& APath)
 {
     TFileListRow row;
@@ -205,17 +249,7 @@ TFileListRow TFileListModel::ReadRow(const QString& APath)
     const QFileInfo info(APath);
     row.Size = info.exists() ? info.size() : 0;
     row.Format = FormatTextOf(APath);
-    // Duration and the mean bit rate from the decoder's view of the stream.
-    TAudioLibrary library;
-    library.Init(-1, 44100, 0, nullptr);
-    const HSTREAM stream = library.StreamCreateFile(false, APath, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
-    if (stream == 0)
-        return row;
-    const double seconds = library.ChannelBytes2Seconds(stream, library.ChannelGetLength(stream, BASS_POS_BYTE));
-    library.StreamFree(stream);
-    if (seconds > 0) {
-        row.Duration = static_cast<int>(std::lround(seconds));
-        row.Bitrate = static_cast<int>(std::lround(row.Size * 8.0 / seconds / 1000.0));
-    }
+    if (!ReadTagsAndStream(row))
+        ReadStreamByDecoding(row);
     return row;
 }

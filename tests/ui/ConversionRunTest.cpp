@@ -113,6 +113,10 @@ TEST_F(ConversionRunTest, FLACToMP3IntoAFolderThatMustBeCreated)
         EXPECT_EQ(row.Text, "OK");
         EXPECT_TRUE(row.Filename.startsWith(FOutput + '/')) << row.Filename.toStdString();
     }
+    // The sources' tags travel into the results (read back by mutagen).
+    const auto tags = TestSupport::RunPython("import mutagen,sys\nf=mutagen.File(sys.argv[1])\nprint(f.tags['TPE1'].text[0])",
+                                             {FOutput + "/one.mp3"});
+    EXPECT_EQ(QString::fromUtf8(tags.StandardOutput).trimmed(), "Test Artist") << tags.StandardError.toStdString();
     // After a run the list holds each result with its source as partner.
     ASSERT_EQ(form->FileList().GetCount(), 2);
     EXPECT_EQ(form->FileList().GetFilename(0), FOutput + "/one.mp3");

@@ -74,6 +74,12 @@ TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
     EXPECT_NEAR(row.Bitrate, 128, 16);
     EXPECT_EQ(TFileListModel::CellText(row, TFileListModel::colLength), "00:01");
     EXPECT_EQ(TFileListModel::CellText(row, TFileListModel::colBitrate), QString("%1 kbps").arg(row.Bitrate));
+
+    const TFileListRow& flac = form.FileListModel()->Row(ListedPaths(form).indexOf(folder + "/a.flac"));
+    EXPECT_EQ(flac.Artist, "Test Artist");
+    EXPECT_EQ(flac.Title, "Test Title");
+    EXPECT_EQ(flac.Format, "FLAC");
+    EXPECT_EQ(flac.Duration, 1);
 }
 
 TEST_F(MainFormTest, DroppingAFolderAndAFileFromItListsTheFileTwice)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -55,9 +56,12 @@ private:
     void Tick()
     {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == FLast.data())
+        // A window met before comes back to the front when the one above it closes.
+        if (!window || std::any_of(FHandled.begin(), FHandled.end(), [window](const QPointer<QWidget>& AHandled) {
+                return AHandled.data() == window;
+            }))
             return;
-        FLast = window;
+        FHandled << QPointer<QWidget>(window);
         FSeen << window->metaObject()->className();
         if (FSteps.empty()) {
             // A window the test did not expect: close it, so the test fails instead of hanging.
@@ -79,7 +83,7 @@ private:
 
     QTimer FTimer;
     std::deque<TStep> FSteps;
-    QPointer<QWidget> FLast;
+    QList<QPointer<QWidget>> FHandled;
     QStringList FSeen;
 };
 
