@@ -49,6 +49,8 @@ void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADesti
     source->LoadFromFile(ASource, false);
     if (!TOSKClassHelper::IsMPEGFile(ASource))
         source->RemapTagContentsToID3v2();
+    else
+        source->MergeTrailingTagsIntoHub(); // tags kept only at the file's end would be lost
     if (TOSKClassHelper::IsFLACFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();
