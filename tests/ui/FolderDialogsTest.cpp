@@ -78,16 +78,11 @@ TEST_F(FolderDialogsTest, AddFoldersScansTheCheckedFoldersForTheCheckedTypes)
     TModalDriver driver;
     QString error;
     driver.Then([&](QWidget* AWindow) {
-            // OK without a folder: an error, and the dialog stays.
-            AWindow->findChild<QPushButton*>("OKButton")->click();
-        })
-        .Then([&](QWidget* AWindow) {
-            error = qobject_cast<QMessageBox*>(AWindow)->text();
-            TModalDriver::Answer(AWindow, QMessageBox::Ok);
-        })
-        .Then([&](QWidget* AWindow) {
             auto* dialog = qobject_cast<TAddFolderForm*>(AWindow);
             ASSERT_NE(dialog, nullptr);
+            // OK without a folder: an error (answered by the next step), and the dialog stays.
+            dialog->findChild<QPushButton*>("OKButton")->click();
+            EXPECT_TRUE(dialog->isVisible());
             QListWidget* types = dialog->FileTypesList();
             ASSERT_EQ(types->count(), 10);
             EXPECT_EQ(types->item(0)->text(), "MPEG Audio (*.mp3, *.mp2)");
@@ -97,6 +92,10 @@ TEST_F(FolderDialogsTest, AddFoldersScansTheCheckedFoldersForTheCheckedTypes)
             dialog->FolderModel()->SetState(root, Qt::Checked);
             dialog->FolderModel()->SetState(root + "/rock", Qt::Unchecked);
             dialog->findChild<QPushButton*>("OKButton")->click();
+        })
+        .Then([&](QWidget* AWindow) {
+            error = qobject_cast<QMessageBox*>(AWindow)->text();
+            TModalDriver::Answer(AWindow, QMessageBox::Ok);
         });
     form.AddDirectoryActionExecute();
     EXPECT_TRUE(driver.Done());
