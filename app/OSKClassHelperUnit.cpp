@@ -59,6 +59,17 @@ QDateTime ToDosResolution(const QDateTime& ADateTime)
     return QDateTime(local.date(), QTime(time.hour(), time.minute(), time.second() & ~1));
 }
 
+// ABase with APart added as "<prefix>APart<suffix>", unless APart is empty or already in ABase.
+QString AppendTitlePart(const QString& ABase, const QString& APart, const QString& APrefix, const QString& ASuffix)
+{
+    const QString part = APart.trimmed();
+    if (part.isEmpty() || ABase.contains(part, Qt::CaseInsensitive))
+        return ABase;
+    if (ABase.isEmpty())
+        return part;
+    return ABase + APrefix + part + ASuffix;
+}
+
 } // namespace
 
 QString TOSKClassHelper::UpperExtension(const QString& AFilename)
@@ -117,6 +128,17 @@ QString TOSKClassHelper::FixSize(bool ADecimals, qint64 ASize)
     if (ASize / 1024 / 1024 < 1025)
         return FormatSize(ADecimals, ASize / mebibyte, "MB");
     return FormatSize(ADecimals, ASize / mebibyte / 1024.0, "GB");
+}
+
+QString TOSKClassHelper::ComposeTitle(const QString& ATitle, const QString& ASubtitle, const QString& ARemix)
+{
+    const QString withSubtitle = AppendTitlePart(ATitle.trimmed(), ASubtitle, " - ", QString());
+    return AppendTitlePart(withSubtitle, ARemix, " (", ")");
+}
+
+QString TOSKClassHelper::ComposeAlbum(const QString& AAlbum, const QString& AAlbumSubtitle)
+{
+    return AppendTitlePart(AAlbum.trimmed(), AAlbumSubtitle, " - ", QString());
 }
 
 QString TOSKClassHelper::GetNewGUID()

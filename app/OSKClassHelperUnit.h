@@ -43,6 +43,12 @@ public:
     static QString GetShortFilename(const QString& AFilename);
     static QString FormatTime(bool AIncludeHours, qint64 ASeconds);
     static QString FixSize(bool ADecimals, qint64 ASize);
+    // A title as lists show it: "Title - Subtitle (Remix)". A part that is empty, or that the
+    // title already contains, is left out, so a title tagged "Song (Club Mix)" with the remix
+    // "Club Mix" is not doubled.
+    static QString ComposeTitle(const QString& ATitle, const QString& ASubtitle, const QString& ARemix);
+    // An album as lists show it: "Album - Album subtitle", by the same rules.
+    static QString ComposeAlbum(const QString& AAlbum, const QString& AAlbumSubtitle);
     static QString GetNewGUID();
     static QString MyMusicPath();
 

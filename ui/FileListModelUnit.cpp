@@ -210,8 +210,11 @@ bool ReadTagsAndStream(TFileListRow& ARow)
         if (!audioFile.LoadFromFile(ARow.Path))
             return false;
         ARow.Artist = audioFile.Artist();
-        ARow.Title = audioFile.Title();
-        ARow.Album = audioFile.Album();
+        ARow.Title = TOSKClassHelper::ComposeTitle(audioFile.Title(),
+                                                   audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetSubtitle),
+                                                   audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetRemix));
+        ARow.Album = TOSKClassHelper::ComposeAlbum(
+            audioFile.Album(), audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetAlbumSubtitle));
         const TOSKAbstractFile* stream = audioFile.ActiveFileClass();
         if (!stream || stream->Duration() == 0)
             return false;

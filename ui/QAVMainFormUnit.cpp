@@ -20,6 +20,7 @@
 #include "ui/MPCSettingsFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
+#include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 #include "ui/UIHelpersUnit.h"
@@ -139,6 +140,7 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
     FNoFilesCaption = MiscString(11, "No files in the list");
     FNoFilesDesc = MiscString(12, "Drag audio files or folders here, or use Add Files... or Add Folders... to add them.");
     FFileListView->SetEmptyTexts(FNoFilesCaption, FNoFilesDesc);
+    FTaskbarProgress = new TTaskbarProgress(this);
 
     LoadSettings();
     LoadColumnLayout();
@@ -737,8 +739,10 @@ void TQAVMainForm::StartConversion()
     QApplication::restoreOverrideCursor();
     FProgressForm = nullptr;
     progress->deleteLater();
-    if (FAborted)
+    if (FAborted) {
+        FTaskbarProgress->Hide();
         return;
+    }
 
     if (Reg() && Reg()->GetBoolean("DeleteSourceFiles"))
         DeleteConvertedSources();
@@ -763,6 +767,7 @@ void TQAVMainForm::ShowProgress()
         form->ProgressBar2->setValue(thread.Percent());
         form->SetCurrentFile(source);
         form->Label4->setText(UIHelpers::Format(MiscString(5, "%s of %s"), {thread.CurrentPosition(), thread.Length()}));
+        FTaskbarProgress->SetProgress(true, current + 1, FTotalFiles);
         break;
     case TEncoderOperation::eoNormalizing:
         form->ProgressBar1->setValue(form->ProgressBar1->maximum());
@@ -823,6 +828,7 @@ void TQAVMainForm::MinimizeActionExecute()
 
 void TQAVMainForm::OnEncodeThreadDone()
 {
+    FTaskbarProgress->Hide();
     TEncodeWaitThread* thread = FEncodeThread.get();
     if (!thread || FAborted)
         return;

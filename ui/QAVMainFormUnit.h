@@ -18,6 +18,7 @@ class QPushButton;
 class TEncodeWaitThread;
 class TFileListModel;
 class TFileListView;
+class TTaskbarProgress;
 class TTranscodeProgressForm;
 
 // The main window: the list of source files with their details, the output format with its
@@ -55,6 +56,7 @@ public:
     TEncoderMode ActiveMode() const;
     TFileListModel* FileListModel() const { return FModel; }
     TFileListView* FileListView() const { return FFileListView; }
+    TTaskbarProgress* TaskbarProgress() const { return FTaskbarProgress; }
     const TToolFileList& FileList() const { return FFileList; }
     const TEncoderErrorList& ErrorFileList() const { return FErrorFileList; }
     const TPreConvertList& SkippedList() const { return FSkippedList; }
@@ -108,6 +110,7 @@ private:
     QString FNoFilesDesc;
     QString FRunTempFolder;
     bool FUpdateCheckDone = false;
+    TTaskbarProgress* FTaskbarProgress = nullptr;
 
     // Actions and controls.
     QAction* FAddDirectoryAction = nullptr;

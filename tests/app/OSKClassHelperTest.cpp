@@ -64,6 +64,25 @@ TEST(OSKClassHelper, TextFormatting)
     EXPECT_NE(guid, TOSKClassHelper::GetNewGUID());
 }
 
+TEST(OSKClassHelper, TitleAndAlbumComposition)
+{
+    struct Case { const char* title; const char* subtitle; const char* remix; const char* shown; };
+    const Case cases[] = {
+        {"Song", "", "", "Song"},
+        {"Song", "Live", "", "Song - Live"},
+        {"Song", "", "Club Mix", "Song (Club Mix)"},
+        {"Song", "Live", "Club Mix", "Song - Live (Club Mix)"},
+        {"Song (Club Mix)", "", "club mix", "Song (Club Mix)"},
+        {"", "Live", "Club Mix", "Live (Club Mix)"},
+        {"  Song ", " ", "", "Song"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TOSKClassHelper::ComposeTitle(c.title, c.subtitle, c.remix), c.shown) << c.title;
+    EXPECT_EQ(TOSKClassHelper::ComposeAlbum("Album", "Disc Two"), "Album - Disc Two");
+    EXPECT_EQ(TOSKClassHelper::ComposeAlbum("Album: Disc Two", "disc two"), "Album: Disc Two");
+    EXPECT_EQ(TOSKClassHelper::ComposeAlbum("", ""), "");
+}
+
 TEST(OSKClassHelper, UniqueFilenames)
 {
     QTemporaryDir folder;

@@ -3,6 +3,7 @@
 #include "UITestEnvironment.h"
 
 #include "ui/QAVMainFormUnit.h"
+#include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -305,6 +309,10 @@ TEST_F(ConversionRunTest, ARunOfOneFileCountsFileOneOfOne)
 {
     ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/one.wav"));
     auto form = CreateForm("FLAC", true, {FSource + "/one.wav"});
+    std::vector<std::tuple<bool, int, int>> taskbar;
+    TTaskbarProgress* button = form->TaskbarProgress();
+    QObject::connect(button, &TTaskbarProgress::Changed,
+                     [&] { taskbar.emplace_back(button->Shown(), button->Position(), button->Maximum()); });
     QString counter;
     QString current;
     int overall = -1;
@@ -329,6 +337,9 @@ TEST_F(ConversionRunTest, ARunOfOneFileCountsFileOneOfOne)
     EXPECT_EQ(current, FSource + "/one.wav");
     EXPECT_EQ(overall, 0);
     EXPECT_EQ(overallMaximum, 1);
+    // The task bar button showed file 1 of 1 and was hidden when the run ended.
+    using TState = std::tuple<bool, int, int>;
+    EXPECT_EQ(taskbar, (std::vector<TState>{TState{true, 1, 1}, TState{false, 0, 0}}));
     EXPECT_EQ(UIFixtures::ProbeCodec(FSource + "/one.flac"), "flac");
 }
 

@@ -82,6 +82,29 @@ TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
     EXPECT_EQ(flac.Duration, 1);
 }
 
+TEST_F(MainFormTest, RowsComposeTitleWithSubtitleAndRemixAndAlbumWithItsSubtitle)
+{
+    const QString path = Folder("tagged") + "/song.mp3";
+    ASSERT_TRUE(UIFixtures::MakeMP3(path));
+    const auto tagged = TestSupport::RunPython(
+        "import sys\n"
+        "from mutagen.id3 import ID3, TIT2, TIT3, TPE4, TALB, TSST\n"
+        "tags = ID3()\n"
+        "for frame in (TIT2(text='Song'), TIT3(text='Live'), TPE4(text='Club Mix'), TALB(text='Album'),\n"
+        "              TSST(text='Disc Two')):\n"
+        "    tags.add(frame)\n"
+        "tags.save(sys.argv[1])\n",
+        {path});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+
+    TQAVMainForm form;
+    form.AddPaths({path});
+    ASSERT_EQ(ListedPaths(form), QStringList({path}));
+    const TFileListRow& row = form.FileListModel()->Row(0);
+    EXPECT_EQ(row.Title, "Song - Live (Club Mix)");
+    EXPECT_EQ(row.Album, "Album - Disc Two");
+}
+
 TEST_F(MainFormTest, DroppingAFolderAndAFileFromItListsTheFileTwice)
 {
     const QString folder = MakeMusicFolder();
