@@ -2,6 +2,8 @@
 #include "UIFixtures.h"
 #include "UITestEnvironment.h"
 
+#include "ui/FileListViewUnit.h"
+#include "ui/FileListModelUnit.h"
 #include "ui/QAVMainFormUnit.h"
 #include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
@@ -9,13 +11,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <tuple>
 #include <vector>
@@ -125,6 +131,59 @@ TEST_F(ConversionRunTest, FLACToMP3IntoAFolderThatMustBeCreated)
     ASSERT_EQ(form->FileList().GetCount(), 2);
     EXPECT_EQ(form->FileList().GetFilename(0), FOutput + "/one.mp3");
     EXPECT_EQ(form->FileList().GetOldFilename(0), FSource + "/one.flac");
+}
+
+// What a person does on the desktop: drop a folder of FLAC and MP3 files, pick MP3, convert; every
+// result carries its source's tags and front cover (read back by mutagen).
+TEST_F(ConversionRunTest, ADroppedFolderOfFLACAndMP3BecomesMP3sWithTagsAndPictures)
+{
+    const QString cover = Home() + "/cover.png";
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(cover, "PNG"));
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/one.flac", "FLAC Artist", "FLAC Title"));
+    ASSERT_EQ(TestSupport::Run("metaflac", {"--import-picture-from=3|image/png|Cover||" + cover, FSource + "/one.flac"}).ExitCode, 0);
+    ASSERT_TRUE(UIFixtures::MakeMP3(FSource + "/sub/two.mp3", 320));
+    const auto tagged = TestSupport::RunPython(
+        "import sys\n"
+        "from mutagen.id3 import ID3, TPE1, TIT2, APIC\n"
+        "tags = ID3()\n"
+        "tags.add(TPE1(text='MP3 Artist'))\n"
+        "tags.add(TIT2(text='MP3 Title'))\n"
+        "tags.add(APIC(mime='image/png', type=3, desc='Cover', data=open(sys.argv[2], 'rb').read()))\n"
+        "tags.save(sys.argv[1])\n",
+        {FSource + "/sub/two.mp3", cover});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+
+    auto form = CreateForm("MP3", false, {});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(FSource)});
+    QWidget* list = form->FileListView()->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &drop);
+    ASSERT_EQ(form->FileListModel()->rowCount(), 2);
+
+    TResults results;
+    TModalDriver driver;
+    driver.Then(Answer(QMessageBox::Yes)).Then(LeaveOpen()).Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "TTranscodeProgressForm", "TTranscodeSummaryForm"}));
+    EXPECT_EQ(results.Label, "2 files were converted successfully.");
+
+    const QString check = "import sys\n"
+                          "from mutagen.mp3 import MP3\n"
+                          "f = MP3(sys.argv[1])\n"
+                          "pictures = f.tags.getall('APIC')\n"
+                          "same = len(pictures) == 1 and pictures[0].data == open(sys.argv[2], 'rb').read()\n"
+                          "print(f.tags['TPE1'].text[0], '|', f.tags['TIT2'].text[0], '|', int(pictures[0].type) if same else 'no cover')\n";
+    const std::pair<const char*, const char*> expected[] = {{"one.mp3", "FLAC Artist | FLAC Title | 3"},
+                                                            {"two.mp3", "MP3 Artist | MP3 Title | 3"}};
+    for (const auto& [name, tags] : expected) {
+        const auto read = TestSupport::RunPython(check, {FOutput + '/' + name, cover});
+        EXPECT_EQ(QString::fromUtf8(read.StandardOutput).trimmed().toStdString(), tags) << name << read.StandardError.toStdString();
+    }
 }
 
 TEST_F(ConversionRunTest, AnsweringNoToTheFolderQuestionChangesNothing)
