@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-build bench clean
+.PHONY: deps build run install test test-build bench clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,12 @@ build: deps $(BUILD_DIR)/build.ninja
 
 run: build
 	$(BUILD_DIR)/telvane-audio-converter
+
+# Puts the program into the desktop's menu: by default for this user (~/.local), or for everyone
+# with PREFIX=/usr/local (as root).
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Tests build separately with AddressSanitizer and UndefinedBehaviorSanitizer.
 $(TEST_BUILD_DIR)/build.ninja:

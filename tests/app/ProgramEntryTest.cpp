@@ -67,4 +67,31 @@ TEST_F(ProgramEntry, WithoutADisplayTheWindowPathExplainsAndFails)
     EXPECT_TRUE(errors.contains("needs a graphical display")) << errors.constData();
 }
 
+// The installed program: the desktop entry passes the desktop's own checker and names the program
+// by its full path, and the program started through bin/ finds its Encoders folder (an M4A
+// conversion needs our own AAC encoder, which is nowhere else).
+TEST_F(ProgramEntry, InstalledProgramStartsFromItsDesktopEntryAndFindsItsFolders)
+{
+    if (!QFileInfo(BuildDir() + "/Encoders/faac").isExecutable())
+        GTEST_SKIP() << "the AAC encoder is not built";
+    const QString prefix = Home() + "/prefix";
+    const ProgramOutput installed = TestSupport::Run("cmake", {"--install", BuildDir(), "--prefix", prefix});
+    ASSERT_EQ(installed.ExitCode, 0) << installed.StandardError.constData();
+    const QString entry = prefix + "/share/applications/telvane-audio-converter.desktop";
+    const ProgramOutput validated = TestSupport::Run("desktop-file-validate", {entry});
+    EXPECT_EQ(validated.ExitCode, 0);
+    EXPECT_EQ(validated.StandardOutput + validated.StandardError, QByteArray());
+    const QString program = prefix + "/lib/telvane-audio-converter/telvane-audio-converter";
+    EXPECT_TRUE(ReadFile(entry).contains(("\nExec=\"" + program + "\" %F\n").toUtf8())) << ReadFile(entry).constData();
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(prefix + "/lib/telvane-audio-converter/Languages/native.xml"));
+
+    const QString wave = Home() + "/tone.wav";
+    ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", wave}).ExitCode, 0);
+    const ProgramOutput converted =
+        TestSupport::Run(prefix + "/bin/telvane-audio-converter", {"-convert", "--format", "m4a", "--same-folder", wave});
+    EXPECT_EQ(converted.ExitCode, 0) << converted.StandardOutput.constData() << converted.StandardError.constData();
+    EXPECT_TRUE(QFileInfo::exists(Home() + "/tone.m4a"));
+}
+
 } // namespace
