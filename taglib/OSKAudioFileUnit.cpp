@@ -932,6 +932,22 @@ void TOSKAudioFile::MergeTrailingTagsIntoHub()
     RelinkID3v2();
 }
 
+void TOSKAudioFile::MergePlainCommentIntoHub()
+{
+    TOSKAudioFileAbstractPropertyGetter& hub = *FID3v2Tag->PropertyGetter();
+    if (!hub.GetComment().trimmed().isEmpty())
+        return;
+    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
+    for (int index = 0; index < iterator->COMMCount(); ++index) {
+        const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
+        if (comment->IsNative() && comment->Description().isEmpty() && !comment->Content().trimmed().isEmpty()) {
+            Hub().SetComment(comment->Content().trimmed());
+            RelinkID3v2();
+            return;
+        }
+    }
+}
+
 void TOSKAudioFile::AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile)
 {
     if (APictureFile.isEmpty())

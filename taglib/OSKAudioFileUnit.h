@@ -175,6 +175,10 @@ public:
     // comment, genre, lyrics, track, year) into the hub where the hub has nothing, so that a
     // conversion, which carries the hub, does not lose it.
     void MergeTrailingTagsIntoHub();
+    // Other taggers keep an MP3's comment in a comment frame without a description, which the
+    // hub's comment property does not read; when the hub has no comment, that one becomes it, so
+    // that results in other formats keep it.
+    void MergePlainCommentIntoHub();
     // The APEv2 images into attached pictures, and the APEv2 ratings the hub lacks into
     // popularimeters. (The Vorbis, ASF and MP4 remaps join these with their containers.)
     void RemapAPEPicturesToID3v2();

@@ -51,6 +51,8 @@ void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADesti
         source->RemapTagContentsToID3v2();
     else
         source->MergeTrailingTagsIntoHub(); // tags kept only at the file's end would be lost
+    if (TOSKClassHelper::IsMPEGFile(ASource) && !TOSKClassHelper::IsMPEGFile(ADestination))
+        source->MergePlainCommentIntoHub(); // an MPEG result keeps the comment frame itself
     if (TOSKClassHelper::IsFLACFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();

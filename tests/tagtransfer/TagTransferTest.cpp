@@ -74,7 +74,8 @@ TEST_F(TagTransferTest, AConversionCarriesEveryValueTheResultFormatHolds)
         "USLT=Rich lyrics", "POPM:Default=204", "APIC:Cover=" + cover};
     const QStringList apeExpected = {
         "Title=Rich Title", "Artist=Rich Artist", "Album=Rich Album", "Track=3/12", "K2_CD=1/2",
-        "Year=2004-07-21", "Genre=Jazz", "Composer=Rich Composer", "Musicbrainz_Albumid=album-id-1",
+        "Year=2004-07-21", "Genre=Jazz", "Composer=Rich Composer", "Comment=Rich comment",
+        "Musicbrainz_Albumid=album-id-1",
         "K2_Lyrics=Rich lyrics", "K2_Rating=Default=204", "Cover Art (Front)=" + cover};
     for (const QString format : {"mp3", "mpc", "wv", "aac"}) {
         SCOPED_TRACE(format.toStdString());
