@@ -1,7 +1,6 @@
 #include "taglib/containers/OSKAudioFileMonkeyFileUnit.h"
 
 #include "analyser/ByteReaderUnit.h"
-#include "analyser/RoundingUnit.h"
 
 #include <QIODevice>
 
@@ -48,37 +47,10 @@ QString CompressionName(int ALevel)
 
 } // namespace
 
-void TOSKAudioFileMonkeyFile::ResetOwnFields()
-{
-    FValid = false;
-    FVersion = 0;
-    FVersionStr.clear();
-    FChannels = 0;
-    FSampleRate = 0;
-    FBits = 0;
-    FPeakLevel = 0;
-    FPeakLevelRatio = 0.0;
-    FTotalSamples = 0;
-    FBitrate = 0.0;
-    FDuration = 0.0;
-    FCompressionMode = 0;
-    FCompressionModeStr.clear();
-    FFormatFlags = 0;
-    FHasPeakLevel = false;
-    FHasSeekElements = false;
-    FWavNotStored = false;
-    FFileSize = 0;
-}
-
 void TOSKAudioFileMonkeyFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
-    TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
-    ClearProperties();
-    ResetOwnFields();
-    TOSKAbstractFile::FExists = false;
-    if (!AStream)
+    if (!StartLoad(AStream, AFilename, AOffset))
         return;
-    FFileSize = StreamSize32(AStream);
 
     TByteReader start(ReadUpToAt(AStream, AOffset, 6));
     const QByteArray identifier = start.Bytes(4);
@@ -156,19 +128,6 @@ void TOSKAudioFileMonkeyFile::Finish()
     FValid = FBits > 0 && FSampleRate > 0 && FTotalSamples > 0 && FChannels > 0;
 
     TOSKAbstractFile::FVersion = QStringLiteral("Monkey Audio (v. %1)").arg(FVersionStr);
-    TOSKAbstractFile::FChannels = static_cast<uint8_t>(FChannels);
-    TOSKAbstractFile::FBitsPerSample = static_cast<uint32_t>(std::max(FBits, 0));
-    TOSKAbstractFile::FFileSize = FFileSize;
-    TOSKAbstractFile::FDuration = RoundToUnsigned(FDuration);
-    TOSKAbstractFile::FSampleRate = static_cast<uint32_t>(std::max(FSampleRate, 0));
+    CopySharedValuesToBase();
     TOSKAbstractFile::FProfileName = FCompressionModeStr;
-}
-
-void TOSKAudioFileMonkeyFile::RecalcualteBitrate(uint32_t AID3v2Size, uint32_t AAPE2Size, uint32_t AID3v1Size)
-{
-    if (FDuration > 0) {
-        const double audioSize = static_cast<double>(FFileSize) - AID3v2Size - AAPE2Size - AID3v1Size;
-        FBitrate = audioSize * 8.0 / FDuration / 1000.0;
-    }
-    TOSKAbstractFile::FBitrate = RoundToUnsigned(FBitrate);
 }

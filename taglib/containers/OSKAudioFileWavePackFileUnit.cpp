@@ -21,37 +21,15 @@ constexpr uint32_t FlagHybrid = 1u << 3;
 
 void TOSKAudioFileWavePackFile::ResetOwnFields()
 {
-    FValid = false;
-    FVersion = 0;
-    FVersionStr.clear();
-    FChannels = 0;
-    FSampleRate = 0;
-    FBits = 0;
-    FPeakLevel = 0;
-    FPeakLevelRatio = 0.0;
-    FTotalSamples = 0;
-    FBitrate = 0.0;
-    FDuration = 0.0;
-    FCompressionMode = 0;
-    FCompressionModeStr.clear();
-    FFormatFlags = 0;
-    FHasPeakLevel = false;
-    FHasSeekElements = false;
-    FWavNotStored = false;
-    FFileSize = 0;
+    TOSKWideStreamPropertiesFile::ResetOwnFields();
     FFormatTag = 0;
     FAverageBytesPerSecond = 0;
 }
 
 void TOSKAudioFileWavePackFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
 {
-    TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
-    ClearProperties();
-    ResetOwnFields();
-    TOSKAbstractFile::FExists = false;
-    if (!AStream)
+    if (!StartLoad(AStream, AFilename, AOffset))
         return;
-    FFileSize = StreamSize32(AStream);
     WalkWavChunks(AStream, AOffset);
     TOSKAbstractFile::FExists = FValid;
     if (FValid)
@@ -162,20 +140,7 @@ void TOSKAudioFileWavePackFile::ReadBlockHeader(QIODevice* AStream, int64_t AOff
 void TOSKAudioFileWavePackFile::Finish()
 {
     TOSKAbstractFile::FVersion = QString::asprintf("WavePack (v. %d)", 4);
-    TOSKAbstractFile::FChannels = static_cast<uint8_t>(FChannels);
-    TOSKAbstractFile::FBitsPerSample = static_cast<uint32_t>(std::max(FBits, 0));
-    TOSKAbstractFile::FFileSize = FFileSize;
-    TOSKAbstractFile::FDuration = RoundToUnsigned(FDuration);
-    TOSKAbstractFile::FSampleRate = static_cast<uint32_t>(std::max(FSampleRate, 0));
+    CopySharedValuesToBase();
     TOSKAbstractFile::FProfileName = QString::number(FVersion);
-    TOSKAbstractFile::FBitrate = RoundToUnsigned(FBitrate);
-}
-
-void TOSKAudioFileWavePackFile::RecalcualteBitrate(uint32_t AID3v2Size, uint32_t AAPE2Size, uint32_t AID3v1Size)
-{
-    if (FDuration > 0) {
-        const double audioSize = static_cast<double>(FFileSize) - AID3v2Size - AAPE2Size - AID3v1Size;
-        FBitrate = audioSize * 8.0 / FDuration / 1000.0;
-    }
     TOSKAbstractFile::FBitrate = RoundToUnsigned(FBitrate);
 }
