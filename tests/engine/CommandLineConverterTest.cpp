@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace EngineFixtures;
 
@@ -124,6 +125,43 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(output.contains("cancelled")) << output.toStdString();
     EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
+}
+
+// A disc that fills up during a conversion: every file fails with its own error, its source is kept
+// although sources are to be deleted, and no partial result reaches the output folder.
+TEST(CommandLineConverter, AFullDiscFailsTheFileAndKeepsItsSource)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    const QString source = root.filePath("in/long.wav");
+    ASSERT_TRUE(MakeSource(source, 4.0));
+    const QByteArray original = TestSupport::ReadFile(source);
+    for (const QString format : {"wav", "flac", "mp3"}) {
+        SCOPED_TRACE(format.toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", root.filePath("home"));
+        environment.insert("XDG_DATA_HOME", root.filePath("home/data"));
+        environment.insert("XDG_CONFIG_HOME", root.filePath("home/config"));
+        process.setProcessEnvironment(environment);
+        // No file may grow beyond 64 KiB: writes past that fail as they would on a full disc.
+        process.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &size);
+        });
+        process.start(program, {"-convert", "--format", format, "--delete-sources", "--output-folder",
+                                root.filePath("out"), source});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("0 converted, 1 failed")) << output.toStdString();
+        EXPECT_EQ(TestSupport::ReadFile(source), original);
+        EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty()) << FilesIn(root.filePath("out")).join(' ').toStdString();
+    }
 }
 
 } // namespace
