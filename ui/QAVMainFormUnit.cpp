@@ -686,8 +686,13 @@ bool TQAVMainForm::EnsureOutputFolder(QString& AFolder)
         return true;
     if (!AskYesNo(this, MiscString(14, "The output folder does not exist. Do you want to create it?")))
         return false;
-    QDir().mkpath(AFolder);
-    return QDir(AFolder).exists();
+    if (QDir().mkpath(AFolder) && QDir(AFolder).exists())
+        return true;
+    // Not a silent stop: the user asked for a conversion and must learn why none starts.
+    QMessageBox::critical(this, QApplication::applicationName(),
+                          UIHelpers::Format(MiscString(71, "The output folder %s could not be created."),
+                                            {QDir::toNativeSeparators(AFolder)}));
+    return false;
 }
 
 TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const

@@ -197,6 +197,25 @@ TEST_F(ConversionRunTest, AnsweringNoToTheFolderQuestionChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(FOutput));
 }
 
+TEST_F(ConversionRunTest, AnOutputFolderThatCannotBeCreatedIsReportedAndNothingRuns)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/one.flac"));
+    ASSERT_TRUE(TestSupport::WriteFile(Home() + "/plain-file", "a file where a folder should be"));
+    FOutput = Home() + "/plain-file/output";
+    auto form = CreateForm("MP3", false, {FSource + "/one.flac"});
+    QString error;
+    TModalDriver driver;
+    driver.Then(Answer(QMessageBox::Yes)).Then([&](QWidget* AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(AWindow))
+            error = box->text();
+        TModalDriver::Answer(AWindow, QMessageBox::Ok);
+    });
+    form->ConvertActionExecute();
+    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "QMessageBox"}));
+    EXPECT_EQ(error, "The output folder " + FOutput + "/ could not be created.");
+    EXPECT_FALSE(QFileInfo::exists(FOutput));
+}
+
 TEST_F(ConversionRunTest, AnEmptyListIsAnError)
 {
     auto form = CreateForm("MP3", true, {});
