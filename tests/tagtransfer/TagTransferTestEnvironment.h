@@ -1,45 +1,37 @@
 #pragma once
 
-// Every tag-transfer test runs in a home of its own: HOME, the XDG folders and the temporary
-// folder point into a fresh folder, and the journal is open in the logs folder there. The
+// Every tag-transfer test runs in a home of its own (see PrivateHomeEnvironment; here the
+// temporary folder lies there too), and the journal is open in the logs folder there. The
 // fixtures (a short tone as WAV and MP3, a rich ID3v2.4 tag written by mutagen) are made by the
 // test itself.
 
-#include "app/ACGlobalUnit.h"
 #include "app/JournalUnit.h"
-#include "support/TestSupport.h"
+#include "support/PrivateHomeEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-class TagTransferTest : public ::testing::Test
+class TagTransferTest : public PrivateHomeEnvironment
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FHome.isValid());
-        qputenv("HOME", FHome.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (FHome.path() + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/.config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (FHome.path() + "/.cache").toUtf8());
-        qputenv("TMPDIR", (FHome.path() + "/tmp").toUtf8());
-        QDir().mkpath(FHome.path() + "/tmp");
-        QDir().mkpath(FHome.path() + "/work");
-        TACGlobal::SetProgramFolder(TestSupport::BuildDir());
+        ASSERT_NO_FATAL_FAILURE(PrivateHomeEnvironment::SetUp());
+        UsePrivateTempFolder();
+        QDir().mkpath(Home() + "/work");
         OpenJournal(TACGlobal::GetLogsFolder());
     }
     void TearDown() override
     {
         CloseJournal();
-        TACGlobal::SetProgramFolder(QString());
+        PrivateHomeEnvironment::TearDown();
     }
 
-    QString Work(const QString& AName) const { return FHome.path() + "/work/" + AName; }
-    QString TempFolder() const { return FHome.path() + "/tmp"; }
+    QString Work(const QString& AName) const { return Home() + "/work/" + AName; }
+    QString TempFolder() const { return Home() + "/tmp"; }
 
     QString JournalText() const
     {
@@ -109,7 +101,4 @@ protected:
         TestSupport::WriteFile(path, CoverPNG());
         return path;
     }
-
-private:
-    QTemporaryDir FHome;
 };

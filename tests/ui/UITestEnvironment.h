@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/ACGlobalUnit.h"
 #include "app/ACRegistryUnit.h"
-#include "support/TestSupport.h"
+#include "support/PrivateHomeEnvironment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,32 +86,23 @@ private:
     QStringList FSeen;
 };
 
-// Every window test runs in a home folder of its own (HOME, the XDG folders and the temporary
-// folder point into a fresh folder) with the application object loaded from the build folder.
-class UITestEnvironment : public ::testing::Test
+// Every window test runs in a home folder of its own (see PrivateHomeEnvironment; here the
+// temporary folder and the music folder lie there too) with the application object loaded from
+// the build folder.
+class UITestEnvironment : public PrivateHomeEnvironment
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FHome.isValid());
-        qputenv("HOME", FHome.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (FHome.path() + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/.config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (FHome.path() + "/.cache").toUtf8());
-        qputenv("XDG_DATA_DIRS", (FHome.path() + "/shared").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", (FHome.path() + "/etc-xdg").toUtf8());
-        qputenv("XDG_MUSIC_DIR", (FHome.path() + "/Music").toUtf8());
-        qputenv("TMPDIR", (FHome.path() + "/tmp").toUtf8());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (FHome.path() + "/no-bus").toUtf8());
-        QDir().mkpath(FHome.path() + "/tmp");
-        TACGlobal::SetProgramFolder(TestSupport::BuildDir());
+        ASSERT_NO_FATAL_FAILURE(PrivateHomeEnvironment::SetUp());
+        SetFolderVariable("XDG_MUSIC_DIR", "/Music");
+        UsePrivateTempFolder();
         StartGlobal();
     }
     void TearDown() override
     {
         FGlobal.reset();
-        TACGlobal::SetProgramFolder(QString());
-        qunsetenv("TMPDIR");
+        PrivateHomeEnvironment::TearDown();
     }
 
     // A new application object (the previous one, if any, saves its settings first), as a
@@ -123,16 +113,14 @@ protected:
         FGlobal = std::make_unique<TACGlobal>();
     }
     TACRegistryUnit* Reg() const { return FGlobal->Reg(); }
-    QString Home() const { return FHome.path(); }
     // A folder below the test's home, created.
     QString Folder(const QString& AName) const
     {
-        const QString path = FHome.path() + '/' + AName;
+        const QString path = Home() + '/' + AName;
         QDir().mkpath(path);
         return path;
     }
 
 private:
-    QTemporaryDir FHome;
     std::unique_ptr<TACGlobal> FGlobal;
 };
