@@ -1,9 +1,9 @@
 // The APEv2 tag: reading backwards from the footer, writing with header and footer, items,
 // ratings, pictures, the property getter, interoperability with mutagen and damaged input.
 #include "taglib/OSKAudioFileAPEv2TagUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
 
 #include "support/TestSupport.h"
+#include "TrailingTagTestHelpers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,12 +46,7 @@ QByteArray HandMadeTag(const QList<QByteArray>& AItems, quint32 AVersion, bool A
 // Loads the tag that ends ABytesAfter bytes before the end of AFileBytes.
 std::unique_ptr<TOSKAPEv2Tag> Loaded(const QByteArray& AFileBytes, qint64 ABytesAfter = 0)
 {
-    QByteArray bytes = AFileBytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    auto tag = std::make_unique<TOSKAPEv2Tag>();
-    tag->LoadFromStream(buffer, "x.mpc", -ABytesAfter, soEnd);
-    return tag;
+    return TrailingTagTestHelpers::LoadedFromEnd<TOSKAPEv2Tag>(AFileBytes, "x.mpc", ABytesAfter);
 }
 
 QByteArray FakeJpeg(int ASize = 300)
@@ -388,15 +383,7 @@ TEST(APEv2Tag, AStreamThatCannotBeWrittenRaisesTheLibraryError)
 {
     TOSKAPEv2Tag tag;
     tag.SetContentByKey("Title", "Song");
-    QByteArray bytes;
-    QBuffer readOnly(&bytes);
-    readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(tag.SaveToStream(readOnly), EOSKTagLibraryError);
-
-    QBuffer writable(&bytes);
-    writable.open(QIODevice::WriteOnly);
-    tag.SaveToStream(writable);
-    EXPECT_EQ(bytes, tag.SaveToBytes());
+    TrailingTagTestHelpers::ExpectSaveNeedsAWritableStream(tag);
 }
 
 TEST(APEv2Tag, ATagOfManyItemsLoadsThemAll)

@@ -1,6 +1,8 @@
 #include "taglib/OSKAudioFileID3v1TagUnit.h"
 #include "taglib/genre_class.h"
 
+#include "TrailingTagTestHelpers.h"
+
 #include <QBuffer>
 
 #include <gtest/gtest.h>
@@ -20,12 +22,7 @@ QByteArray Record(const QByteArray& ATitle, const QByteArray& AComment30, quint8
 
 std::unique_ptr<TOSKID3v1Tag> Loaded(const QByteArray& AFileBytes)
 {
-    QByteArray bytes = AFileBytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    auto tag = std::make_unique<TOSKID3v1Tag>();
-    tag->LoadFromStream(buffer, "x.mp3", -128, soEnd);
-    return tag;
+    return TrailingTagTestHelpers::LoadedFromEnd<TOSKID3v1Tag>(AFileBytes, "x.mp3", 128);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 #include "taglib/OSKAudioFileAPEv2TagUnit.h"
 #include "taglib/OSKAudioFileID3v1TagUnit.h"
 #include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
+
+#include "TrailingTagTestHelpers.h"
 
 #include <QBuffer>
 
@@ -34,12 +35,7 @@ QByteArray ID3v1Record()
 
 std::unique_ptr<TOSKLyrics3v2Tag> Loaded(const QByteArray& AFileBytes, qint64 ABytesAfter = 0)
 {
-    QByteArray bytes = AFileBytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    auto tag = std::make_unique<TOSKLyrics3v2Tag>();
-    tag->LoadFromStream(buffer, "x.mp3", -ABytesAfter, soEnd);
-    return tag;
+    return TrailingTagTestHelpers::LoadedFromEnd<TOSKLyrics3v2Tag>(AFileBytes, "x.mp3", ABytesAfter);
 }
 
 const QByteArray Audio(700, '\x33');
@@ -238,13 +234,5 @@ TEST(Lyrics3v2Tag, AStreamThatCannotBeWrittenRaisesTheLibraryError)
 {
     TOSKLyrics3v2Tag tag;
     tag.SetContentByKey("LYR", "Words");
-    QByteArray bytes;
-    QBuffer readOnly(&bytes);
-    readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(tag.SaveToStream(readOnly), EOSKTagLibraryError);
-
-    QBuffer writable(&bytes);
-    writable.open(QIODevice::WriteOnly);
-    tag.SaveToStream(writable);
-    EXPECT_EQ(bytes, tag.SaveToBytes());
+    TrailingTagTestHelpers::ExpectSaveNeedsAWritableStream(tag);
 }
