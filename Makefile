@@ -36,7 +36,7 @@ test: test-build
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks
-	@for b in $(BUILD_DIR)/bench/bench-*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD_DIR)/bench/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)
