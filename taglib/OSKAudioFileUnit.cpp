@@ -17,6 +17,25 @@
 
 namespace {
 
+// A file opened for reading whose size is asked for once. The readers ask for the stream's size
+// many times while a file loads, and each QFile::size() is a system call.
+class TReadOnlyFile : public QFile
+{
+public:
+    using QFile::QFile;
+    bool OpenForReading()
+    {
+        if (!open(QIODevice::ReadOnly))
+            return false;
+        FSize = QFile::size();
+        return true;
+    }
+    qint64 size() const override { return FSize; }
+
+private:
+    qint64 FSize = 0;
+};
+
 struct TExtensionType
 {
     const char* Extension;
@@ -205,8 +224,8 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
-    QFile file(AFilename);
-    if (!file.open(QIODevice::ReadOnly))
+    TReadOnlyFile file(AFilename);
+    if (!file.OpenForReading())
         return false;
     FActiveFileSize = file.size();
     if (SupportsID3v2(FActiveFileType)) {
@@ -302,7 +321,7 @@ void TOSKAudioFile::LoadFLACTags(QIODevice& AStream)
     ReadProperties(*FFLACFile, AStream, leading);
     if (FFLACFile->VorbisCommentsOffset() == -1)
         return;
-    FVorbisTag->LoadFromStream(AStream, FActiveFilename, FFLACFile->VorbisCommentsOffset(), soBeginning);
+    FVorbisTag->LoadFromBlock(AStream, FFLACFile->VorbisCommentsOffset(), FFLACFile->VorbisCommentsLength());
     FFLACFile->SetProfileName(QString::fromLatin1(FVorbisTag->VendorName()));
     FVorbisTag->SetExists(true);
     if (FFLACFile->HasPictures())

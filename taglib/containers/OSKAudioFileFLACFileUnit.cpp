@@ -192,6 +192,7 @@ void TOSKAudioFileFLACFile::LoadFromStream(QIODevice* AStream, const QString& AF
     FRawDataStart = 0;
     FPictureOffsets.clear();
     FVorbisCommentsOffset = -1;
+    FVorbisCommentsLength = 0;
     FPaddingOffset = -1;
     FSamples = 0;
     FHeaderFound = false;
@@ -233,6 +234,7 @@ void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
             break;
         case btVorbisComment:
             FVorbisCommentsOffset = block.BodyPosition;
+            FVorbisCommentsLength = block.Length;
             break;
         case btPadding:
             FPaddingOffset = block.BodyPosition;

@@ -46,6 +46,7 @@ public:
     bool HeaderFound() const { return FHeaderFound; }
     const QList<qint64>& PictureOffsets() const { return FPictureOffsets; }
     qint64 VorbisCommentsOffset() const { return FVorbisCommentsOffset; }
+    qint64 VorbisCommentsLength() const { return FVorbisCommentsLength; }
     qint64 PaddingOffset() const { return FPaddingOffset; }
     uint32_t RawDataStart() const { return FRawDataStart; }
     int64_t Samples() const { return FSamples; }
@@ -65,6 +66,7 @@ private:
     qint64 FPaddingOffset = -1;
     int64_t FSamples = 0;
     qint64 FVorbisCommentsOffset = -1;
+    qint64 FVorbisCommentsLength = 0;
     QList<qint64> FPictureOffsets;
     bool FHeaderFound = false;
     uint32_t FRawDataStart = 0;

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 namespace {
 
 // A comment list never needs more than this: a FLAC metadata block holds at most 16 MiB - 1.
@@ -110,14 +112,24 @@ int TOSKAudioFileVorbisCommentTag::GetSize() const
 void TOSKAudioFileVorbisCommentTag::LoadFromStream(QIODevice& AStream, const QString&, qint64 AOffset,
                                                    TOSKSeekOrigin ASeekOrigin)
 {
-    const qint64 start = ResolveSeekPosition(AStream, AOffset, ASeekOrigin);
+    LoadList(AStream, ResolveSeekPosition(AStream, AOffset, ASeekOrigin), LargestCommentList);
+}
+
+void TOSKAudioFileVorbisCommentTag::LoadFromBlock(QIODevice& AStream, qint64 AOffset, qint64 ALength)
+{
+    LoadList(AStream, AOffset, std::clamp<qint64>(ALength, 0, LargestCommentList));
+}
+
+void TOSKAudioFileVorbisCommentTag::LoadList(QIODevice& AStream, qint64 AStart, qint64 AMaxLength)
+{
+    const qint64 start = AStart;
     VorbisIterator()->ClearAll();
     FTagList.Clear();
     FIsErrorFile = false;
     FOffsetInStream = static_cast<int>(start);
     if (!AStream.seek(start))
         return;
-    TOSKByteStream list(AStream.read(std::min(LargestCommentList, AStream.size() - start)));
+    TOSKByteStream list(AStream.read(std::min(AMaxLength, AStream.size() - start)));
 
     const quint32 vendorLength = list.ReadLittleEndian32();
     // A vendor longer than what follows cannot be a comment list.

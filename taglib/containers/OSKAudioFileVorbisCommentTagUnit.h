@@ -30,6 +30,9 @@ public:
     // list that cannot be what it claims marks the tag as an error file.
     void LoadFromStream(QIODevice& AStream, const QString& AFilename, qint64 AOffset,
                         TOSKSeekOrigin ASeekOrigin) override;
+    // As LoadFromStream, reading only the ALength bytes of the block that holds the list (a FLAC
+    // file's comment block), not whatever follows it.
+    void LoadFromBlock(QIODevice& AStream, qint64 AOffset, qint64 ALength);
     // Writes the list (with the Ogg packet's "\x03vorbis" unless IsFLAC); no framing byte.
     void SaveToStream(QIODevice& AStream) override;
     QByteArray SaveToBytes();
@@ -68,6 +71,8 @@ public:
     bool HasPictures() const { return VorbisIterator()->APICCount() > 0; }
 
 private:
+    // Reads the list at AStart from at most AMaxLength bytes.
+    void LoadList(QIODevice& AStream, qint64 AStart, qint64 AMaxLength);
     void AddLoadedField(std::unique_ptr<TOSKVorbisCommentField> AField);
     void ImportStandardRating();
     void ParseRatings();

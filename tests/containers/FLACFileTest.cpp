@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace FLACFixtures;
 
 namespace {
@@ -116,6 +118,48 @@ TEST_F(FLACFileTest, LoadsWhatMutagenReads)
         EXPECT_EQ(static_cast<int>(picture->ColorDepth()), theirs["depth"].toInt());
         EXPECT_EQ(Md5(picture->PictureData()), theirs["md5"].toString());
     }
+}
+
+// A device that counts the bytes read from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    qint64 BytesRead = 0;
+
+protected:
+    qint64 readData(char* AData, qint64 AMaxSize) override
+    {
+        const qint64 count = QBuffer::readData(AData, AMaxSize);
+        BytesRead += std::max<qint64>(count, 0);
+        return count;
+    }
+};
+
+// The comment list is read from its block alone: a FLAC file is mostly audio, and reading on to
+// the end of the file (or 16 MiB of it) for every listed file made adding folders slow.
+TEST_F(FLACFileTest, TheCommentListIsReadFromItsBlockAlone)
+{
+    const QString flac = RichFLAC("rich.flac");
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(flac));
+    const qint64 offset = file.FLACFile().VorbisCommentsOffset();
+    const qint64 length = file.FLACFile().VorbisCommentsLength();
+    ASSERT_GT(offset, 0);
+    ASSERT_GT(length, 0);
+
+    QByteArray bytes = TestSupport::ReadFile(flac);
+    CountingBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    TOSKAudioFileVorbisCommentTag tag;
+    tag.LoadFromBlock(device, offset, length);
+    EXPECT_LE(device.BytesRead, length);
+    EXPECT_LT(length, bytes.size() - offset);
+    EXPECT_FALSE(tag.IsErrorFile());
+    QStringList entries;
+    for (const TOSKVorbisCommentField* field : tag.VorbisFields())
+        entries << field->KeyText() + "=" + field->Content();
+    EXPECT_EQ(entries, LoadedEntries(file));
 }
 
 TEST_F(FLACFileTest, SavingKeepsAudioAndOtherBlocksAndMutagenReadsTheNewTag)
