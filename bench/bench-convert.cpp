@@ -2,6 +2,7 @@
 // converted to MP3 at 320 kbit/s by the converter (decoding, feeding lame through a pipe, moving
 // the results), then lame encodes the same audio, decoded beforehand, straight from WAV files.
 // Both run one after the other in this program; the ratio of their times is the result.
+#include "bench/BenchSupport.h"
 #include "engine/CommandLineConverterUnit.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,6 @@ constexpr int FileCount = 8;
 constexpr int SecondsPerFile = 120;
 constexpr double TargetRatio = 1.05;
 
-bool Run(const QString& AProgram, const QStringList& AArguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(AProgram, AArguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Music-like input: a chord over pink noise, so that the encoder has real work at 320 kbit/s.
 bool MakeFlac(const QString& APath, int AIndex)
 {
@@ -35,7 +27,7 @@ bool MakeFlac(const QString& APath, int AIndex)
                                .arg(220 + 20 * AIndex)
                                .arg(330 + 15 * AIndex)
                                .arg(SecondsPerFile);
-    return Run("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
+    return BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
 }
 
 } // namespace
@@ -51,7 +43,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < FileCount; ++i) {
         const QString flac = folder.filePath(QString("flac/track%1.flac").arg(i + 1));
         const QString wave = folder.filePath(QString("track%1.wav").arg(i + 1));
-        if (!MakeFlac(flac, i) || !Run("ffmpeg", {"-v", "error", "-y", "-i", flac, "-c:a", "pcm_s16le", wave})) {
+        if (!MakeFlac(flac, i) || !BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-i", flac, "-c:a", "pcm_s16le", wave})) {
             std::fprintf(stderr, "bench-convert: ffmpeg could not make the input files\n");
             return 1;
         }
@@ -61,7 +53,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     for (const QString& wave : waves) {
-        if (!Run("lame", {"-h", "-b", "320", wave, wave + ".mp3"})) {
+        if (!BenchSupport::RunTool("lame", {"-h", "-b", "320", wave, wave + ".mp3"})) {
             std::fprintf(stderr, "bench-convert: lame failed\n");
             return 1;
         }

@@ -3,6 +3,7 @@
 // as TFileListModel::ReadRow reads them when files are added, against TagLib's FileRef reading
 // the tag and the average audio properties of the same files. Prints files per second for each
 // and the ratio; the target is a ratio of at least 1.
+#include "bench/BenchSupport.h"
 #include "ui/FileListModelUnit.h"
 
 #include <QCoreApplication>
@@ -25,13 +26,6 @@ constexpr int MP3Copies = 2000;
 constexpr int FLACCopies = 100;
 constexpr int Rounds = 5;
 
-bool Run(const QString& AProgram, const QStringList& AArguments)
-{
-    QProcess process;
-    process.start(AProgram, AArguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // One tagged file of each kind, made by ffmpeg, lame and flac, copied many times.
 QStringList MakeFiles(const QString& AFolder)
 {
@@ -39,11 +33,11 @@ QStringList MakeFiles(const QString& AFolder)
     const QString noise = AFolder + "/noise.wav";
     const QString mp3 = AFolder + "/tone.mp3";
     const QString flac = AFolder + "/noise.flac";
-    if (!Run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-ac", "2", tone}) ||
-        !Run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anoisesrc=color=pink:duration=20:amplitude=0.3", "-ac", "2",
+    if (!BenchSupport::RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-ac", "2", tone}) ||
+        !BenchSupport::RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anoisesrc=color=pink:duration=20:amplitude=0.3", "-ac", "2",
                         "-ar", "44100", noise}) ||
-        !Run("lame", {"--quiet", "-V2", "--tt", "Title", "--ta", "Artist", "--tl", "Album", "--add-id3v2", tone, mp3}) ||
-        !Run("flac", {"-s", "--tag=TITLE=Title", "--tag=ARTIST=Artist", "--tag=ALBUM=Album", "-o", flac, noise}))
+        !BenchSupport::RunTool("lame", {"--quiet", "-V2", "--tt", "Title", "--ta", "Artist", "--tl", "Album", "--add-id3v2", tone, mp3}) ||
+        !BenchSupport::RunTool("flac", {"-s", "--tag=TITLE=Title", "--tag=ARTIST=Artist", "--tag=ALBUM=Album", "-o", flac, noise}))
         return {};
     QStringList files;
     for (int index = 0; index < MP3Copies + FLACCopies; ++index) {

@@ -2,6 +2,7 @@
 // on the same files in the same run. The files are made once into a temporary folder from a few
 // lame outputs (CBR, VBR, ABR, mono, MPEG 2), varied by leading ID3v2 tags and trailing ID3v1 tags.
 
+#include "bench/BenchSupport.h"
 #include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
 
 #include <QByteArray>
@@ -23,13 +24,6 @@ namespace {
 
 constexpr int FileCount = 5000;
 constexpr int Rounds = 5;
-
-bool RunTool(const QString& AProgram, const QStringList& AArguments)
-{
-    QProcess process;
-    process.start(AProgram, AArguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QByteArray ReadAll(const QString& APath)
 {
@@ -64,7 +58,7 @@ QStringList MakeFiles(const QString& AFolder)
 {
     const QString wav22 = AFolder + "/tone22050.wav", wav44 = AFolder + "/tone44100.wav";
     for (const auto& [path, rate] : {std::pair{wav44, 44100}, std::pair{wav22, 22050}})
-        if (!RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+        if (!BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                                 QString("sine=frequency=440:duration=3:sample_rate=%1").arg(rate), "-ac", "2", path}))
             return {};
     const QList<QPair<QStringList, QString>> encodings = {
@@ -74,7 +68,7 @@ QStringList MakeFiles(const QString& AFolder)
     QList<QByteArray> sources;
     for (int i = 0; i < encodings.size(); ++i) {
         const QString out = AFolder + QString("/source%1.mp3").arg(i);
-        if (!RunTool("lame", QStringList{"--quiet"} + encodings[i].first + QStringList{encodings[i].second, out}))
+        if (!BenchSupport::RunTool("lame", QStringList{"--quiet"} + encodings[i].first + QStringList{encodings[i].second, out}))
             return {};
         sources.append(ReadAll(out));
     }

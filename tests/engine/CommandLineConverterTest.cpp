@@ -17,6 +17,16 @@ using namespace EngineFixtures;
 
 namespace {
 
+// The environment of a program the test starts: its home and settings inside ARoot.
+QProcessEnvironment HomeIn(const QTemporaryDir& ARoot)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", ARoot.filePath("home"));
+    environment.insert("XDG_DATA_HOME", ARoot.filePath("home/data"));
+    environment.insert("XDG_CONFIG_HOME", ARoot.filePath("home/config"));
+    return environment;
+}
+
 TEST(CommandLineConverter, UsageErrorsExitWithTwo)
 {
     const QList<QStringList> cases = {
@@ -107,11 +117,7 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(MakeSource(root.filePath(QString("in/%1.wav").arg(i)), 20.0));
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", root.filePath("home"));
-    environment.insert("XDG_DATA_HOME", root.filePath("home/data"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("home/config"));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(HomeIn(root));
     process.start(program, {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
     ASSERT_TRUE(process.waitForStarted());
     QByteArray output;
@@ -141,11 +147,7 @@ TEST(CommandLineConverter, AFullDiscFailsTheFileAndKeepsItsSource)
     for (const QString format : {"wav", "flac", "mp3"}) {
         SCOPED_TRACE(format.toStdString());
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", root.filePath("home"));
-        environment.insert("XDG_DATA_HOME", root.filePath("home/data"));
-        environment.insert("XDG_CONFIG_HOME", root.filePath("home/config"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(HomeIn(root));
         // No file may grow beyond 64 KiB: writes past that fail as they would on a full disc.
         process.setChildProcessModifier([] {
             std::signal(SIGXFSZ, SIG_IGN);
