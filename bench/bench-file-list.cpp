@@ -19,12 +19,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int MP3Copies = 2000;
 constexpr int FLACCopies = 100;
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 
 // One tagged file of each kind, made by ffmpeg, lame and flac, copied many times.
 QStringList MakeFiles(const QString& AFolder)
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
         const TFileListRow row = TFileListModel::ReadRow(AFile);
         return row.Duration + row.Title.size();
     };
-    std::printf("List rows of %d MP3 and %d FLAC files (best of %d rounds)\n", MP3Copies, FLACCopies, Rounds);
+    std::printf("List rows of %d MP3 and %d FLAC files (%d rounds: best rates, median ratio)\n", MP3Copies, FLACCopies,
+                Rounds);
     const std::pair<const char*, QStringList> sets[] = {
         {"MP3", files.mid(0, MP3Copies)}, {"FLAC", files.mid(MP3Copies)}, {"all", files}};
     double ratio = 0;
@@ -93,12 +95,18 @@ int main(int argc, char** argv)
         long long baseline = 0;
         double baselineRate = 0;
         double ourRate = 0;
-        // The two readers take turns, so that both meet the same state of the machine.
+        std::vector<double> ratios;
+        // The two readers take turns, and each round's ratio compares two neighbouring passes, so
+        // that a machine that speeds up or slows down during the run does not favour either.
         for (int round = 0; round < Rounds; ++round) {
-            baselineRate = std::max(baselineRate, Rate(set, readWithTagLib, baseline));
-            ourRate = std::max(ourRate, Rate(set, readRow, ours));
+            const double theirs = Rate(set, readWithTagLib, baseline);
+            const double mine = Rate(set, readRow, ours);
+            baselineRate = std::max(baselineRate, theirs);
+            ourRate = std::max(ourRate, mine);
+            ratios.push_back(mine / theirs);
         }
-        ratio = ourRate / baselineRate;
+        std::nth_element(ratios.begin(), ratios.begin() + Rounds / 2, ratios.end());
+        ratio = ratios[Rounds / 2];
         std::printf("  %-4s TagLib FileRef %8.0f files/s, TFileListModel::ReadRow %8.0f files/s, ratio %.2f%s\n", name,
                     baselineRate, ourRate, ratio, ours == baseline ? "" : " (checksums differ)");
     }
