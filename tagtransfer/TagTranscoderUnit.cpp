@@ -47,12 +47,13 @@ void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADesti
     destination->InvalidateTags(true, true, true, true, true);
 
     source->LoadFromFile(ASource, false);
-    if (!TOSKClassHelper::IsMPEGFile(ASource))
+    if (!TOSKClassHelper::IsMPEGFile(ASource)) {
         source->RemapTagContentsToID3v2();
-    else
+    } else {
         source->MergeTrailingTagsIntoHub(); // tags kept only at the file's end would be lost
-    if (TOSKClassHelper::IsMPEGFile(ASource) && !TOSKClassHelper::IsMPEGFile(ADestination))
-        source->MergePlainCommentIntoHub(); // an MPEG result keeps the comment frame itself
+        if (!TOSKClassHelper::IsMPEGFile(ADestination))
+            source->MergePlainCommentIntoHub(); // an MPEG result keeps the comment frame itself
+    }
     if (TOSKClassHelper::IsFLACFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();

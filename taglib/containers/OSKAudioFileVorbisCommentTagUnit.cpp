@@ -122,14 +122,13 @@ void TOSKAudioFileVorbisCommentTag::LoadFromBlock(QIODevice& AStream, qint64 AOf
 
 void TOSKAudioFileVorbisCommentTag::LoadList(QIODevice& AStream, qint64 AStart, qint64 AMaxLength)
 {
-    const qint64 start = AStart;
     VorbisIterator()->ClearAll();
     FTagList.Clear();
     FIsErrorFile = false;
-    FOffsetInStream = static_cast<int>(start);
-    if (!AStream.seek(start))
+    FOffsetInStream = static_cast<int>(AStart);
+    if (!AStream.seek(AStart))
         return;
-    TOSKByteStream list(AStream.read(std::min(AMaxLength, AStream.size() - start)));
+    TOSKByteStream list(AStream.read(std::min(AMaxLength, AStream.size() - AStart)));
 
     const quint32 vendorLength = list.ReadLittleEndian32();
     // A vendor longer than what follows cannot be a comment list.
@@ -153,7 +152,7 @@ void TOSKAudioFileVorbisCommentTag::LoadList(QIODevice& AStream, qint64 AStart, 
     }
     ImportStandardRating();
     ParseRatings();
-    FEndPosition = start + list.Position();
+    FEndPosition = AStart + list.Position();
 }
 
 void TOSKAudioFileVorbisCommentTag::AddLoadedField(std::unique_ptr<TOSKVorbisCommentField> AField)

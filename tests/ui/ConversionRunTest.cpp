@@ -11,17 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include <tuple>
 #include <vector>
@@ -156,13 +153,7 @@ TEST_F(ConversionRunTest, ADroppedFolderOfFLACAndMP3BecomesMP3sWithTagsAndPictur
     ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
 
     auto form = CreateForm("MP3", false, {});
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(FSource)});
-    QWidget* list = form->FileListView()->viewport();
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &enter);
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &drop);
+    UIFixtures::DropFiles(form->FileListView()->viewport(), {FSource});
     ASSERT_EQ(form->FileListModel()->rowCount(), 2);
 
     TResults results;

@@ -11,14 +11,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -36,22 +33,6 @@ protected:
     }
 
     static QStringList ListedPaths(const TQAVMainForm& AForm) { return AForm.FileListModel()->Paths(); }
-
-    static void Drop(TFileListView* AView, const QStringList& APaths)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : APaths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
-        // A file manager's drag enters the list, moves over it and drops.
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(AView->viewport(), &enter);
-        QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(AView->viewport(), &move);
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(AView->viewport(), &drop);
-    }
 };
 
 TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
@@ -110,7 +91,7 @@ TEST_F(MainFormTest, DroppingAFolderAndAFileFromItListsTheFileTwice)
     const QString folder = MakeMusicFolder();
     TQAVMainForm form;
     form.show();
-    Drop(form.FileListView(), {folder, folder + "/a.flac", folder + "/notes.txt"});
+    UIFixtures::DropFiles(form.FileListView()->viewport(), {folder, folder + "/a.flac", folder + "/notes.txt"});
     EXPECT_EQ(ListedPaths(form).count(folder + "/a.flac"), 2);
     EXPECT_EQ(ListedPaths(form).size(), 3);
 }

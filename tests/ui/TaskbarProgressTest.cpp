@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 void TLauncherEntryListener::Receive(const QString& AApplication, const QVariantMap& AProperties)
 {
     Updates.push_back({AApplication, AProperties.value("progress").toDouble(), AProperties.value("progress-visible").toBool()});

@@ -2,9 +2,14 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 
 namespace UIFixtures {
 
@@ -43,6 +48,21 @@ QString ProbeCodec(const QString& APath)
     const auto result = TestSupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                      "stream=codec_name", "-of", "default=nw=1:nk=1", APath});
     return result.ExitCode == 0 ? QString::fromUtf8(result.StandardOutput).trimmed() : QString();
+}
+
+void DropFiles(QWidget* AList, const QStringList& APaths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : APaths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(AList, &enter);
+    QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(AList, &move);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(AList, &drop);
 }
 
 } // namespace UIFixtures

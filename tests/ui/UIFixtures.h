@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Small audio files made by real encoders for the window tests.
 namespace UIFixtures {
 
@@ -15,5 +17,8 @@ bool MakeFLAC(const QString& APath, const QString& AArtist = "Test Artist", cons
 bool MakeMP3(const QString& APath, int AKbps = 128, double ASeconds = 1.0);
 // The codec name ffprobe reports for the first audio stream, empty when it cannot read the file.
 QString ProbeCodec(const QString& APath);
+// What a file manager's drag does over AList (a view's viewport): it enters, moves and drops
+// APaths as file URLs.
+void DropFiles(QWidget* AList, const QStringList& APaths);
 
 } // namespace UIFixtures
