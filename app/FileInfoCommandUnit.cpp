@@ -1,7 +1,7 @@
 #include "app/FileInfoCommandUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -6,11 +6,11 @@
 //
 // The Qt application object comes before all of them: the folders of the program and the
 // keyring need it.
-#include "app/ACGlobalUnit.h"
-#include "app/ACTranslationUnit.h"
-#include "app/CrashReporterUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACTranslationUnit.h"
+#include "util/CrashReporterUnit.h"
 #include "app/FileInfoCommandUnit.h"
-#include "app/JournalUnit.h"
+#include "util/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "ui/QAVMainFormUnit.h"

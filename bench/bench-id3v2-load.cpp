@@ -1,7 +1,7 @@
 // Loading the ID3v2 tags of 5,000 generated MP3 files (mixed sizes, versions, encodings, some
 // with pictures) with our tag library and with TagLib's C++ API, in one run. Prints files per
 // second for each and the ratio; the target is a ratio of at least 1 (as fast as TagLib).
-#include "taglib/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

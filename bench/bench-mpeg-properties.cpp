@@ -3,7 +3,7 @@
 // lame outputs (CBR, VBR, ABR, mono, MPEG 2), varied by leading ID3v2 tags and trailing ID3v1 tags.
 
 #include "bench/BenchSupport.h"
-#include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,13 @@
-# One static library per subsystem folder. Sources are picked up from the folder itself, so
-# adding a unit means adding its .h/.cpp pair; EXCLUDE lists files that belong to another target.
+# One static library per subsystem folder. Sources are picked up from the folder itself (with
+# RECURSE, from its subfolders too: the tag library keeps a folder per format), so adding a unit
+# means adding its .h/.cpp pair; EXCLUDE lists files that belong to another target.
 function(tac_add_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "RECURSE" "" "EXCLUDE;LINKS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

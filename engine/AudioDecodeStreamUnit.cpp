@@ -1,6 +1,6 @@
 #include "engine/AudioDecodeStreamUnit.h"
 
-#include "engine/AudioLibraryUnit.h"
+#include "engine/AudioLibraryErrorUnit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

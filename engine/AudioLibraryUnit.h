@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioLibraryErrorUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 
 #include <QString>
@@ -18,30 +19,6 @@
 
 using HSTREAM = uint32_t;
 using HENCODE = uint32_t;
-
-// Error codes, as ErrorGetCode returns them.
-enum TAudioLibraryError : int {
-    BASS_OK = 0,
-    BASS_ERROR_MEM = 1,
-    BASS_ERROR_FILEOPEN = 2,
-    BASS_ERROR_DRIVER = 3,
-    BASS_ERROR_HANDLE = 5,
-    BASS_ERROR_FORMAT = 6,
-    BASS_ERROR_INIT = 8,
-    BASS_ERROR_ALREADY = 14,
-    BASS_ERROR_ILLPARAM = 20,
-    BASS_ERROR_NO3D = 21,
-    BASS_ERROR_DEVICE = 23,
-    BASS_ERROR_CREATE = 33,
-    BASS_ERROR_NOTAVAIL = 37,
-    BASS_ERROR_DX = 39,
-    BASS_ERROR_FILEFORM = 41,
-    BASS_ERROR_SPEAKER = 42,
-    BASS_ERROR_VERSION = 43,
-    BASS_ERROR_CODEC = 44,
-    BASS_ERROR_ENDED = 45,
-    BASS_ERROR_UNKNOWN = -1,
-};
 
 // Flags and option numbers.
 inline constexpr uint32_t BASS_UNICODE = 0x80000000u;

@@ -1,8 +1,8 @@
 #include "engine/CommandLineConverterUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACRegistryUnit.h"
-#include "app/ACSessionUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACRegistryUnit.h"
+#include "util/ACSessionUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncoderTablesUnit.h"

@@ -1,7 +1,7 @@
 #include "engine/EncodeThreadUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/OSKClassHelperUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"

@@ -1,6 +1,6 @@
 #include "engine/EncoderCommandLineUnit.h"
 
-#include "app/OSKClassHelperUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "engine/EncoderTablesUnit.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "engine/OutputNamingUnit.h"
 
-#include "app/OSKClassHelperUnit.h"
+#include "util/OSKClassHelperUnit.h"
 
 #include <QDir>
 #include <QFile>

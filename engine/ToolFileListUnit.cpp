@@ -1,6 +1,6 @@
 #include "engine/ToolFileListUnit.h"
 
-#include "app/OSKClassHelperUnit.h"
+#include "util/OSKClassHelperUnit.h"
 
 #include <QFileInfo>
 

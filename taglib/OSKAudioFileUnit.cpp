@@ -1,11 +1,8 @@
 #include "taglib/OSKAudioFileUnit.h"
 
-#include "taglib/MPEGTagWriterUnit.h"
-#include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
-#include "taglib/OSKSafeFileWriterUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
-#include "taglib/containers/FLACTagWriterUnit.h"
-#include "taglib/containers/VorbisHubMapperUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
+#include "taglib/model/OSKSafeFileWriterUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -67,12 +64,6 @@ bool IntegerGiven(int AValue, TOSKAudioFile::TIntegerKind AKind)
         return AValue != 0;
     }
     return false;
-}
-
-// The MPEG-side types: ID3v2 at the start, APEv2, Lyrics3v2 and ID3v1 at the end.
-bool IsMPEGSideType(TOSKAudioFileFileTypes AType)
-{
-    return AType == aftMPEG || AType == aftMPEGPlus || AType == aftMonkey || AType == aftAAC || AType == aftWavePack;
 }
 
 using TGetter = TOSKAudioFileAbstractPropertyGetter;
@@ -1128,84 +1119,4 @@ void TOSKAudioFile::SaveAPE2Cache(QIODevice& AStream)
 void TOSKAudioFile::SaveAPE2CacheAsFile(const QString& AFilename)
 {
     TOSKSafeFileWriter::WriteFile(AFilename, FAPEv2Tag->SaveToBytes());
-}
-
-// --- Files ---
-
-void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2,
-                              bool AVorbis, bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain)
-{
-    Q_UNUSED(AASF);
-    Q_UNUSED(AM4A);
-    Q_UNUSED(AWAV);
-    // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
-    // containers are removed by their own writers once those exist.
-    if (FileTypeFromName(AFilename) == aftFLAC) {
-        TOSKAudioFile file(false, false, false);
-        if (!file.LoadFromFile(AFilename))
-            throw EOSKTagLibraryError(QString("Unable to open the file %1").arg(AFilename));
-        if (AVorbis)
-            file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
-        else if (AID3v2 || AID3v1)
-            TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
-        return;
-    }
-    if (!IsMPEGSideType(FileTypeFromName(AFilename)))
-        return;
-    TOSKAudioFile file(false, false, false);
-    if (!file.LoadFromFile(AFilename))
-        throw EOSKTagLibraryError(QString("Unable to open the file %1").arg(AFilename));
-    TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
-}
-
-void TOSKAudioFile::ApplyID3AndLyricsTagsToMPEGFile(const QString& AFilename, const QString& AID3v2Cache,
-                                                    const QString& ALyrics3Cache, const QString& AID3v1Cache)
-{
-    TMPEGTagWriter::ApplyID3AndLyricsTags(*this, AFilename, AID3v2Cache, ALyrics3Cache, AID3v1Cache);
-}
-
-void TOSKAudioFile::WriteAPETagToFileFromID3v2Tag(const QString& AFilename, const QString& AID3v1CacheName,
-                                                  const QString& AID3v2CacheName, const QString& AApeCacheName,
-                                                  bool ACopyOriginalFields)
-{
-    TMPEGTagWriter::WriteAPETagFromID3v2Tag(*this, AFilename, AID3v1CacheName, AID3v2CacheName, AApeCacheName,
-                                            ACopyOriginalFields);
-}
-
-void TOSKAudioFile::ApplyCachedAPE2Tag(const QString& AFilename, const QString& ADI3v1CacheFile,
-                                       const QString& ACacheFile)
-{
-    TMPEGTagWriter::ApplyCachedAPE2Tag(*this, AFilename, ADI3v1CacheFile, ACacheFile);
-}
-
-void TOSKAudioFile::WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
-                                                         bool ACopyOriginalFields)
-{
-    TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(*this, AFilename, AID3v2CacheName, ACopyOriginalFields);
-}
-
-void TOSKAudioFile::RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain)
-{
-    TFLACTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
-}
-
-void TOSKAudioFile::RemapVorbisCommentsToID3v2()
-{
-    TVorbisHubMapper::RemapVorbisCommentsToID3v2(*this);
-}
-
-void TOSKAudioFile::RemapVorbisPicturesToID3v2()
-{
-    TVorbisHubMapper::RemapVorbisPicturesToID3v2(*this);
-}
-
-void TOSKAudioFile::RemapVorbisRatingsToID3v2()
-{
-    TVorbisHubMapper::RemapVorbisRatingsToID3v2(*this);
-}
-
-void TOSKAudioFile::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
-                                         bool AWritePictures, bool AWriteSubtracks)
-{
-    TVorbisHubMapper::CopyID3v2ToVorbisTag(AVorbisTag, AHubFile, AWritePictures, AWriteSubtracks);
 }

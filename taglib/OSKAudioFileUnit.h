@@ -1,21 +1,21 @@
 #pragma once
 
-#include "taglib/OSKAudioFileAPEv2TagUnit.h"
-#include "taglib/OSKAudioFileAbstractTypesUnit.h"
-#include "taglib/OSKAudioFileCanonicalPropertiesUnit.h"
-#include "taglib/OSKAudioFileHelperUnit.h"
-#include "taglib/OSKAudioFileID3v1TagUnit.h"
-#include "taglib/OSKAudioFileID3v2TagUnit.h"
-#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
-#include "taglib/containers/OSKAACFileUnit.h"
-#include "taglib/containers/OSKAbstractFileUnit.h"
-#include "taglib/containers/OSKAudioFileFLACFileUnit.h"
-#include "taglib/containers/OSKAudioFileMPCFileUnit.h"
-#include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
-#include "taglib/containers/OSKAudioFileMonkeyFileUnit.h"
-#include "taglib/containers/OSKAudioFileUnknownFileUnit.h"
-#include "taglib/containers/OSKAudioFileVorbisCommentTagUnit.h"
-#include "taglib/containers/OSKAudioFileWavePackFileUnit.h"
+#include "taglib/ape/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/model/OSKAudioFileAbstractTypesUnit.h"
+#include "taglib/model/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/model/OSKAudioFileHelperUnit.h"
+#include "taglib/id3v1/OSKAudioFileID3v1TagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/lyrics3/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/containers/streams/OSKAACFileUnit.h"
+#include "taglib/containers/streams/OSKAbstractFileUnit.h"
+#include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMPCFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMonkeyFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileUnknownFileUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
+#include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -187,7 +187,8 @@ public:
     // (AddAPICItemToID3v2List); the file is removed once the hub holds its data.
     void AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile);
     // The Vorbis comments no canonical property reads, the FLAC pictures and the K2_RATING
-    // ratings into the hub (see VorbisHubMapperUnit).
+    // ratings into the hub; these and CopyID3v2ToVorbisTag are defined in
+    // taglib/containers/vorbis/VorbisHubMapperUnit.cpp.
     void RemapVorbisCommentsToID3v2();
     void RemapVorbisPicturesToID3v2();
     void RemapVorbisRatingsToID3v2();
@@ -227,14 +228,14 @@ public:
     // Removes the named tag kinds from a file on disc (the file is rewritten safely).
     void ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2, bool AVorbis,
                    bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain);
-    // The MPEG-side writers; see MPEGTagWriterUnit.
+    // The MPEG-side writers, defined in taglib/mpeg/MPEGTagWriterUnit.cpp (as is ClearTags).
     void ApplyID3AndLyricsTagsToMPEGFile(const QString& AFilename, const QString& AID3v2Cache,
                                          const QString& ALyrics3Cache, const QString& AID3v1Cache);
     void WriteAPETagToFileFromID3v2Tag(const QString& AFilename, const QString& AID3v1CacheName,
                                        const QString& AID3v2CacheName, const QString& AApeCacheName,
                                        bool ACopyOriginalFields);
     void ApplyCachedAPE2Tag(const QString& AFilename, const QString& ADI3v1CacheFile, const QString& ACacheFile);
-    // The FLAC writers; see FLACTagWriterUnit.
+    // The FLAC writers, defined in taglib/containers/flac/FLACTagWriterUnit.cpp.
     void WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
                                               bool ACopyOriginalFields);
     // The instance has AFilename loaded.

@@ -1,8 +1,8 @@
 #include "tagtransfer/TagTranscoderUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACSessionUnit.h"
-#include "app/OSKClassHelperUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACSessionUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 

@@ -1,12 +1,12 @@
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/CrashReporterUnit.h"
-#include "app/JournalUnit.h"
-#include "app/OSKClassHelperUnit.h"
-#include "app/OSKXMLHelperUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/CrashReporterUnit.h"
+#include "util/JournalUnit.h"
+#include "util/OSKClassHelperUnit.h"
+#include "util/OSKXMLHelperUnit.h"
 #include "tagtransfer/CacheHandlerUnit.h"
-#include "taglib/MPEGTagWriterUnit.h"
+#include "taglib/mpeg/MPEGTagWriterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/AddFolderFormUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACRegistryUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACRegistryUnit.h"
 #include "engine/RecursiveScanUnit.h"
 #include "ui/CheckableFolderModelUnit.h"
 #include "ui/ShellFoldersUnit.h"

@@ -1,9 +1,9 @@
 #include "ui/FileListModelUnit.h"
 
-#include "app/OSKClassHelperUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "engine/AudioLibraryUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/containers/OSKAbstractFileUnit.h"
+#include "taglib/containers/streams/OSKAbstractFileUnit.h"
 #include "ui/UIHelpersUnit.h"
 
 #include <QFileInfo>

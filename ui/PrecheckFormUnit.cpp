@@ -1,7 +1,7 @@
 #include "ui/PrecheckFormUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACRegistryUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACRegistryUnit.h"
 #include "ui/UIHelpersUnit.h"
 
 #include <QDialogButtonBox>

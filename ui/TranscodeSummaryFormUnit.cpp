@@ -1,6 +1,6 @@
 #include "ui/TranscodeSummaryFormUnit.h"
 
-#include "app/ACGlobalUnit.h"
+#include "util/ACGlobalUnit.h"
 #include "ui/UIHelpersUnit.h"
 
 #include <QBrush>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IntegerListUnit.h"
+#include "util/IntegerListUnit.h"
 #include "engine/EncoderTypesUnit.h"
 #include "engine/ToolFileListUnit.h"
 

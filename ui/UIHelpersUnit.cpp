@@ -1,7 +1,7 @@
 #include "ui/UIHelpersUnit.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACTranslationUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACTranslationUnit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

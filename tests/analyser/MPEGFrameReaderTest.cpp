@@ -1,4 +1,4 @@
-#include "analyser/MPEGFrameUnit.h"
+#include "taglib/mpeg/MPEGFrameUnit.h"
 
 #include "containers/MediaFixtures.h"
 #include "containers/SyntheticStreams.h"

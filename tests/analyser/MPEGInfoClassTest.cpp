@@ -1,5 +1,5 @@
-#include "analyser/MPEGAnalyserHelperClassUnit.h"
-#include "analyser/MPEGCodeTablesUnit.h"
+#include "taglib/mpeg/MPEGAnalyserHelperClassUnit.h"
+#include "taglib/mpeg/MPEGCodeTablesUnit.h"
 
 #include "containers/MediaFixtures.h"
 #include "containers/SyntheticStreams.h"

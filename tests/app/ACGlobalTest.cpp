@@ -1,9 +1,9 @@
 #include "AppTestEnvironment.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/ACRegistryUnit.h"
-#include "app/ACTranslationUnit.h"
-#include "app/JournalUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/ACRegistryUnit.h"
+#include "util/ACTranslationUnit.h"
+#include "util/JournalUnit.h"
 
 #include <QDialog>
 #include <QDir>

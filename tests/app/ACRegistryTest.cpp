@@ -1,8 +1,8 @@
 #include "AppTestEnvironment.h"
 
-#include "app/ACRegistryUnit.h"
-#include "app/JournalUnit.h"
-#include "app/OSKClassHelperUnit.h"
+#include "util/ACRegistryUnit.h"
+#include "util/JournalUnit.h"
+#include "util/OSKClassHelperUnit.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,8 +1,8 @@
 #include "AppTestEnvironment.h"
 
-#include "app/ACTranslationUnit.h"
-#include "app/LanguageManagerUnit.h"
-#include "app/xmlParserMSUnit.h"
+#include "util/ACTranslationUnit.h"
+#include "util/LanguageManagerUnit.h"
+#include "util/xmlParserMSUnit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/IntegerListUnit.h"
+#include "util/IntegerListUnit.h"
 
 #include <gtest/gtest.h>
 

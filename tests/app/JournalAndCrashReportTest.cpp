@@ -1,8 +1,8 @@
 #include "AppTestEnvironment.h"
 
-#include "app/ACGlobalUnit.h"
-#include "app/CrashReporterUnit.h"
-#include "app/JournalUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/CrashReporterUnit.h"
+#include "util/JournalUnit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The English language file is the base every other language falls back on, so it must hold
 // every window entry and every numbered string the program shows, with the placeholders the
 // code fills in.
-#include "app/RTTranslationManagerUnit.h"
+#include "util/RTTranslationManagerUnit.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "app/OSKClassHelperUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

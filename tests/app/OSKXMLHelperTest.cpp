@@ -1,4 +1,4 @@
-#include "app/OSKXMLHelperUnit.h"
+#include "util/OSKXMLHelperUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "taglib/containers/OSKAACFileUnit.h"
+#include "taglib/containers/streams/OSKAACFileUnit.h"
 
-#include "analyser/RoundingUnit.h"
+#include "taglib/model/RoundingUnit.h"
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "FLACFixtures.h"
 
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
-#include "taglib/containers/OSKAudioFileFLACFileUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "taglib/containers/OSKAudioFileMPCFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMPCFileUnit.h"
 
-#include "analyser/RoundingUnit.h"
+#include "taglib/model/RoundingUnit.h"
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
 #include "containers/SyntheticStreams.h"

@@ -1,4 +1,4 @@
-#include "taglib/containers/OSKAudioFileMPEGFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
 
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"

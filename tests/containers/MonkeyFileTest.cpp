@@ -1,6 +1,6 @@
-#include "taglib/containers/OSKAudioFileMonkeyFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileMonkeyFileUnit.h"
 
-#include "analyser/RoundingUnit.h"
+#include "taglib/model/RoundingUnit.h"
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
 #include "containers/SyntheticStreams.h"

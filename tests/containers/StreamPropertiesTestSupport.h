@@ -1,6 +1,6 @@
 #pragma once
 
-#include "taglib/containers/OSKAbstractFileUnit.h"
+#include "taglib/containers/streams/OSKAbstractFileUnit.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The comment list in memory: the naming rules applied on loading, what is written, and lists
 // that are damaged.
 
-#include "taglib/containers/OSKAudioFileVorbisCommentTagUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
-#include "taglib/containers/OSKAudioFileWavePackFileUnit.h"
+#include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
 
-#include "analyser/RoundingUnit.h"
+#include "taglib/model/RoundingUnit.h"
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
 #include "containers/SyntheticStreams.h"

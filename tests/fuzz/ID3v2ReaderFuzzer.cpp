@@ -1,8 +1,8 @@
 // Fuzz target of the ID3v2 reader: any bytes are loaded as a tag, written again and the result
 // loaded once more. Built with libFuzzer under clang (TAC_FUZZ=ON); with other compilers the same
 // file becomes a replay program that runs the inputs named on its command line.
-#include "taglib/OSKAudioFileID3v2TagUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 // and the program folder is the build folder (which holds Languages/native.xml). Programs the
 // test starts inherit the same environment.
 
-#include "app/ACGlobalUnit.h"
+#include "util/ACGlobalUnit.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // The APEv2 tag: reading backwards from the footer, writing with header and footer, items,
 // ratings, pictures, the property getter, interoperability with mutagen and damaged input.
-#include "taglib/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/ape/OSKAudioFileAPEv2TagUnit.h"
 
 #include "support/TestSupport.h"
 #include "TrailingTagTestHelpers.h"

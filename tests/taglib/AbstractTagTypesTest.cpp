@@ -1,6 +1,6 @@
-#include "taglib/OSKAudioFileAbstractTagTypesUnit.h"
-#include "taglib/OSKAnsiCodePageUnit.h"
-#include "taglib/OSKByteStreamUnit.h"
+#include "taglib/model/OSKAudioFileAbstractTagTypesUnit.h"
+#include "taglib/model/OSKAnsiCodePageUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Value rules every tag format shares: track pairs, dates, ratings, quality words, featured
 // artists and involved-people lists.
-#include "taglib/OSKAudioFileHelperUnit.h"
-#include "taglib/OSKDateHelperClassUnit.h"
+#include "taglib/model/OSKAudioFileHelperUnit.h"
+#include "taglib/model/OSKDateHelperClassUnit.h"
 
 #include <gtest/gtest.h>
 

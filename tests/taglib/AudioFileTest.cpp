@@ -2,7 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 // own), made once per build folder, and tag images built with the library's own tag classes.
 
 #include "support/TestSupport.h"
-#include "taglib/OSKAudioFileAPEv2TagUnit.h"
-#include "taglib/OSKAudioFileID3v1TagUnit.h"
-#include "taglib/OSKAudioFileID3v2TagUnit.h"
-#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/ape/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/id3v1/OSKAudioFileID3v1TagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/lyrics3/OSKAudioFileLyrics3v2TagUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>

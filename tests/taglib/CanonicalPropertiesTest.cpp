@@ -1,10 +1,10 @@
 // The canonical properties over the ID3v2 hub: what the ID3v2 property getter reads from which
 // frame, and what the setters write there.
-#include "taglib/OSKAudioFileAPEv2TagUnit.h"
-#include "taglib/OSKAudioFileCanonicalPropertiesUnit.h"
-#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
-#include "taglib/OSKAudioFileID3v2PropertyGetterUnit.h"
-#include "taglib/OSKAudioFileID3v2WebFrameUnit.h"
+#include "taglib/ape/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/model/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/lyrics3/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
+#include "taglib/id3v2/frames/OSKAudioFileID3v2WebFrameUnit.h"
 
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "taglib/OSKAudioFileID3v1TagUnit.h"
-#include "taglib/genre_class.h"
+#include "taglib/id3v1/OSKAudioFileID3v1TagUnit.h"
+#include "taglib/model/genre_class.h"
 
 #include "TrailingTagTestHelpers.h"
 

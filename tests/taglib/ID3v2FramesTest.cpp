@@ -1,7 +1,7 @@
 #include "ID3v2TestBytes.h"
 
-#include "taglib/OSKAudioFileID3v2PCNTFrameUnit.h"
-#include "taglib/OSKAudioFileID3v2WebFrameUnit.h"
+#include "taglib/id3v2/frames/OSKAudioFileID3v2PCNTFrameUnit.h"
+#include "taglib/id3v2/frames/OSKAudioFileID3v2WebFrameUnit.h"
 
 #include <QDir>
 #include <QFileInfo>

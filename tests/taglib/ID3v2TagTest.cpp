@@ -1,6 +1,6 @@
 #include "ID3v2TestBytes.h"
 
-#include "taglib/OSKAudioFileID3v2PCNTFrameUnit.h"
+#include "taglib/id3v2/frames/OSKAudioFileID3v2PCNTFrameUnit.h"
 
 #include <QBuffer>
 

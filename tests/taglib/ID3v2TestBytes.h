@@ -1,6 +1,6 @@
 #pragma once
 
-#include "taglib/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 
 #include <QByteArray>
 

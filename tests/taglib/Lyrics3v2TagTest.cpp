@@ -1,8 +1,8 @@
 // The Lyrics3v2 tag: found from its end, fields and images, indications and size rules, and the
 // stacking of APEv2, Lyrics3v2 and ID3v1 tags at a file's end.
-#include "taglib/OSKAudioFileAPEv2TagUnit.h"
-#include "taglib/OSKAudioFileID3v1TagUnit.h"
-#include "taglib/OSKAudioFileLyrics3v2TagUnit.h"
+#include "taglib/ape/OSKAudioFileAPEv2TagUnit.h"
+#include "taglib/id3v1/OSKAudioFileID3v1TagUnit.h"
+#include "taglib/lyrics3/OSKAudioFileLyrics3v2TagUnit.h"
 
 #include "TrailingTagTestHelpers.h"
 

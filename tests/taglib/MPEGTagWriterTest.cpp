@@ -1,9 +1,9 @@
 #include "AudioFileTestFixtures.h"
 
 #include "support/TestSupport.h"
-#include "taglib/MPEGTagWriterUnit.h"
+#include "taglib/mpeg/MPEGTagWriterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/WriteQuestionUnit.h"
+#include "taglib/model/WriteQuestionUnit.h"
 
 #include <QDir>
 #include <QTemporaryDir>

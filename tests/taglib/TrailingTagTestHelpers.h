@@ -2,8 +2,8 @@
 
 // Checks shared by the tests of the tags found from a file's end (APEv2, Lyrics3v2, ID3v1).
 
-#include "taglib/OSKAudioFileAbstractTagTypesUnit.h"
-#include "taglib/OSKTagLibraryErrorUnit.h"
+#include "taglib/model/OSKAudioFileAbstractTagTypesUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QBuffer>
 #include <QByteArray>

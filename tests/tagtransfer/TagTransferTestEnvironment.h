@@ -5,7 +5,7 @@
 // fixtures (a short tone as WAV and MP3, a rich ID3v2.4 tag written by mutagen) are made by the
 // test itself.
 
-#include "app/JournalUnit.h"
+#include "util/JournalUnit.h"
 #include "support/PrivateHomeEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ACRegistryUnit.h"
+#include "util/ACRegistryUnit.h"
 #include "support/PrivateHomeEnvironment.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 // Fails on purpose, the way argv[1] says: "exception" lets a std::runtime_error escape,
 // "signal" raises SIGSEGV. The crash reporter writes its report into the logs folder of the
 // user base folder (HOME and XDG_DATA_HOME decide where that is).
-#include "app/ACGlobalUnit.h"
-#include "app/CrashReporterUnit.h"
-#include "app/JournalUnit.h"
+#include "util/ACGlobalUnit.h"
+#include "util/CrashReporterUnit.h"
+#include "util/JournalUnit.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Runs inside a private D-Bus session (dbus-run-session): starts a GNOME keyring there, saves a
 // proxy password through one settings store and prints what a second store reads back.
 // Arguments: the Options.dat to use, the password.
-#include "app/ACRegistryUnit.h"
+#include "util/ACRegistryUnit.h"
 
 #include <QCoreApplication>
 #include <QProcess>

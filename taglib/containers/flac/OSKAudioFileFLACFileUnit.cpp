@@ -1,0 +1,326 @@
+#include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
+
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+enum TFLACBlockType : quint8 { btStreamInfo = 0, btPadding = 1, btVorbisComment = 4, btPicture = 6 };
+
+constexpr qint64 MagicAndStreamInfoSize = 42; // "fLaC", the STREAMINFO header and its 34-byte body
+constexpr qint64 BlockHeaderSize = 4;
+constexpr quint8 LastBlockFlag = 0x80;
+constexpr int NewPaddingSize = 2040;
+constexpr qint64 CopyChunkSize = 1024 * 1024;
+
+struct TBlockHeader
+{
+    quint8 Type = 0;
+    bool Last = false;
+    qint64 BodyPosition = 0;
+    qint64 Length = 0;
+};
+
+// The chain of metadata blocks from the header at AFirstHeader to the one flagged last. False
+// when a header or a body would run past AEnd (a damaged or cut file); AAfterChain is then
+// where the walk stopped.
+bool ReadBlockChain(QIODevice& AStream, qint64 AFirstHeader, qint64 AEnd, std::vector<TBlockHeader>& ABlocks,
+                    qint64& AAfterChain)
+{
+    qint64 position = AFirstHeader;
+    for (;;) {
+        AAfterChain = position;
+        if (position + BlockHeaderSize > AEnd || !AStream.seek(position))
+            return false;
+        const QByteArray header = AStream.read(BlockHeaderSize);
+        if (header.size() != BlockHeaderSize)
+            return false;
+        TBlockHeader block;
+        block.Type = static_cast<quint8>(header[0]) & 0x7F;
+        block.Last = (static_cast<quint8>(header[0]) & LastBlockFlag) != 0;
+        block.BodyPosition = position + BlockHeaderSize;
+        block.Length = (static_cast<quint8>(header[1]) << 16) | (static_cast<quint8>(header[2]) << 8)
+                       | static_cast<quint8>(header[3]);
+        if (block.BodyPosition + block.Length > AEnd)
+            return false;
+        ABlocks.push_back(block);
+        position = block.BodyPosition + block.Length;
+        if (block.Last) {
+            AAfterChain = position;
+            return true;
+        }
+    }
+}
+
+QByteArray BlockHeaderBytes(quint8 AType, bool ALast, qint64 ALength)
+{
+    QByteArray header(4, '\0');
+    header[0] = static_cast<char>(AType | (ALast ? LastBlockFlag : 0));
+    header[1] = static_cast<char>((ALength >> 16) & 0xFF);
+    header[2] = static_cast<char>((ALength >> 8) & 0xFF);
+    header[3] = static_cast<char>(ALength & 0xFF);
+    return header;
+}
+
+// One metadata block as it will be written.
+struct TNewBlock
+{
+    quint8 Type = 0;
+    QByteArray Body;
+};
+
+QByteArray ReadExactly(QIODevice& AStream, qint64 APosition, qint64 ALength, const QString& AFilename)
+{
+    if (!AStream.seek(APosition))
+        throw EOSKTagLibraryError(QString("Unable to read the file %1").arg(AFilename));
+    const QByteArray bytes = AStream.read(ALength);
+    if (bytes.size() != ALength)
+        throw EOSKTagLibraryError(QString("Unable to read the file %1").arg(AFilename));
+    return bytes;
+}
+
+// The vendor of the file's first comment block, or "".
+QByteArray VendorOfFile(QIODevice& ASource, const std::vector<TBlockHeader>& ABlocks, const QString& AFilename)
+{
+    for (const TBlockHeader& block : ABlocks) {
+        if (block.Type != btVorbisComment || block.Length < 4)
+            continue;
+        TOSKByteStream body(ReadExactly(ASource, block.BodyPosition, block.Length, AFilename));
+        const quint32 length = body.ReadLittleEndian32();
+        return length <= body.Remaining() ? body.ReadBytes(length) : QByteArray();
+    }
+    return QByteArray();
+}
+
+// The metadata that follows STREAMINFO in the rewritten file, in order.
+std::vector<TNewBlock> NewMetadataBlocks(QIODevice& ASource, const std::vector<TBlockHeader>& AOldBlocks,
+                                         TOSKAudioFileVorbisCommentTag& ATag, bool AOriginalHasPadding,
+                                         bool AOriginalHasUnknownBlocks, const QString& AFilename)
+{
+    std::vector<TNewBlock> blocks;
+    const QByteArray comments = ATag.SaveToBytes();
+    if (comments.size() > TOSKAudioFileFLACFile::LargestBlockBody)
+        throw EOSKTagLibraryError(
+            QString("The Vorbis comments for %1 need %2 bytes; a FLAC metadata block holds at most %3")
+                .arg(AFilename)
+                .arg(comments.size())
+                .arg(TOSKAudioFileFLACFile::LargestBlockBody));
+    blocks.push_back({btVorbisComment, comments});
+
+    TVorbisCommentTagIterator* iterator = ATag.VorbisIterator();
+    for (int index = 0; index < iterator->APICCount(); ++index) {
+        TFLACPicture* picture = iterator->APICFrame(index);
+        if (picture->GetFrameSize() > TOSKAudioFileFLACFile::LargestBlockBody)
+            throw EOSKTagLibraryError(
+                QString("Picture %1 for %2 needs %3 bytes; a FLAC metadata block holds at most %4")
+                    .arg(index + 1)
+                    .arg(AFilename)
+                    .arg(picture->GetFrameSize())
+                    .arg(TOSKAudioFileFLACFile::LargestBlockBody));
+        TOSKByteStream block;
+        picture->SaveToStream(block);
+        blocks.push_back({btPicture, block.Data().mid(BlockHeaderSize)});
+    }
+
+    if (AOriginalHasPadding || ATag.HasPictures())
+        blocks.push_back({btPadding, QByteArray(NewPaddingSize, '\0')});
+
+    if (AOriginalHasUnknownBlocks)
+        for (const TBlockHeader& old : AOldBlocks)
+            if (old.Type != btStreamInfo && old.Type != btPadding && old.Type != btVorbisComment
+                && old.Type != btPicture)
+                blocks.push_back({old.Type, ReadExactly(ASource, old.BodyPosition, old.Length, AFilename)});
+    return blocks;
+}
+
+void WriteAll(QFile& AFile, const QByteArray& ABytes)
+{
+    if (AFile.write(ABytes) != ABytes.size())
+        throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(AFile.fileName(), AFile.errorString()));
+}
+
+void CopyRange(QIODevice& ASource, qint64 AFrom, qint64 ATo, QFile& ATarget, const QString& AFilename)
+{
+    if (!ASource.seek(AFrom))
+        throw EOSKTagLibraryError(QString("Unable to read the file %1").arg(AFilename));
+    for (qint64 left = ATo - AFrom; left > 0;) {
+        const QByteArray chunk = ASource.read(std::min(left, CopyChunkSize));
+        if (chunk.isEmpty())
+            throw EOSKTagLibraryError(QString("Unable to read the file %1").arg(AFilename));
+        WriteAll(ATarget, chunk);
+        left -= chunk.size();
+    }
+}
+
+// Removes the temporary file unless it was handed on.
+class TTemporaryFileGuard
+{
+public:
+    explicit TTemporaryFileGuard(const QString& AFilename) : FFilename(AFilename) {}
+    ~TTemporaryFileGuard()
+    {
+        if (!FReleased)
+            QFile::remove(FFilename);
+    }
+    void Release() { FReleased = true; }
+
+private:
+    QString FFilename;
+    bool FReleased = false;
+};
+
+} // namespace
+
+// --- Reading
+
+void TOSKAudioFileFLACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
+{
+    TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
+    ClearProperties();
+    FNumberOfUnknownBlocks = 0;
+    FHasUnknownBlocks = false;
+    FRawDataStart = 0;
+    FPictureOffsets.clear();
+    FVorbisCommentsOffset = -1;
+    FVorbisCommentsLength = 0;
+    FPaddingOffset = -1;
+    FSamples = 0;
+    FHeaderFound = false;
+    if (!AStream || AOffset < 0 || !AStream->seek(AOffset))
+        return;
+    const QByteArray header = AStream->read(MagicAndStreamInfoSize);
+    FFileSize = StreamSize32(AStream);
+    FHeaderFound = header.startsWith("fLaC");
+    if (!FHeaderFound || header.size() < MagicAndStreamInfoSize)
+        return;
+    ReadStreamInfo(header);
+    WalkBlocks(AStream, AOffset + 4);
+}
+
+void TOSKAudioFileFLACFile::ReadStreamInfo(const QByteArray& AHeader)
+{
+    auto byte = [&AHeader](int AIndex) { return static_cast<uint64_t>(static_cast<quint8>(AHeader[AIndex])); };
+    FSampleRate = static_cast<uint32_t>((byte(18) << 12) | (byte(19) << 4) | (byte(20) >> 4));
+    FChannels = static_cast<uint8_t>(((byte(20) >> 1) & 0x07) + 1);
+    FBitsPerSample = static_cast<uint32_t>((((byte(20) & 0x01) << 4) | (byte(21) >> 4)) + 1);
+    FSamples = static_cast<int64_t>(((byte(21) & 0x0F) << 32) | (byte(22) << 24) | (byte(23) << 16) | (byte(24) << 8)
+                                    | byte(25));
+    FProfileName = "FLAC";
+    FVersion = "FLAC";
+    FDuration = FSampleRate == 0 ? 0 : static_cast<uint32_t>(FSamples / FSampleRate);
+    FBitrate = FDuration == 0 ? 0 : static_cast<uint32_t>(static_cast<uint64_t>(FFileSize) * 8 / FDuration / 1000);
+}
+
+void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
+{
+    std::vector<TBlockHeader> blocks;
+    qint64 afterChain = 0;
+    const bool complete = ReadBlockChain(*AStream, AFirstHeader, AStream->size(), blocks, afterChain);
+    for (size_t index = 1; index < blocks.size(); ++index) {
+        const TBlockHeader& block = blocks[index];
+        switch (block.Type) {
+        case btPicture:
+            FPictureOffsets.append(block.BodyPosition);
+            break;
+        case btVorbisComment:
+            FVorbisCommentsOffset = block.BodyPosition;
+            FVorbisCommentsLength = block.Length;
+            break;
+        case btPadding:
+            FPaddingOffset = block.BodyPosition;
+            break;
+        default:
+            FHasUnknownBlocks = true;
+            ++FNumberOfUnknownBlocks;
+            break;
+        }
+    }
+    FRawDataStart = static_cast<uint32_t>(afterChain);
+    FExists = complete;
+}
+
+// --- Rewriting
+
+QString TOSKAudioFileFLACFile::TemporaryName(const QString& AFilename)
+{
+    if (AFilename.length() < 256)
+        return AFilename + "~";
+    return AFilename.left(AFilename.length() - 1) + "~";
+}
+
+void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbisCommentTag* AVorbisTag,
+                                   bool AHasID3v1, bool AOriginalHasPadding, bool AOriginalHasUnknownBlocks,
+                                   uint32_t AOriginalRawDataStart, int ANumberOfUnknownBlocks, bool AModifyTime)
+{
+    // The chain is walked afresh below; the unknown blocks and the audio are taken from where
+    // that walk finds them, which for an unchanged file is where the load found them.
+    Q_UNUSED(AOriginalRawDataStart);
+    Q_UNUSED(ANumberOfUnknownBlocks);
+    if (!AVorbisTag)
+        throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC meta-block").arg(AFilename));
+    AVorbisTag->SetIsFLAC(true);
+
+    QFile source(AFilename);
+    if (!source.open(QIODevice::ReadOnly))
+        throw EOSKTagLibraryError(QString("Unable to open the file %1: %2").arg(AFilename, source.errorString()));
+    int id3v2Size = 0;
+    if (!TOSKAudioFileID3v2TagClass::ID3v2TagExists(source, id3v2Size))
+        id3v2Size = 0;
+    qint64 sourceEnd = source.size();
+    if (AHasID3v1 && sourceEnd >= 128 && source.seek(sourceEnd - 128) && source.read(3) == "TAG")
+        sourceEnd -= 128;
+
+    if (!source.seek(id3v2Size))
+        throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC header").arg(AFilename));
+    QByteArray streamInfo = source.read(MagicAndStreamInfoSize);
+    if (streamInfo.size() < MagicAndStreamInfoSize || !streamInfo.startsWith("fLaC"))
+        throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC header").arg(AFilename));
+    std::vector<TBlockHeader> oldBlocks;
+    qint64 rawDataStart = 0;
+    if (!ReadBlockChain(source, id3v2Size + 4, sourceEnd, oldBlocks, rawDataStart) || oldBlocks.empty()
+        || oldBlocks.front().Type != btStreamInfo)
+        throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC meta-block").arg(AFilename));
+
+    const QByteArray vendor = VendorOfFile(source, oldBlocks, AFilename);
+    if (!vendor.isEmpty())
+        AVorbisTag->SetVendorName(vendor);
+    const std::vector<TNewBlock> blocks = NewMetadataBlocks(source, oldBlocks, *AVorbisTag, AOriginalHasPadding,
+                                                            AOriginalHasUnknownBlocks, AFilename);
+
+    const QString temporary = TemporaryName(AFilename);
+    TTemporaryFileGuard guard(temporary);
+    QFile target(temporary);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(temporary, target.errorString()));
+    // STREAMINFO is no longer the last block: blocks always follow it now.
+    streamInfo[4] = static_cast<char>(static_cast<quint8>(streamInfo[4]) & ~LastBlockFlag);
+    WriteAll(target, streamInfo);
+    for (size_t index = 0; index < blocks.size(); ++index) {
+        const bool last = index + 1 == blocks.size();
+        WriteAll(target, BlockHeaderBytes(blocks[index].Type, last, blocks[index].Body.size()));
+        WriteAll(target, blocks[index].Body);
+    }
+    CopyRange(source, rawDataStart, sourceEnd, target, AFilename);
+    if (!target.flush())
+        throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(temporary, target.errorString()));
+    if (!AModifyTime)
+        target.setFileTime(QFileInfo(AFilename).lastModified(), QFileDevice::FileModificationTime);
+    target.close();
+    source.close();
+    QFile::setPermissions(temporary, QFile::permissions(AFilename));
+
+    // One rename replaces the original, so that there is never a moment without the file.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(AFilename).constData()) != 0)
+        throw EOSKTagLibraryError(QString("Error writing FLAC file %1").arg(AFilename));
+    guard.Release();
+}

@@ -1,0 +1,231 @@
+#include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
+
+#include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using TGetter = TOSKAudioFileAbstractPropertyGetter;
+
+QString PositiveOrEmpty(int AValue)
+{
+    return AValue > 0 ? QString::number(AValue) : QString();
+}
+
+QString DateWithoutTime(TOSKAudioFileDateRecord ADate)
+{
+    ADate.Hours = ADate.Minutes = ADate.Seconds = -1;
+    return TOSKAudioFileHelper::GetDateTimeStringForSave(ADate);
+}
+
+// "mail=rating" for every popularimeter of the hub, joined with ";".
+QString RatingsOfHub(const TOSKAudioFile& AHubFile)
+{
+    QStringList entries;
+    TID3v2TagIterator* iterator = AHubFile.ID3v2Iterator();
+    for (int index = 0; index < iterator->POPMCount(); ++index) {
+        const TOSKID3v2POPMField* frame = iterator->POPMItem(index);
+        if (!frame->Exists()) // a popularimeter rated 0 is not present
+            continue;
+        entries << frame->Email() + "=" + QString::number(frame->Rating());
+    }
+    return entries.join(';');
+}
+
+struct TNameAndText
+{
+    const char* Name;
+    TOSKAudioFile::TTextSlot Slot;
+};
+
+// The plain text properties after ALBUM ARTIST/ALBUMARTIST, in the order they are written.
+const TNameAndText TextsAfterAlbumArtist[] = {
+    {"VERSION", &TGetter::GetRemix},
+    {"ARTISTSORT", &TGetter::GetArtistSortOrder},
+};
+
+const TNameAndText TextsAfterArtistSortOrder[] = {
+    {"ALBUMSORTORDER", &TGetter::GetAlbumSortOrder},
+    {"TITLESORTORDER", &TGetter::GetTitleSortOrder},
+    {"ENSEMBLE", &TGetter::GetBandOrchestra},
+    {"BIOGRAPHY", &TGetter::GetBiography},
+    {"BPM", &TGetter::GetBPM},
+    {"COMPOSER", &TGetter::GetComposer},
+    {"CONDUCTOR", &TGetter::GetConductor},
+    {"COPYRIGHT", &TGetter::GetCopyright},
+    {"ENCODED-BY", &TGetter::GetEncodedBy},
+    {"LYRICIST", &TGetter::GetLyricist},
+    {"MOOD", &TGetter::GetMood},
+    {"ORIGINALFILENAME", &TGetter::GetOriginalFilename},
+    {"PREFERENCE", &TGetter::GetPreference},
+    {"PUBLISHER", &TGetter::GetPublisher},
+    {"SITUATION", &TGetter::GetSituation},
+    {"LOCATION", &TGetter::GetStudio},
+    {"TEMPO", &TGetter::GetTempo},
+    {"ORIGINALTITLE", &TGetter::GetOriginalTitle},
+    {"ORIGINALARTIST", &TGetter::GetOriginalArtist},
+    {"AUTHORURL", &TGetter::GetArtistURL},
+    {"AUDIOFILEURL", &TGetter::GetAudioFileURL},
+    {"ORIGINALLYRICIST", &TGetter::GetOriginalLyricist},
+    {"LANGUAGE", &TGetter::GetLanguage},
+    {"ALBUMARTISTSORT", &TGetter::GetAlbumArtistSortOrder},
+};
+
+const TNameAndText TextsAfterSubtracks[] = {
+    {"ALBUMSUBTITLE", &TGetter::GetAlbumSubtitle},
+    {"K2_ALBUM_GUID", &TGetter::GetAlbumID},
+    {"SOURCEMEDIA", &TGetter::GetMedia},
+    {"ENCODING", &TGetter::GetSoftwareSettings},
+    {"CONTENTGROUPDESCRIPTION", &TGetter::GetContentGroupDescription},
+    {"COMMERCIALURL", &TGetter::GetCommercialURL},
+    {"RADIOSTATIONURL", &TGetter::GetRadioStationURL},
+    {"PUBLISHERURL", &TGetter::GetPublisherURL},
+    {"INVOLVEDPEOPLES", &TGetter::GetTIPL},
+    {"MUSICIANCREDITS", &TGetter::GetTMCL},
+    {"FILEOWNER", &TGetter::GetOwner},
+    {"PRODUCEDNOTICE", &TGetter::GetProducedNotice},
+};
+
+} // namespace
+
+void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
+                                            bool AWritePictures, bool AWriteSubtracks)
+{
+    TOSKAudioFile& hub = AHubFile;
+    auto set = [&AVorbisTag](const QString& AName, const QString& AValue) { AVorbisTag.SetContentByKey(AName, AValue); };
+    auto setTexts = [&](const auto& ATable) {
+        for (const TNameAndText& entry : ATable)
+            set(entry.Name, hub.Text(entry.Slot));
+    };
+
+    set("K2_OBSCURE", PositiveOrEmpty(hub.Obscure()));
+    set("K2_RELEASE_TYPE", PositiveOrEmpty(hub.ReleaseType() & 0xFF));
+    set("K2_QUALITY", PositiveOrEmpty(hub.Quality() & 0xFF));
+    set("TITLE", hub.Title());
+    set("K2_MULTIPLE_ARTISTS", hub.Text(&TGetter::GetMultipleArtists));
+    set("ARTIST", hub.Artist());
+    set("ALBUM", hub.Album());
+    set("COMMENT", hub.Comment());
+    set("GENRE", hub.Genre());
+    set("LYRICS", hub.Lyrics());
+    set("K2_FEAT_ARTIST", TOSKAudioFileHelper::CompactFeaturedArtistString(hub.FeaturedArtist()));
+    set("PART", hub.Text(&TGetter::GetSubtitle));
+    const QString albumArtist = hub.Text(&TGetter::GetAlbumArtist);
+    set("ALBUM ARTIST", albumArtist);
+    set("ALBUMARTIST", albumArtist);
+    setTexts(TextsAfterAlbumArtist);
+    set("ARTISTSORTORDER", QString());
+    setTexts(TextsAfterArtistSortOrder);
+    set("ALBUMARTISTSORTORDER", QString());
+    set("K2_PART_OF_SERIES", hub.Text(&TGetter::GetPartOfSeries));
+    if (AWriteSubtracks)
+        set("K2_SUBTRACKS", hub.Text(&TGetter::GetSubtracks));
+    setTexts(TextsAfterSubtracks);
+    set("TRACKNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentTrack(), hub.TotalTrack()}));
+    set("DISCNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentCD(), hub.TotalCD()}));
+    set("K2_RATING", RatingsOfHub(hub));
+    set("DATE", DateWithoutTime(hub.RecordingDate()));
+    set("RELEASEYEAR", DateWithoutTime(hub.ReleaseDate()));
+    set("ORIGYEAR", DateWithoutTime(hub.OriginalRecordingDate()));
+    set("LABELNO", hub.Text(&TGetter::GetCatalogNumber));
+    set("ISRC", hub.Text(&TGetter::GetISRC));
+    for (int number = 1; number <= 5; ++number)
+        set(QString("K2_CUSTOM_%1").arg(number), hub.CustomTagField(number));
+    set("INITIALKEY", hub.Text(&TGetter::GetInitialKey));
+    // These come from the hub's own frames, whatever the other formats of the facade hold.
+    TGetter& id3v2 = *hub.ID3v2Tag().PropertyGetter();
+    set("musicip_puid", id3v2.GetPUID());
+    set("ACOUSTID_FINGERPRINT", id3v2.GetAcoustIDFingerprint());
+    set("MUSICBRAINZ_ALBUMID", id3v2.GetMusicBrainzAlbumID());
+    set("MUSICBRAINZ_ARTISTID", id3v2.GetMusicBrainzArtistID());
+    set("MUSICBRAINZ_TRACKID", id3v2.GetMusicBrainzRecordingID());
+
+    if (!AWritePictures)
+        return;
+    TID3v2TagIterator* pictures = hub.ID3v2Iterator();
+    for (int index = 0; index < pictures->APICCount(); ++index)
+        AVorbisTag.AddPictureFromAPIC(*pictures->APICItem(index));
+}
+
+void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
+{
+    TOSKAudioFileCanonicalProperties hub = AFile.Hub();
+    for (const TOSKVorbisCommentField* field : AFile.VorbisCommentTag().VorbisFields()) {
+        if (field->KnowField() || !field->Exists())
+            continue;
+        const QString name = field->KeyText().toUpper();
+        const QString& value = field->Content();
+        if (name == "MUSICBRAINZ_TRACKID")
+            hub.SetMusicBrainzRecordingID(value);
+        else if (name == "MUSICBRAINZ_ARTISTID")
+            hub.SetMusicBrainzArtistID(value);
+        else if (name == "MUSICBRAINZ_ALBUMID")
+            hub.SetMusicBrainzAlbumID(value);
+        else if (name == "ACOUSTID_ID")
+            hub.SetAcoustID_ID(value);
+        else if (name == "ACOUSTID_FINGERPRINT")
+            hub.SetAcoustID_Fingerprint(value);
+        else if (name == "INITIALKEY")
+            hub.SetInitialKey(value);
+        else
+            AFile.AddCOMMItemToID3v2List(field->KeyText(), value);
+    }
+    AFile.ID3v2Iterator()->UpdateFieldLinks();
+}
+
+void TVorbisHubMapper::RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile)
+{
+    TVorbisCommentTagIterator* iterator = AFile.VorbisCommentTag().VorbisIterator();
+    for (int index = 0; index < iterator->APICCount(); ++index) {
+        const TFLACPicture* picture = iterator->APICFrame(index);
+        if (!picture->Exists())
+            continue;
+        const QString filename = picture->SavePictureToFilename(QDir::tempPath(), index, false, true, "te_");
+        AFile.AddAPICItemToID3v2List(static_cast<int>(picture->PictureType() & 0xFF), picture->Description(),
+                                     filename);
+        // The hub holds the data now; the file was only the way there.
+        QFile::remove(filename);
+    }
+}
+
+void TVorbisHubMapper::RemapVorbisRatingsToID3v2(TOSKAudioFile& AFile)
+{
+    TVorbisCommentTagIterator* ratings = AFile.VorbisCommentTag().VorbisIterator();
+    TID3v2TagIterator* hub = AFile.ID3v2Iterator();
+    for (int index = 0; index < ratings->RatingCount(); ++index) {
+        const TVorbisRating* rating = ratings->RatingItem(index);
+        const QString name = rating->EMail.isEmpty() ? QString("Default") : rating->EMail;
+        if (hub->FindPOPMFrame(name))
+            continue;
+        AFile.ID3v2Tag().AddTagItem(
+            std::make_unique<TOSKID3v2POPMField>(name, static_cast<quint8>(rating->Rating & 0xFF)));
+        hub->UpdateFieldLinks();
+    }
+}
+
+// --- The facade's operations of this writer ---
+// They live with the writer so that the facade, which the writer uses, does not depend on it.
+
+void TOSKAudioFile::RemapVorbisCommentsToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisCommentsToID3v2(*this);
+}
+
+void TOSKAudioFile::RemapVorbisPicturesToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisPicturesToID3v2(*this);
+}
+
+void TOSKAudioFile::RemapVorbisRatingsToID3v2()
+{
+    TVorbisHubMapper::RemapVorbisRatingsToID3v2(*this);
+}
+
+void TOSKAudioFile::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
+                                         bool AWritePictures, bool AWriteSubtracks)
+{
+    TVorbisHubMapper::CopyID3v2ToVorbisTag(AVorbisTag, AHubFile, AWritePictures, AWriteSubtracks);
+}
