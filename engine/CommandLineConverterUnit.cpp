@@ -238,6 +238,8 @@ struct TCommandLineConverter::TRow
     QString Source;
     QString Result;
     QString Reason;
+    // What a converted result lacks (tags, gain, part of the audio); empty for a plain success.
+    QString Warning;
 };
 
 TCommandLineConverter::TCommandLineConverter(const TACRegistryUnit& ASettings)
@@ -286,7 +288,8 @@ QString TCommandLineConverter::HelpText()
                "\n"
                "Ctrl+C cancels the run like the Cancel button: the file being converted is finished as\n"
                "far as it got, nothing is moved to its destination.\n"
-               "Exit status: 0 all converted, 1 any file failed or the run was cancelled, 2 usage error.\n")
+               "Exit status: 0 all converted, 1 any file failed or converted incomplete (tags, gain or audio\n"
+               "missing) or the run was cancelled, 2 usage error.\n")
         .arg(FormatList());
 }
 
@@ -583,9 +586,14 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
         TRow row;
         row.Source = results.GetFilename(i);
         row.Result = results.GetOldFilename(i);
-        for (const auto& error : AThread.ErrorFileList())
-            if (error->Filename == row.Source)
+        for (const auto& error : AThread.ErrorFileList()) {
+            if (error->Filename != row.Source)
+                continue;
+            if (!error->Warning)
                 row.Reason = error->Error;
+            else
+                row.Warning += (row.Warning.isEmpty() ? "" : "; ") + error->Error;
+        }
         const bool failed = !results.GetModified(i) || !row.Reason.isEmpty();
         row.Status = failed ? TRow::rsFailed : TRow::rsConverted;
         if (failed && row.Reason.isEmpty())
@@ -601,7 +609,7 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
 void TCommandLineConverter::DeleteConvertedSources()
 {
     for (TRow& row : FRows) {
-        if (row.Status != TRow::rsConverted)
+        if (row.Status != TRow::rsConverted || !row.Warning.isEmpty())
             continue;
         const QString source = QFileInfo(row.Source).canonicalFilePath();
         if (source.isEmpty() || source == QFileInfo(row.Result).canonicalFilePath())
@@ -613,13 +621,18 @@ void TCommandLineConverter::DeleteConvertedSources()
 
 int TCommandLineConverter::PrintResults()
 {
-    int converted = 0, failed = 0, skipped = 0;
+    int converted = 0, incomplete = 0, failed = 0, skipped = 0;
     *FOut << "\nResults:\n";
     for (const TRow& row : FRows) {
         switch (row.Status) {
         case TRow::rsConverted:
             ++converted;
-            *FOut << "  converted  " << row.Source << " -> " << row.Result << '\n';
+            if (row.Warning.isEmpty()) {
+                *FOut << "  converted  " << row.Source << " -> " << row.Result << '\n';
+            } else {
+                ++incomplete;
+                *FOut << "  incomplete " << row.Source << " -> " << row.Result << ": converted; " << row.Warning << '\n';
+            }
             break;
         case TRow::rsSkipped:
             ++skipped;
@@ -631,9 +644,13 @@ int TCommandLineConverter::PrintResults()
             break;
         }
     }
-    *FOut << QString("%1 converted, %2 failed, %3 skipped\n").arg(converted).arg(failed).arg(skipped);
+    *FOut << QString("%1 converted, %2 failed, %3 skipped").arg(converted).arg(failed).arg(skipped);
+    if (incomplete > 0)
+        *FOut << QString(" (%1 of the converted incomplete)").arg(incomplete);
+    *FOut << '\n';
     FOut->flush();
-    return failed > 0 ? 1 : 0;
+    // 1: finished with problems, a failed file or a result that lacks something.
+    return failed > 0 || incomplete > 0 ? 1 : 0;
 }
 
 int RunConvertCommand(const QStringList& AArguments)

@@ -1,6 +1,7 @@
 #include "engine/EncodeThreadUnit.h"
 
 #include "util/ACGlobalUnit.h"
+#include "util/JournalUnit.h"
 #include "util/OSKClassHelperUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
@@ -140,6 +141,12 @@ void TEncodeThread::AddTraceLine(const QString& AText)
 void TEncodeThread::AddErrorItem(const QString& AText)
 {
     FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText}));
+}
+
+void TEncodeThread::AddWarningItem(const QString& AText)
+{
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText, true}));
+    WriteLog(QString("%1: converted; %2").arg(FOrgSourceName, AText), elWarning);
 }
 
 void TEncodeThread::ReportProgress()

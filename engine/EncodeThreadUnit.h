@@ -67,6 +67,8 @@ private:
     void WaitWhilePaused();
     void AddTraceLine(const QString& AText);
     void AddErrorItem(const QString& AText);
+    // The current file converts, but its result lacks what AText says; also written to the journal.
+    void AddWarningItem(const QString& AText);
     void ReportProgress();
 
     bool StartAudioLibrary();

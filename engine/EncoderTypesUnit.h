@@ -136,10 +136,14 @@ struct TEncodeParams
 };
 
 // A file whose conversion failed: its source path as the user added it, and a short reason.
+// With Warning set, the file was converted but its result lacks something (tags, gain, part of
+// the audio) that Error names ("tags not written: ..."); such a result is not a plain success,
+// and its source is never deleted.
 struct TEncoderErrorItem
 {
     QString Filename;
     QString Error;
+    bool Warning = false;
 };
 using TEncoderErrorList = std::vector<std::unique_ptr<TEncoderErrorItem>>;
 

@@ -864,6 +864,7 @@ void TQAVMainForm::DeleteConvertedSources()
         const TFileListItemEx& item = FFileList.Item(index);
         if (!item.Modified || item.OldFilename.isEmpty())
             continue;
+        // A failed file, or one whose result lacks something (a warning), keeps its source.
         const bool failed = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& error) {
             return error->Filename.compare(item.OldFilename, Qt::CaseInsensitive) == 0;
         });

@@ -18,14 +18,26 @@ namespace {
 const int HeightWithDetails = 509;
 const int HeightWithoutDetails = 216;
 
-// The error text recorded for ASource, or an empty text when its conversion did not fail.
+// The error recorded for ASource, or nullptr when its conversion did not fail.
 const TEncoderErrorItem* ErrorOf(const TEncoderErrorList& AErrors, const QString& ASource)
 {
     for (const auto& error : AErrors) {
-        if (error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
+        if (!error->Warning && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
             return error.get();
     }
     return nullptr;
+}
+
+// What the converted result of ASource lacks ("tags not written: ..."), every warning joined;
+// empty for a plain success.
+QString WarningsOf(const TEncoderErrorList& AErrors, const QString& ASource)
+{
+    QStringList warnings;
+    for (const auto& error : AErrors) {
+        if (error->Warning && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
+            warnings << error->Error;
+    }
+    return warnings.join("; ");
 }
 
 } // namespace
@@ -91,7 +103,10 @@ void TTranscodeSummaryForm::AddRow(const QString& AFilename, const QString& ATex
 {
     auto* item = new QTreeWidgetItem(FResultList, {AFilename, AText});
     item->setData(0, Qt::UserRole, AKind);
-    const QColor colour = AKind == rkBad ? QColor(Qt::darkRed) : AKind == rkSkipped ? QColor(Qt::gray) : QColor(Qt::darkGreen);
+    const QColor colour = AKind == rkBad          ? QColor(Qt::darkRed)
+                          : AKind == rkSkipped    ? QColor(Qt::gray)
+                          : AKind == rkIncomplete ? QColor(Qt::darkYellow)
+                                                  : QColor(Qt::darkGreen);
     item->setForeground(1, QBrush(colour));
 }
 
@@ -104,6 +119,7 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
     FResultList->clear();
     const QString okText = UIHelpers::MiscString(44, "OK");
     bool problem = false;
+    bool incomplete = false;
     const bool analysed = AAnalyseResults.Count() > 0;
     for (int index = 0; index < AFileList.GetCount(); ++index) {
         const TFileListItemEx& item = AFileList.Item(index);
@@ -116,6 +132,9 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
         } else if (const TEncoderErrorItem* error = ErrorOf(AErrors, item.OldFilename)) {
             problem = true;
             AddRow(item.OldFilename, error->Error, rkBad);
+        } else if (const QString warnings = WarningsOf(AErrors, item.OldFilename); !warnings.isEmpty()) {
+            incomplete = true;
+            AddRow(item.Filename, UIHelpers::Format(UIHelpers::MiscString(73, "Converted; %s"), {warnings}), rkIncomplete);
         } else {
             AddRow(item.Filename, okText, rkGood);
         }
@@ -128,11 +147,13 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
         FResultLabel->setText(UIHelpers::MiscString(38, "No files were converted."));
     else if (problem)
         FResultLabel->setText(UIHelpers::MiscString(37, "Some files could not be converted. See the details below."));
+    else if (incomplete)
+        FResultLabel->setText(UIHelpers::MiscString(72, "Some files were converted incompletely. See the details below."));
     else if (count == 1)
         FResultLabel->setText(UIHelpers::Format(UIHelpers::MiscString(40, "%d file was converted successfully."), {QString::number(count)}));
     else
         FResultLabel->setText(UIHelpers::Format(UIHelpers::MiscString(34, "%d files were converted successfully."), {QString::number(count)}));
-    SetDetailsVisible(problem);
+    SetDetailsVisible(problem || incomplete);
 }
 
 void TTranscodeSummaryForm::SetDetailsVisible(bool AVisible)

@@ -18,7 +18,7 @@ class TTranscodeSummaryForm : public QDialog
 
 public:
     // How a row is drawn; kept in each row's Qt::UserRole.
-    enum TRowKind { rkGood = 0, rkBad = 1, rkSkipped = 2 };
+    enum TRowKind { rkGood = 0, rkBad = 1, rkSkipped = 2, rkIncomplete = 3 };
 
     explicit TTranscodeSummaryForm(QWidget* AParent = nullptr);
 
