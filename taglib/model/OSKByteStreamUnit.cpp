@@ -10,9 +10,16 @@ QByteArray TOSKByteSlice::ToByteArray() const
     return QByteArray(FBuffer.constData() + FOffset, FLength);
 }
 
+qint64 TOSKByteStream::Available(qint64 ACount)
+{
+    if (ACount > Remaining())
+        FOk = false;
+    return std::clamp<qint64>(ACount, 0, Remaining());
+}
+
 TOSKByteSlice TOSKByteStream::ReadSlice(qint64 ACount)
 {
-    const qint64 count = std::clamp<qint64>(ACount, 0, Remaining());
+    const qint64 count = Available(ACount);
     TOSKByteSlice slice(FData, FOffset + FPosition, count);
     FPosition += count;
     return slice;
@@ -27,7 +34,7 @@ QByteArray TOSKByteStream::Data() const
 
 TOSKByteStream TOSKByteStream::TakeWindow(qint64 ACount)
 {
-    const qint64 count = std::clamp<qint64>(ACount, 0, Remaining());
+    const qint64 count = Available(ACount);
     TOSKByteStream window(FData, FOffset + FPosition, count);
     FPosition += count;
     return window;
@@ -36,12 +43,14 @@ TOSKByteStream TOSKByteStream::TakeWindow(qint64 ACount)
 void TOSKByteStream::Seek(qint64 APosition)
 {
     FPosition = std::clamp<qint64>(APosition, 0, FSize);
+    if (FPosition != APosition)
+        FOk = false;
 }
 
 QByteArray TOSKByteStream::ReadBytes(qint64 ACount)
 {
     const QByteArray bytes = PeekBytes(ACount);
-    FPosition += bytes.size();
+    FPosition += Available(ACount);
     return bytes;
 }
 
@@ -57,6 +66,8 @@ int TOSKByteStream::ReadByte()
     const int value = PeekByte();
     if (value >= 0)
         ++FPosition;
+    else
+        FOk = false;
     return value;
 }
 
@@ -79,6 +90,59 @@ quint32 TOSKByteStream::ReadLittleEndian32()
     for (int i = 0; i < 4; ++i)
         value |= static_cast<quint32>(std::max(ReadByte(), 0)) << (8 * i);
     return value;
+}
+
+quint64 TOSKByteStream::NumberAt(qint64 APosition, int AByteCount, bool ABigEndian) const
+{
+    if (!HasAt(APosition, AByteCount))
+        return 0;
+    const quint8* bytes = RawData() + APosition;
+    quint64 value = 0;
+    for (int i = 0; i < AByteCount; ++i)
+        value = (value << 8) | bytes[ABigEndian ? i : AByteCount - 1 - i];
+    return value;
+}
+
+quint64 TOSKByteStream::ReadNumber(int AByteCount, bool ABigEndian)
+{
+    if (!HasAt(FPosition, AByteCount)) {
+        FOk = false;
+        FPosition = FSize;
+        return 0;
+    }
+    const quint64 value = NumberAt(FPosition, AByteCount, ABigEndian);
+    FPosition += AByteCount;
+    return value;
+}
+
+quint8 TOSKByteStream::ReadU8() { return static_cast<quint8>(ReadNumber(1, true)); }
+quint16 TOSKByteStream::ReadU16BE() { return static_cast<quint16>(ReadNumber(2, true)); }
+quint32 TOSKByteStream::ReadU32BE() { return static_cast<quint32>(ReadNumber(4, true)); }
+quint16 TOSKByteStream::ReadU16LE() { return static_cast<quint16>(ReadNumber(2, false)); }
+quint32 TOSKByteStream::ReadU32LE() { return static_cast<quint32>(ReadNumber(4, false)); }
+
+bool TOSKByteStream::HasAt(qint64 APosition, qint64 ACount) const
+{
+    return APosition >= 0 && ACount >= 0 && APosition <= FSize && ACount <= FSize - APosition;
+}
+
+quint8 TOSKByteStream::U8At(qint64 APosition) const { return static_cast<quint8>(NumberAt(APosition, 1, true)); }
+quint16 TOSKByteStream::U16BEAt(qint64 APosition) const { return static_cast<quint16>(NumberAt(APosition, 2, true)); }
+quint32 TOSKByteStream::U32BEAt(qint64 APosition) const { return static_cast<quint32>(NumberAt(APosition, 4, true)); }
+quint16 TOSKByteStream::U16LEAt(qint64 APosition) const { return static_cast<quint16>(NumberAt(APosition, 2, false)); }
+quint32 TOSKByteStream::U32LEAt(qint64 APosition) const { return static_cast<quint32>(NumberAt(APosition, 4, false)); }
+
+QByteArray TOSKByteStream::BytesAt(qint64 APosition, qint64 ACount) const
+{
+    if (APosition < 0 || APosition >= FSize || ACount <= 0)
+        return QByteArray();
+    return QByteArray(At(APosition), std::min(ACount, FSize - APosition));
+}
+
+bool TOSKByteStream::MatchesAt(qint64 APosition, const char* AText) const
+{
+    const qint64 length = static_cast<qint64>(std::strlen(AText));
+    return HasAt(APosition, length) && std::memcmp(At(APosition), AText, static_cast<size_t>(length)) == 0;
 }
 
 QByteArray TOSKByteStream::ReadTerminated()

@@ -1,6 +1,7 @@
 #include "taglib/mpeg/MPEGAnalyserHelperClassUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/mpeg/MPEGCodeTablesUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
@@ -31,7 +32,7 @@ int VBRHeaderOffset(const TMPEGFrameData& AFrame)
     return mono ? 13 : 21;
 }
 
-TMPEGVBRData ReadVBRData(const TByteReader& ABlock, qsizetype AOffset)
+TMPEGVBRData ReadVBRData(const TOSKByteStream& ABlock, qsizetype AOffset)
 {
     TMPEGVBRData vbr;
     if (ABlock.MatchesAt(AOffset, "Xing")) {
@@ -51,7 +52,7 @@ TMPEGVBRData ReadVBRData(const TByteReader& ABlock, qsizetype AOffset)
     return vbr;
 }
 
-bool AllZero(const TByteReader& ABlock, qsizetype APosition, qsizetype ACount)
+bool AllZero(const TOSKByteStream& ABlock, qsizetype APosition, qsizetype ACount)
 {
     if (!ABlock.HasAt(APosition, ACount))
         return false;
@@ -59,7 +60,7 @@ bool AllZero(const TByteReader& ABlock, qsizetype APosition, qsizetype ACount)
     return std::all_of(bytes, bytes + ACount, [](uint8_t AByte) { return AByte == 0; });
 }
 
-bool StrictHeaderAt(const TByteReader& ABlock, qsizetype APosition)
+bool StrictHeaderAt(const TOSKByteStream& ABlock, qsizetype APosition)
 {
     return ABlock.HasAt(APosition, 4) && TMPEGInfoClass::IsStrictHeader(ABlock.RawData() + APosition);
 }
@@ -164,7 +165,7 @@ bool TMPEGInfoClass::FindFirstFrame(const QByteArray& ABlock, TMPEGFrameData& AF
 {
     AFrame = TMPEGFrameData::Zeroed();
     AVBR = TMPEGVBRData();
-    const TByteReader block(ABlock);
+    const TOSKByteStream block(ABlock);
     for (int position = 0; position <= LastSearchPosition && block.HasAt(position, 4); ++position) {
         if (!StrictHeaderAt(block, position))
             continue;
@@ -185,7 +186,7 @@ bool TMPEGInfoClass::FindFirstFrame(const QByteArray& ABlock, TMPEGFrameData& AF
 
 QString TMPEGInfoClass::FindVendorString(const QByteArray& ABlock, int AFrameSize)
 {
-    const TByteReader block(ABlock);
+    const TOSKByteStream block(ABlock);
     const qsizetype windows = 2 * static_cast<qsizetype>(std::max(AFrameSize, 0)) + 1;
     qsizetype start = block.Size() - 8;
     for (qsizetype examined = 0; examined < windows && start >= 0; ++examined, --start) {

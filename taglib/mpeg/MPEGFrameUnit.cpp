@@ -1,6 +1,7 @@
 #include "taglib/mpeg/MPEGFrameUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/mpeg/MPEGCodeTablesUnit.h"
 
 #include <QIODevice>
@@ -73,7 +74,7 @@ void ReadFrame(TMPEGFrame& AFrame, QIODevice* AStream)
 {
     AFrame.FIsXing = false;
     AFrame.FOffset = StreamPosition(AStream);
-    const TByteReader header(ReadUpTo(AStream, 4));
+    const TOSKByteStream header(ReadUpTo(AStream, 4));
     const uint8_t b0 = header.U8At(0), b1 = header.U8At(1), b2 = header.U8At(2), b3 = header.U8At(3);
     AFrame.FIsValid = header.HasAt(0, 4) && b0 == 0xFF && b1 >= 0xE0;
     AFrame.FIsBlank = header.HasAt(0, 4) && (b0 | b1 | b2 | b3) == 0;
@@ -115,16 +116,16 @@ void ReadVBRIHeader(TMPEGFrame& AFrame, QIODevice* AStream)
     const QByteArray id = ReadUpToAt(AStream, afterHeader + VBRIOffset, 4);
     if (id == "VBRI") {
         AFrame.FIsVBRI = true;
-        TByteReader fields(ReadUpTo(AStream, VBRIFieldsSize));
-        AFrame.FVBRIVersion = fields.U16BE();
-        AFrame.FVBRIDelay = fields.U16BE();
-        AFrame.FVBRIQuality = fields.U16BE();
-        AFrame.FVBRIBytes = fields.U32BE();
-        AFrame.FVBRIFrames = fields.U32BE();
-        AFrame.FVBRITocEntries = fields.U16BE();
-        AFrame.FVBRIScale = fields.U16BE();
-        AFrame.FVBRISizePerEntry = fields.U16BE();
-        AFrame.FVBRIFramesPerEntry = fields.U16BE();
+        TOSKByteStream fields(ReadUpTo(AStream, VBRIFieldsSize));
+        AFrame.FVBRIVersion = fields.ReadU16BE();
+        AFrame.FVBRIDelay = fields.ReadU16BE();
+        AFrame.FVBRIQuality = fields.ReadU16BE();
+        AFrame.FVBRIBytes = fields.ReadU32BE();
+        AFrame.FVBRIFrames = fields.ReadU32BE();
+        AFrame.FVBRITocEntries = fields.ReadU16BE();
+        AFrame.FVBRIScale = fields.ReadU16BE();
+        AFrame.FVBRISizePerEntry = fields.ReadU16BE();
+        AFrame.FVBRIFramesPerEntry = fields.ReadU16BE();
         AFrame.FVBRITOCSize = static_cast<uint32_t>(AFrame.FVBRISizePerEntry) * AFrame.FVBRITocEntries;
     }
     SeekWithin(AStream, afterHeader);
@@ -148,19 +149,19 @@ void ReadXingHeader(TMPEGFrame& AFrame, QIODevice* AStream)
             continue;
         AFrame.FIsXing = true;
         AFrame.FErrorInXingHeader = probe != 0;
-        const uint32_t flags = TByteReader(ReadUpTo(AStream, 4)).U32BE();
+        const uint32_t flags = TOSKByteStream(ReadUpTo(AStream, 4)).ReadU32BE();
         AFrame.FXINGFlags = TXINGFlags{(flags & 0x1) != 0, (flags & 0x2) != 0, (flags & 0x4) != 0, (flags & 0x8) != 0};
         if (AFrame.FXINGFlags.Frames)
-            AFrame.FXingFrames = TByteReader(ReadUpTo(AStream, 4)).U32BE();
+            AFrame.FXingFrames = TOSKByteStream(ReadUpTo(AStream, 4)).ReadU32BE();
         if (AFrame.FXINGFlags.Bytes)
-            AFrame.FXingBytes = TByteReader(ReadUpTo(AStream, 4)).U32BE();
+            AFrame.FXingBytes = TOSKByteStream(ReadUpTo(AStream, 4)).ReadU32BE();
         if (AFrame.FXINGFlags.TOC) {
             const QByteArray toc = ReadUpTo(AStream, 100);
             AFrame.FXingToc.fill(0);
             std::copy(toc.cbegin(), toc.cend(), AFrame.FXingToc.begin());
         }
         if (AFrame.FXINGFlags.Quality)
-            AFrame.FXingQuality = TByteReader(ReadUpTo(AStream, 4)).U32BE();
+            AFrame.FXingQuality = TOSKByteStream(ReadUpTo(AStream, 4)).ReadU32BE();
         AFrame.FXingEndPos = StreamPosition(AStream);
         return;
     }
@@ -178,36 +179,36 @@ void ReadLAMETag(TMPEGFrame& AFrame, QIODevice* AStream)
         return;
     }
 
-    TByteReader tag(ReadUpTo(AStream, LAMEFieldsSize));
-    const uint8_t revisionAndMethod = tag.U8();
+    TOSKByteStream tag(ReadUpTo(AStream, LAMEFieldsSize));
+    const uint8_t revisionAndMethod = tag.ReadU8();
     AFrame.FLameTagRevision = TagRevisionName(revisionAndMethod >> 4);
     AFrame.FLameVBRMethod = VBRMethodName(revisionAndMethod & 0x0F);
     AFrame.FLameIsABR = (revisionAndMethod & 0x0F) == 2;
-    AFrame.FLameLowpass = tag.U8() * 100u;
+    AFrame.FLameLowpass = tag.ReadU8() * 100u;
     tag.Skip(8); // peak amplitude and the two replay-gain words
 
-    const uint8_t encodingFlags = tag.U8();
+    const uint8_t encodingFlags = tag.ReadU8();
     AFrame.FLame_nspsytune = (encodingFlags & 0x10) != 0;
     AFrame.FLame_nssafejoint = (encodingFlags & 0x20) != 0;
     AFrame.FLame_nogap_continued = (encodingFlags & 0x40) != 0;
     AFrame.FLame_nogap_continuation = (encodingFlags & 0x80) != 0;
     AFrame.FLameATH = encodingFlags & 0x0F;
-    AFrame.FLameMinimumBitrate = tag.U8();
+    AFrame.FLameMinimumBitrate = tag.ReadU8();
 
-    const uint8_t c0 = tag.U8(), c1 = tag.U8(), c2 = tag.U8();
+    const uint8_t c0 = tag.ReadU8(), c1 = tag.ReadU8(), c2 = tag.ReadU8();
     AFrame.FLameEncoderDelay = c0 * 16u + (c1 >> 4);
     AFrame.FLamePaddedSamples = (c1 & 0x0Fu) * 256u + c2;
 
-    const uint8_t misc = tag.U8();
+    const uint8_t misc = tag.ReadU8();
     AFrame.FLameNoiseShaping = misc & 0x03;
     AFrame.FLameStereoMode = QString::fromLatin1(LameStereoModes[(misc >> 2) & 0x07]);
     AFrame.FLameUnwiseSettings = (misc & 0x20) != 0;
     AFrame.FLameInputFreq = QString::fromLatin1(LameInputFrequencies[misc >> 6]);
 
-    AFrame.FLameGain = GainText(tag.U8());
-    const uint16_t presetAndSurround = tag.U16BE();
+    AFrame.FLameGain = GainText(tag.ReadU8());
+    const uint16_t presetAndSurround = tag.ReadU16BE();
     AFrame.FLameSurroundInfo = SurroundName((presetAndSurround >> 11) & 0x07);
     AFrame.FLamePreset = presetAndSurround & 0x07FF;
-    AFrame.FLameLength = tag.U32BE();
+    AFrame.FLameLength = tag.ReadU32BE();
     // The music CRC and the tag CRC (2 bytes each) close the tag; the read above covered them.
 }

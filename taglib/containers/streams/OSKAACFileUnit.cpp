@@ -1,6 +1,7 @@
 #include "taglib/containers/streams/OSKAACFileUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
 #include <QIODevice>
@@ -30,7 +31,7 @@ constexpr std::array<const char*, 5> ProfileNames = {"Unknown", "AAC Main", "AAC
 
 // The ANumBits (at most 25) bits at bit position ABit of the buffer: four bytes from ABit div 8
 // read big-endian (missing bytes read as zero), shifted left by ABit mod 8, top bits kept.
-uint32_t BitsAt(const TByteReader& ABuffer, qint64 ABit, int ANumBits)
+uint32_t BitsAt(const TOSKByteStream& ABuffer, qint64 ABit, int ANumBits)
 {
     const qint64 byte = ABit / 8;
     uint32_t value = 0;
@@ -62,7 +63,7 @@ void TOSKAACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     // Bit positions count from the start of the AAC stream, which is where the caller placed
     // the stream (after a leading ID3v2 tag, if any).
     const qint64 streamStart = AStream->pos();
-    const TByteReader header(ReadUpTo(AStream, ADIFHeaderBytes));
+    const TOSKByteStream header(ReadUpTo(AStream, ADIFHeaderBytes));
     if (header.MatchesAt(0, "ADIF"))
         FHeaderTypeID = HeaderTypeADIF;
     else if (header.Size() >= 4 && header.U8At(0) == 0xFF)
@@ -75,7 +76,7 @@ void TOSKAACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     Finish(AStream);
 }
 
-void TOSKAACFile::ReadADIF(const TByteReader& AHeader)
+void TOSKAACFile::ReadADIF(const TOSKByteStream& AHeader)
 {
     qint64 position = BitsAt(AHeader, 32, 1) ? 107 : 35; // after the optional copyright id
     const bool isVBR = BitsAt(AHeader, position, 1) != 0;
@@ -97,7 +98,7 @@ void TOSKAACFile::ReadADTS(QIODevice* AStream, int64_t AOffset)
     qint64 total = 0;
     int frames = 0;
     while (frames < MaxADTSFrames) {
-        const TByteReader frame(ReadUpToAt(AStream, AOffset + total, ADTSHeaderBytes));
+        const TOSKByteStream frame(ReadUpToAt(AStream, AOffset + total, ADTSHeaderBytes));
         if (BitsAt(frame, 0, 12) != ADTSSync)
             break;
         ++frames;

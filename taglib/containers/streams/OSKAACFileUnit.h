@@ -2,7 +2,7 @@
 
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 
-class TByteReader;
+class TOSKByteStream;
 
 // Stream properties of raw AAC: an ADIF header, or up to 1000 ADTS frames averaged.
 class TOSKAACFile : public TOSKAbstractFile
@@ -24,7 +24,7 @@ protected:
 private:
     static constexpr uint8_t BitRateTypeVBR = 2;
 
-    void ReadADIF(const TByteReader& AHeader);
+    void ReadADIF(const TOSKByteStream& AHeader);
     void ReadADTS(QIODevice* AStream, int64_t AOffset);
     void Finish(QIODevice* AStream);
 

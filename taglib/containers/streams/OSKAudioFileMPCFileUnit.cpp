@@ -1,6 +1,7 @@
 #include "taglib/containers/streams/OSKAudioFileMPCFileUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
 #include <QIODevice>
@@ -24,7 +25,7 @@ constexpr std::array<const char*, 16> SV7ProfileNames = {
 constexpr std::array<const char*, 8> SV8PacketKeys = {"SH", "RG", "EI", "SO", "AP", "ST", "CT", "SE"};
 
 // Stream version of an SV4-SV7 header: 7, 71 (for 7.1), 4, 5, 6 or 0 (not Musepack).
-int SV7StreamVersion(const TByteReader& AHeader)
+int SV7StreamVersion(const TOSKByteStream& AHeader)
 {
     const uint32_t w1 = AHeader.U32LEAt(0);
     if (w1 == SV7Marker)
@@ -59,11 +60,11 @@ struct TVarLength
 
 // A Musepack variable-length number: seven bits per byte, most significant first; a byte whose
 // top bit is clear is the last (nine bytes at most).
-TVarLength ReadVarLength(TByteReader& AReader)
+TVarLength ReadVarLength(TOSKByteStream& AReader)
 {
     TVarLength number;
     while (number.Length < MaxVarLengthBytes && AReader.Remaining() > 0) {
-        const uint8_t byte = AReader.U8();
+        const uint8_t byte = AReader.ReadU8();
         ++number.Length;
         number.Value = (number.Value << 7) | (byte & 0x7F);
         if ((byte & 0x80) == 0)
@@ -108,7 +109,7 @@ void TOSKAudioFileMPCFile::LoadFromStream(QIODevice* AStream, const QString& AFi
 
 void TOSKAudioFileMPCFile::ReadSV7Header(QIODevice* AStream, int64_t AOffset)
 {
-    const TByteReader header(ReadUpToAt(AStream, AOffset, SV7HeaderSize));
+    const TOSKByteStream header(ReadUpToAt(AStream, AOffset, SV7HeaderSize));
     const int version = SV7StreamVersion(header);
     if (header.Size() < SV7HeaderSize || AStream->size() == 0 || version == 0)
         return;
@@ -150,7 +151,7 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
         const qint64 keyStart = AStream->pos();
         const QByteArray key = ReadUpTo(AStream, 2);
         const qint64 afterKey = keyStart + 2; // P
-        TByteReader sizeBytes(ReadUpTo(AStream, MaxVarLengthBytes));
+        TOSKByteStream sizeBytes(ReadUpTo(AStream, MaxVarLengthBytes));
         const TVarLength packetSize = ReadVarLength(sizeBytes);
         const qint64 packetEnd = keyStart + static_cast<qint64>(std::min<uint64_t>(packetSize.Value, INT64_MAX / 2));
         // A packet must at least hold its key and size; anything shorter is damage, and
@@ -160,10 +161,10 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
             break;
 
         if (key == "SH") {
-            TByteReader header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 1 + MaxVarLengthBytes));
-            streamVersion = header.U8();
+            TOSKByteStream header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 1 + MaxVarLengthBytes));
+            streamVersion = header.ReadU8();
             sampleCount = ReadVarLength(header).Value;
-            const uint16_t rateAndChannels = TByteReader(ReadUpToAt(AStream, packetEnd - 2, 2)).U16BE();
+            const uint16_t rateAndChannels = TOSKByteStream(ReadUpToAt(AStream, packetEnd - 2, 2)).ReadU16BE();
             const uint8_t rateIndex = rateAndChannels >> 13;
             if (rateIndex < SampleRates.size())
                 sampleRate = SampleRates[rateIndex];

@@ -1,6 +1,6 @@
 #include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
 #include "taglib/mpeg/MPEGCodeTablesUnit.h"
 #include "taglib/model/RoundingUnit.h"
 

@@ -1,6 +1,7 @@
 #include "taglib/containers/streams/OSKAudioFileMonkeyFileUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 
 #include <QIODevice>
 
@@ -52,9 +53,9 @@ void TOSKAudioFileMonkeyFile::LoadFromStream(QIODevice* AStream, const QString& 
     if (!StartLoad(AStream, AFilename, AOffset))
         return;
 
-    TByteReader start(ReadUpToAt(AStream, AOffset, 6));
-    const QByteArray identifier = start.Bytes(4);
-    const uint16_t version = start.U16LE();
+    TOSKByteStream start(ReadUpToAt(AStream, AOffset, 6));
+    const QByteArray identifier = start.ReadBytes(4);
+    const uint16_t version = start.ReadU16LE();
     if (!start.Ok() || identifier.toUpper() != "MAC ")
         return;
     FVersion = version;
@@ -68,15 +69,15 @@ void TOSKAudioFileMonkeyFile::LoadFromStream(QIODevice* AStream, const QString& 
 
 bool TOSKAudioFileMonkeyFile::ReadOldHeader(QIODevice* AStream)
 {
-    TByteReader header(ReadUpTo(AStream, OldHeaderSize));
-    FCompressionMode = header.U16LE();
-    FFormatFlags = header.U16LE();
-    FChannels = header.U16LE();
-    FSampleRate = static_cast<int32_t>(header.U32LE());
+    TOSKByteStream header(ReadUpTo(AStream, OldHeaderSize));
+    FCompressionMode = header.ReadU16LE();
+    FFormatFlags = header.ReadU16LE();
+    FChannels = header.ReadU16LE();
+    FSampleRate = static_cast<int32_t>(header.ReadU32LE());
     header.Skip(8); // header bytes, terminating bytes
-    const uint32_t totalFrames = header.U32LE();
-    const uint32_t finalFrameBlocks = header.U32LE();
-    const uint32_t peakLevel = header.U32LE();
+    const uint32_t totalFrames = header.ReadU32LE();
+    const uint32_t finalFrameBlocks = header.ReadU32LE();
+    const uint32_t peakLevel = header.ReadU32LE();
     if (!header.Ok())
         return false;
 
@@ -92,10 +93,10 @@ bool TOSKAudioFileMonkeyFile::ReadOldHeader(QIODevice* AStream)
 
 bool TOSKAudioFileMonkeyFile::ReadDescriptorAndHeader(QIODevice* AStream)
 {
-    TByteReader descriptor(ReadUpTo(AStream, DescriptorRestSize));
+    TOSKByteStream descriptor(ReadUpTo(AStream, DescriptorRestSize));
     descriptor.Skip(2); // padding
-    const uint32_t descriptorBytes = descriptor.U32LE();
-    const uint32_t headerBytes = descriptor.U32LE();
+    const uint32_t descriptorBytes = descriptor.ReadU32LE();
+    const uint32_t headerBytes = descriptor.ReadU32LE();
     if (!descriptor.Ok() || descriptor.Size() < DescriptorRestSize)
         return false;
     // A longer descriptor from a newer encoder: the header follows it.
@@ -107,15 +108,15 @@ bool TOSKAudioFileMonkeyFile::ReadDescriptorAndHeader(QIODevice* AStream)
     const QByteArray headerData = ReadUpTo(AStream, headerLength);
     if (headerData.size() < headerLength)
         return false;
-    TByteReader header(headerData);
-    FCompressionMode = header.U16LE();
-    FFormatFlags = header.U16LE();
-    const uint32_t blocksPerFrame = header.U32LE();
-    const uint32_t finalFrameBlocks = header.U32LE();
-    const uint32_t totalFrames = header.U32LE();
-    FBits = header.U16LE();
-    FChannels = header.U16LE();
-    FSampleRate = static_cast<int32_t>(header.U32LE());
+    TOSKByteStream header(headerData);
+    FCompressionMode = header.ReadU16LE();
+    FFormatFlags = header.ReadU16LE();
+    const uint32_t blocksPerFrame = header.ReadU32LE();
+    const uint32_t finalFrameBlocks = header.ReadU32LE();
+    const uint32_t totalFrames = header.ReadU32LE();
+    FBits = header.ReadU16LE();
+    FChannels = header.ReadU16LE();
+    FSampleRate = static_cast<int32_t>(header.ReadU32LE());
     FTotalSamples = TotalSamplesOf(totalFrames, blocksPerFrame, finalFrameBlocks);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
 
-#include "taglib/model/ByteReaderUnit.h"
+#include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
 #include <QIODevice>
@@ -42,18 +43,18 @@ void TOSKAudioFileWavePackFile::LoadFromStream(QIODevice* AStream, const QString
 qint64 TOSKAudioFileWavePackFile::LocateWavHeader(QIODevice* AStream, int64_t AOffset) const
 {
     const qint64 fallback = AOffset + FirstMetadataOffset;
-    const TByteReader blockHeader(ReadUpToAt(AStream, AOffset, BlockHeaderSize));
+    const TOSKByteStream blockHeader(ReadUpToAt(AStream, AOffset, BlockHeaderSize));
     if (!blockHeader.MatchesAt(0, "wvpk"))
         return fallback;
     const qint64 blockLength = 8 + static_cast<qint64>(blockHeader.U32LEAt(4));
-    TByteReader block(ReadUpToAt(AStream, AOffset, std::min<qint64>(blockLength, 1 << 20)));
+    TOSKByteStream block(ReadUpToAt(AStream, AOffset, std::min<qint64>(blockLength, 1 << 20)));
     block.Seek(BlockHeaderSize);
     while (block.Ok() && block.Remaining() >= 2) {
-        const uint8_t id = block.U8();
-        qint64 words = block.U8();
+        const uint8_t id = block.ReadU8();
+        qint64 words = block.ReadU8();
         if (id & MetadataLarge) {
-            words |= static_cast<qint64>(block.U8()) << 8;
-            words |= static_cast<qint64>(block.U8()) << 16;
+            words |= static_cast<qint64>(block.ReadU8()) << 8;
+            words |= static_cast<qint64>(block.ReadU8()) << 16;
         }
         if ((id & MetadataIdMask) == MetadataRiffHeader)
             return block.Ok() ? AOffset + block.Position() : fallback;
@@ -66,16 +67,16 @@ qint64 TOSKAudioFileWavePackFile::LocateWavHeader(QIODevice* AStream, int64_t AO
 void TOSKAudioFileWavePackFile::WalkWavChunks(QIODevice* AStream, int64_t AOffset)
 {
     const qint64 riffStart = LocateWavHeader(AStream, AOffset);
-    const TByteReader riff(ReadUpToAt(AStream, riffStart, 12));
+    const TOSKByteStream riff(ReadUpToAt(AStream, riffStart, 12));
     if (!riff.MatchesAt(0, "RIFF") || !riff.MatchesAt(8, "WAVE"))
         return;
 
     const qint64 streamSize = AStream->size();
     bool formatSeen = false;
     while (AStream->pos() < streamSize) {
-        TByteReader chunk(ReadUpTo(AStream, 8));
-        const QByteArray id = chunk.Bytes(4);
-        const uint32_t size = chunk.U32LE();
+        TOSKByteStream chunk(ReadUpTo(AStream, 8));
+        const QByteArray id = chunk.ReadBytes(4);
+        const uint32_t size = chunk.ReadU32LE();
         if (!chunk.Ok() || size == 0)
             return;
         const qint64 dataStart = AStream->pos();
@@ -94,15 +95,15 @@ void TOSKAudioFileWavePackFile::WalkWavChunks(QIODevice* AStream, int64_t AOffse
 
 bool TOSKAudioFileWavePackFile::ReadFormatChunk(QIODevice* AStream)
 {
-    TByteReader format(ReadUpTo(AStream, 16));
+    TOSKByteStream format(ReadUpTo(AStream, 16));
     if (format.Size() < 16)
         return false;
-    FFormatTag = format.U16LE();
-    FChannels = format.U16LE();
-    FSampleRate = static_cast<int32_t>(format.U32LE());
-    FAverageBytesPerSecond = format.U32LE();
+    FFormatTag = format.ReadU16LE();
+    FChannels = format.ReadU16LE();
+    FSampleRate = static_cast<int32_t>(format.ReadU32LE());
+    FAverageBytesPerSecond = format.ReadU32LE();
     format.Skip(2); // block align
-    FBits = format.U16LE();
+    FBits = format.ReadU16LE();
     FValid = true;
     FBitrate = FAverageBytesPerSecond / 125.0;
     return true;
@@ -113,9 +114,9 @@ bool TOSKAudioFileWavePackFile::ReadFormatChunk(QIODevice* AStream)
 void TOSKAudioFileWavePackFile::ReadBlockHeader(QIODevice* AStream, int64_t AOffset, uint32_t ADataSize)
 {
     const qint64 afterChunkHeader = AStream->pos();
-    TByteReader header(ReadUpTo(AStream, BlockHeaderSize));
+    TOSKByteStream header(ReadUpTo(AStream, BlockHeaderSize));
     if (!header.MatchesAt(0, "wvpk")) {
-        header = TByteReader(ReadUpToAt(AStream, AOffset, BlockHeaderSize));
+        header = TOSKByteStream(ReadUpToAt(AStream, AOffset, BlockHeaderSize));
         SeekWithin(AStream, afterChunkHeader);
     }
     if (header.MatchesAt(0, "wvpk") && header.Size() == BlockHeaderSize) {
