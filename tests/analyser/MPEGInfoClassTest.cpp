@@ -247,17 +247,8 @@ TEST(MPEGInfoClass, DamagedStreamsDecodeWithoutFault)
     QList<QByteArray> damaged;
     for (int length : {0, 1, 4, 10, 40, 100, 160, 200, 417, 418, 1000, 3458, 3500})
         damaged.append(original.left(length));
-    QByteArray flipped = original;
-    for (int i = 0; i < flipped.size(); i += 7)
-        flipped[i] = char(flipped[i] ^ 0x5A);
-    damaged.append(flipped);
-    QByteArray garbage(20000, '\0');
-    uint32_t seed = 12345;
-    for (char& byte : garbage) {
-        seed = seed * 1103515245u + 12345u;
-        byte = char(seed >> 24);
-    }
-    damaged.append(garbage);
+    damaged.append(SyntheticStreams::Flipped(original, 0, 7, 0x5A));
+    damaged.append(SyntheticStreams::Garbage(20000, 12345));
     // A header whose VBR header would run past the end of the block.
     damaged.append(QByteArray(3458 - 40, '\x11') + Header(0xFF, 0xFB, 0x90, 0x00) + QByteArray(36, '\0'));
     for (const QByteArray& data : damaged) {

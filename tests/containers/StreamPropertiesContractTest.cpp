@@ -7,6 +7,7 @@
 
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
+#include "containers/SyntheticStreams.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -23,6 +24,8 @@ namespace {
 using namespace MediaFixtures;
 using StreamPropertiesTestSupport::LoadBytes;
 using StreamPropertiesTestSupport::LoadFile;
+using SyntheticStreams::Flipped;
+using SyntheticStreams::Garbage;
 
 std::vector<std::unique_ptr<TOSKAbstractFile>> EveryReader()
 {
@@ -34,16 +37,6 @@ std::vector<std::unique_ptr<TOSKAbstractFile>> EveryReader()
     readers.push_back(std::make_unique<TOSKAACFile>());
     readers.push_back(std::make_unique<TOSKAudioFileUnknownFile>());
     return readers;
-}
-
-QByteArray Garbage(int ASize, uint32_t ASeed)
-{
-    QByteArray bytes(ASize, '\0');
-    for (char& byte : bytes) {
-        ASeed = ASeed * 1103515245u + 12345u;
-        byte = char(ASeed >> 24);
-    }
-    return bytes;
 }
 
 // Truncated, bit-flipped and foreign streams: every reader returns, under the sanitizers, with
@@ -60,10 +53,7 @@ TEST(StreamPropertiesContract, DamagedStreamsReturnWithoutFault)
         const QByteArray bytes = TestSupport::ReadFile(source);
         for (int length : {1, 3, 4, 9, 20, 33, 40, 64, 100, 200, 500, 3458, 5000})
             damaged.push_back(bytes.left(length));
-        QByteArray flipped = bytes;
-        for (int i = 3; i < flipped.size(); i += 5)
-            flipped[i] = char(flipped[i] ^ 0xA5);
-        damaged.push_back(flipped);
+        damaged.push_back(Flipped(bytes, 3, 5, 0xA5));
     }
     for (const QByteArray& data : damaged) {
         for (const auto& reader : EveryReader()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small MPEG streams built byte by byte, for the cases no encoder writes on request: VBRI
-// headers, chosen vendor strings, header bits of other encoders.
+// headers, chosen vendor strings, header bits of other encoders; and damaged streams.
 
 #include <QByteArray>
 
@@ -80,6 +80,25 @@ inline QByteArray StreamWithVBRHeader(const QByteArray& AVBRId, uint32_t AFrames
         PutBE16(first, at + 18, 0); // no table of contents
     }
     return first + Frames(header, 417, AAudioFrames);
+}
+
+// ASize pseudo-random bytes, the same for the same seed.
+inline QByteArray Garbage(int ASize, uint32_t ASeed)
+{
+    QByteArray bytes(ASize, '\0');
+    for (char& byte : bytes) {
+        ASeed = ASeed * 1103515245u + 12345u;
+        byte = char(ASeed >> 24);
+    }
+    return bytes;
+}
+
+// AData with every AStep-th byte from AFirst on XORed with AMask.
+inline QByteArray Flipped(QByteArray AData, int AFirst, int AStep, uint8_t AMask)
+{
+    for (int i = AFirst; i < AData.size(); i += AStep)
+        AData[i] = char(AData[i] ^ AMask);
+    return AData;
 }
 
 } // namespace SyntheticStreams
