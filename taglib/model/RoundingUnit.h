@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,4 +29,12 @@ inline uint32_t RoundToUnsigned(double AValue, uint32_t AMax = std::numeric_limi
     if (rounded <= 0)
         return 0;
     return rounded >= static_cast<int64_t>(AMax) ? AMax : static_cast<uint32_t>(rounded);
+}
+
+// A size or offset stored in a narrower field: negative values give 0, values beyond the field
+// its largest value, so that a huge or damaged file never wraps a field around.
+template <typename TField>
+constexpr TField ClampedTo(int64_t AValue)
+{
+    return static_cast<TField>(std::clamp<int64_t>(AValue, 0, std::numeric_limits<TField>::max()));
 }

@@ -8,7 +8,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -101,11 +100,6 @@ void SkipZeroBytes(QIODevice* AStream)
             return;
         }
     }
-}
-
-int32_t ClampToInt32(qint64 AValue)
-{
-    return static_cast<int32_t>(std::clamp<qint64>(AValue, 0, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -235,7 +229,7 @@ int32_t TMPEGInfoClass::DerivedTotalFrames(const TMPEGFrameData& AFrame, const T
     if (AVBR.Found)
         return AVBR.Frames;
     const qint64 divisor = AFrame.Size != 0 ? AFrame.Size : DefaultFrameDivisor;
-    return ClampToInt32(AudioLength(AFrame, AID3v2Size, AFileLength) / divisor);
+    return ClampedTo<int32_t>(AudioLength(AFrame, AID3v2Size, AFileLength) / divisor);
 }
 
 int TMPEGInfoClass::DerivedEncoderCode(const TMPEGFrameData& AFrame, const TMPEGVBRData& AVBR,
@@ -305,7 +299,7 @@ int32_t TMPEGInfoClass::Decode2(QIODevice* fsMP3Stream, int32_t ID3v2Size, bool 
 
     FID32Size = ID3v2Size;
     const qint64 fileLength = fsMP3Stream->size();
-    FFileLength = ClampToInt32(fileLength);
+    FFileLength = ClampedTo<int32_t>(fileLength);
 
     qint64 blockStart = 0;
     for (;;) {
@@ -324,8 +318,8 @@ int32_t TMPEGInfoClass::Decode2(QIODevice* fsMP3Stream, int32_t ID3v2Size, bool 
     }
     if (!FFrame.Found)
         Reset();
-    FStartPosition = static_cast<uint32_t>(std::clamp<qint64>(headerOffset, 0, std::numeric_limits<uint32_t>::max()));
-    return ClampToInt32(headerOffset);
+    FStartPosition = ClampedTo<uint32_t>(headerOffset);
+    return ClampedTo<int32_t>(headerOffset);
 }
 
 QString TMPEGInfoClass::MPEGVersion() const { return TMPEGCodeTables::VersionName(FFrame.VersionID); }

@@ -2,13 +2,13 @@
 
 #include "taglib/model/DeviceReadUnit.h"
 #include "taglib/model/OSKByteStreamUnit.h"
+#include "taglib/model/RoundingUnit.h"
 #include "taglib/mpeg/MPEGCodeTablesUnit.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -23,11 +23,6 @@ constexpr std::array<const char*, 8> LameStereoModes = {"mono", "stereo", "dual"
                                                         "force", "auto", "intensity", "unidentified/different"};
 constexpr std::array<const char*, 4> LameInputFrequencies = {"32kHz or smaller", "44.1 khz", "48 kHz",
                                                              "higher than 48 kHz"};
-
-uint32_t StreamPosition(QIODevice* AStream)
-{
-    return static_cast<uint32_t>(std::clamp<qint64>(AStream->pos(), 0, std::numeric_limits<uint32_t>::max()));
-}
 
 QString TagRevisionName(uint8_t ARevision)
 {
@@ -73,7 +68,7 @@ QString GainText(uint8_t AGain)
 void ReadFrame(TMPEGFrame& AFrame, QIODevice* AStream)
 {
     AFrame.FIsXing = false;
-    AFrame.FOffset = StreamPosition(AStream);
+    AFrame.FOffset = ClampedTo<uint32_t>(AStream->pos());
     const TOSKByteStream header(ReadUpTo(AStream, 4));
     const uint8_t b0 = header.U8At(0), b1 = header.U8At(1), b2 = header.U8At(2), b3 = header.U8At(3);
     AFrame.FIsValid = header.HasAt(0, 4) && b0 == 0xFF && b1 >= 0xE0;
@@ -162,7 +157,7 @@ void ReadXingHeader(TMPEGFrame& AFrame, QIODevice* AStream)
         }
         if (AFrame.FXINGFlags.Quality)
             AFrame.FXingQuality = TOSKByteStream(ReadUpTo(AStream, 4)).ReadU32BE();
-        AFrame.FXingEndPos = StreamPosition(AStream);
+        AFrame.FXingEndPos = ClampedTo<uint32_t>(AStream->pos());
         return;
     }
     SeekWithin(AStream, afterHeader);

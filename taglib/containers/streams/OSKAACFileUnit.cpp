@@ -122,7 +122,7 @@ void TOSKAACFile::ReadADTS(QIODevice* AStream, int64_t AOffset)
 
 void TOSKAACFile::Finish(QIODevice* AStream)
 {
-    FFileSize = static_cast<int32_t>(std::min<qint64>(AStream->size(), std::numeric_limits<int32_t>::max()));
+    FFileSize = ClampedTo<int32_t>(AStream->size());
     TOSKAbstractFile::FVersion = QString::fromLatin1(MPEGVersionNames[FMPEGVersionID < 3 ? FMPEGVersionID : 0]);
     TOSKAbstractFile::FProfileName = QString::fromLatin1(ProfileNames[FProfileID < 5 ? FProfileID : 0]);
     TOSKAbstractFile::FChannels = FChannels;

@@ -1,5 +1,6 @@
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 
+#include "taglib/model/RoundingUnit.h"
 #include "util/OSKXMLHelperUnit.h"
 
 #include <QFile>
@@ -7,9 +8,6 @@
 
 #include <sys/stat.h>
 #include <ctime>
-
-#include <algorithm>
-#include <limits>
 
 void TOSKAbstractFile::LoadFromStream(QIODevice* /*AStream*/, const QString& AFilename, int64_t /*AOffset*/)
 {
@@ -51,7 +49,7 @@ void TOSKAbstractFile::ClearProperties()
 uint32_t TOSKAbstractFile::StreamSize32(QIODevice* AStream)
 {
     const qint64 size = AStream ? AStream->size() : 0;
-    return static_cast<uint32_t>(std::clamp<qint64>(size, 0, std::numeric_limits<uint32_t>::max()));
+    return ClampedTo<uint32_t>(size);
 }
 
 QString TOSKAbstractFile::ToXML() const

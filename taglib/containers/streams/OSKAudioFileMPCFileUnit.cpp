@@ -78,11 +78,6 @@ bool IsKnownPacketKey(const QByteArray& AKey)
     return std::any_of(SV8PacketKeys.cbegin(), SV8PacketKeys.cend(), [&](const char* AKnown) { return AKey == AKnown; });
 }
 
-int32_t ToPosition(qint64 APosition)
-{
-    return static_cast<int32_t>(std::clamp<qint64>(APosition, 0, std::numeric_limits<int32_t>::max()));
-}
-
 } // namespace
 
 void TOSKAudioFileMPCFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
@@ -176,9 +171,9 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
             continue;
         } else if (key == "AP") {
             if (FAPStart == -1)
-                FAPStart = ToPosition(keyStart);
+                FAPStart = ClampedTo<int32_t>(keyStart);
         } else if (FAPStart != -1 && FAPEnd == -1) {
-            FAPEnd = ToPosition(keyStart);
+            FAPEnd = ClampedTo<int32_t>(keyStart);
         }
         if (!SeekWithin(AStream, packetEnd))
             break;

@@ -7,7 +7,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -22,7 +21,7 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
 {
     TOSKAbstractFile::LoadFromStream(AStream, AFilename, AOffset);
     ClearProperties();
-    FID3v2Size = static_cast<int32_t>(std::clamp<int64_t>(AOffset, 0, std::numeric_limits<int32_t>::max()));
+    FID3v2Size = ClampedTo<int32_t>(AOffset);
     FVendorID.clear();
     FFrame = TMPEGFrameData();
     FVBR = TMPEGVBRData();
@@ -32,7 +31,7 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
     const qint64 size = AStream->size();
     SeekWithin(AStream, FID3v2Size, size);
     const TReadAhead padding = SkipZeroPadding(AStream);
-    FFileSize = static_cast<uint32_t>(std::clamp<qint64>(size, 0, std::numeric_limits<uint32_t>::max()));
+    FFileSize = ClampedTo<uint32_t>(size);
     FindFrame(AStream, padding, size);
 
     if (FFrame.Found && !FVBR.Found) {
