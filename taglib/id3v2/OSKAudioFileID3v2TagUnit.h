@@ -6,6 +6,8 @@
 #include "taglib/id3v2/OSKAudioFileID3v2TagTypesUnit.h"
 #include "taglib/id3v2/frames/OSKAudioFileID3v2TextFrameUnit.h"
 
+#include <QStringList>
+
 #include <functional>
 
 // The ID3v2 tag, the hub of the tag library: every format's tags can be mapped into one, every
@@ -85,6 +87,9 @@ public:
     static bool IsKnownFrameID(const QByteArray& AKey);
     // Four characters, each a digit or a capital letter.
     static bool IsWellFormedFrameID(const QByteArray& AKey);
+    // ADescription, or with a number appended ("2", "Cover 2", ...) when AUsed holds it already:
+    // readers keep one attached picture per description.
+    static QString UniquePictureDescription(const QString& ADescription, const QStringList& AUsed);
 
 private:
     // The header and, when it is valid, the whole tag from the stream's position.
@@ -120,6 +125,7 @@ private:
     void WriteReleaseTypeAsCompilation();
     void DownConvertToVersion23();
     void ReorderPictures();
+    void MakePictureDescriptionsUnique();
 
     TID3v2TagIterator* FID3v2Iterator;
     bool FFeatConverted = false;

@@ -53,7 +53,7 @@ QStringList JoinedLikeTheLoader(const QStringList& AEntries)
         const QString value = entry.section('=', 1);
         const qsizetype index = names.indexOf(name);
         if (index >= 0) {
-            values[index] += ";" + value;
+            values[index] += QChar(0) + value; // several entries of a name stay apart
         } else {
             names << name;
             values << value;
@@ -97,7 +97,7 @@ TEST_F(FLACFileTest, LoadsWhatMutagenReads)
     EXPECT_EQ(entries.takeLast(), "K2_RATING=204");
     EXPECT_EQ(entries, JoinedLikeTheLoader(Strings(expected["comments"])));
     EXPECT_TRUE(file.GetTags().VorbisComments);
-    EXPECT_EQ(file.Artist(), "First Artist;Second Artist");
+    EXPECT_EQ(file.Artist(), QString("First Artist") + QChar(0) + "Second Artist");
     EXPECT_EQ(file.Title(), QString::fromUtf8("Tïtle ☃"));
     EXPECT_EQ(file.CurrentTrack(), 3);
     EXPECT_EQ(file.TotalTrack(), 12);
@@ -187,7 +187,8 @@ TEST_F(FLACFileTest, SavingKeepsAudioAndOtherBlocksAndMutagenReadsTheNewTag)
     const QStringList comments = Strings(after["comments"]);
     EXPECT_TRUE(comments.contains(QString::fromUtf8("TITLE=Nëw title")));
     EXPECT_TRUE(comments.contains("ALBUM=New album"));
-    EXPECT_TRUE(comments.contains("ARTIST=First Artist;Second Artist"));
+    EXPECT_TRUE(comments.contains("ARTIST=First Artist"));
+    EXPECT_TRUE(comments.contains("ARTIST=Second Artist"));
     EXPECT_TRUE(comments.contains("MY_OWN_FIELD=kept"));
     EXPECT_EQ(after["pictures"], before["pictures"]);
     // Comments, pictures, the new padding, then the seek table and the cue sheet; only the last
