@@ -107,7 +107,9 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
-        AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
+        // A source without tags loses nothing here.
+        if (QFileInfo(AID3v2CacheFile).size() > 0 || QFileInfo(ALyrics3CacheFile).size() > 0)
+            AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
         return false;
     case TTagWriterKind::FLAC:
         AFile.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);

@@ -197,6 +197,11 @@ TEST_F(ApplyCachedTagsTest, TheExtensionChoosesTheWriter)
     EXPECT_EQ(ReadFile(ogg), "OggS and what the encoder wrote");
     EXPECT_TRUE(JournalText().contains("No Ogg Vorbis tag writer is available"));
     EXPECT_EQ(CachesLeft().size(), 3);
+    // The caller learns that the tags did not arrive.
+    QString incomplete;
+    EXPECT_FALSE(TThrededTagUpdateManager::ApplyCachedTags(ogg, FID3v2, FID3v1, FLyrics, -1, false, false, nullptr,
+                                                           false, true, nullptr, &incomplete));
+    EXPECT_EQ(incomplete.toStdString(), "Ogg Vorbis tags cannot be written yet");
     EXPECT_TRUE(Diagnostics().isEmpty());
 }
 

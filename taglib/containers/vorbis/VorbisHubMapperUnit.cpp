@@ -173,6 +173,8 @@ void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
             hub.SetInitialKey(value);
         else if (name == "COMPILATION")
             hub.SetCompilation(value);
+        else if (name == "ENCODER")
+            continue; // the source's encoder did not make the result
         else // as other taggers keep such entries in ID3v2
             hub.AddTXXXItemToID3v2List(field->KeyText(), value);
     }
