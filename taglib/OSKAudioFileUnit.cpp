@@ -236,6 +236,10 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
         FMPCFile->RecalcualteBitrate(id3v2, apev2, id3v1);
     if (FActiveFileType == aftMonkey && FMonkeyFile->Exists())
         FMonkeyFile->RecalcualteBitrate(id3v2, apev2, id3v1);
+    // A lossless WavPack header gives the rate of the uncompressed audio; the list shows the
+    // compressed audio's average.
+    if (FActiveFileType == aftWavePack && FWavePackFile->Exists())
+        FWavePackFile->RecalcualteBitrate(id3v2, apev2, id3v1);
     return true;
 }
 

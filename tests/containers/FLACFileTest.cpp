@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace FLACFixtures;
 
@@ -86,6 +87,10 @@ TEST_F(FLACFileTest, LoadsWhatMutagenReads)
     EXPECT_EQ(properties.BitsPerSample(), static_cast<uint32_t>(expected["bits"].toInt()));
     EXPECT_EQ(properties.Samples(), expected["samples"].toInteger());
     EXPECT_EQ(properties.Duration(), 1u);
+    // The audio's average: what follows the metadata (its pictures too) over the exact length.
+    const double seconds = double(expected["samples"].toInteger()) / expected["rate"].toInt();
+    const double audioBytes = double(QFileInfo(flac).size()) - properties.RawDataStart();
+    EXPECT_EQ(properties.Bitrate(), static_cast<uint32_t>(std::lround(audioBytes * 8 / seconds / 1000)));
     EXPECT_EQ(properties.ProfileName(), expected["vendor"].toString());
     EXPECT_TRUE(properties.HasPadding());
     EXPECT_TRUE(properties.HasUnknownBlocks()); // the seek table and the cue sheet

@@ -120,11 +120,17 @@ TEST_F(TagTransferTest, TheInfoReportShowsWhatTheLibraryReads)
     EXPECT_EQ(mp3["type"].toString(), "aftMPEG");
     EXPECT_EQ(mp3["tags"].toObject()["ID3v2"].toObject()["offset"].toInt(), 0);
     EXPECT_EQ(mp3["stream"].toObject()["sampleRate"].toInt(), 44100);
+    EXPECT_EQ(mp3["stream"].toObject()["channels"].toInt(), 1); // the count, the mode beside it
+    EXPECT_EQ(mp3["stream"].toObject()["channelMode"].toString().toStdString(), "Mono");
     EXPECT_EQ(mp3["replayGain"].toObject()["trackGain"].toDouble(), -6.2);
     const QJsonObject wavpack = QJsonDocument::fromJson(lines[1]).object();
     EXPECT_EQ(wavpack["type"].toString(), "aftWavePack");
     EXPECT_TRUE(wavpack["tags"].toObject().contains("APEv2"));
     EXPECT_FALSE(wavpack["tags"].toObject().contains("ID3v2"));
+    // The compressed audio's average, not the 705 kbit/s of the uncompressed mono audio.
+    const int wavpackRate = wavpack["stream"].toObject()["bitRate"].toInt();
+    EXPECT_GT(wavpackRate, 0);
+    EXPECT_LT(wavpackRate, 600);
     EXPECT_EQ(wavpack["pictures"].toArray()[0].toObject()["mimeType"].toString(), "Image/png");
 
     const auto missing = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", Work("none.mp3")});

@@ -160,10 +160,14 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
             break;
 
         if (key == "SH") {
-            TByteReader header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 1 + MaxVarLengthBytes));
+            // After the CRC: the version, the sample count and the beginning silence, then the
+            // two bytes of rate and channels (the packet may go on after them, so they are not
+            // its last two bytes).
+            TByteReader header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 3 + 2 * MaxVarLengthBytes));
             streamVersion = header.U8();
             sampleCount = ReadVarLength(header).Value;
-            const uint16_t rateAndChannels = TByteReader(ReadUpToAt(AStream, packetEnd - 2, 2)).U16BE();
+            ReadVarLength(header); // beginning silence
+            const uint16_t rateAndChannels = header.U16BE();
             const uint8_t rateIndex = rateAndChannels >> 13;
             if (rateIndex < SampleRates.size())
                 sampleRate = SampleRates[rateIndex];
