@@ -154,6 +154,30 @@ TEST_F(TagTransferTest, AWaveWithoutTagsReplacesTheTagsTheEncoderWroteInAnMP3)
     EXPECT_TRUE(JournalText().contains("Tags Applied"));
 }
 
+TEST_F(TagTransferTest, ATagWriteThatFailsIsReportedAndLeavesNoCaches)
+{
+    const QString source = ToneMP3("tagged.mp3");
+    WriteRichTag(source);
+    const QString result = ToneMP3("result.mp3");
+    const QByteArray original = ReadFile(result);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The disc fills up when the tags are written, after the encoder's own were removed.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(original.size() + 64), static_cast<rlim_t>(original.size() + 64)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        const QString reason = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+        _exit(reason.startsWith("Unable to write the file") ? 10 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(ReadFile(result), original); // the audio is whole
+    EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
+}
+
 class ApplyCachedTagsTest : public TagTransferTest
 {
 protected:
