@@ -685,10 +685,11 @@ void TOSKAudioFile::AddCOMMItemToID3v2List(const QString& ADescription, const QS
     Hub().AddCOMMItemToID3v2List(ADescription, AValue);
 }
 
-void TOSKAudioFile::AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename)
+void TOSKAudioFile::AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename,
+                                           bool AAlwaysAdd)
 {
     TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
-    const int index = iterator->FindAPICIndexByTypeAndDescription(AType, ADescription);
+    const int index = AAlwaysAdd ? -1 : iterator->FindAPICIndexByTypeAndDescription(AType, ADescription);
     if (index >= 0) {
         iterator->APICItem(index)->LoadPictureFromFile(AFilename);
         return;

@@ -162,7 +162,9 @@ public:
     void AddUFIDItemToID3v2List(const QString& AOwner, const QString& AValue);
     void AddCOMMItemToID3v2List(const QString& ADescription, const QString& AValue);
     // The first picture with that type and description takes the file's data, or a new one.
-    void AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename);
+    // With AAlwaysAdd a new picture is added even when one has that type and description.
+    void AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename,
+                                bool AAlwaysAdd = false);
     void UpdatePCNT(qint64 AValue);
     void ClearComments(bool ANativeOnly);
     void ClearPictures();

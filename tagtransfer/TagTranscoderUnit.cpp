@@ -96,8 +96,10 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     }
     // The ASF picture remap joins here with its container.
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
-    if (mpegResult)
+    if (mpegResult) {
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
+        source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
+    }
     else if (TOSKClassHelper::IsFLACFile(ADestination) || IsAPEv2Result(ADestination))
         source->ConvertReplayGainToID3v2(false); // the FLAC and APEv2 writers take the values from the hub
 

@@ -824,7 +824,6 @@ void TOSKAudioFileID3v2TagClass::ApplyPreSaveConversions()
     if (FID3v2TagModes.testFlag(tmSaveOnlyDifferingSO))
         EmptyEqualSortOrders();
     WriteReleaseTypeAsCompilation();
-    MakePictureDescriptionsUnique();
     if (const TOSKID3v2TXXXWXXXField* sortOrder = FID3v2Iterator->FindTXXXFrame(AlbumArtistSortOrderTXXX))
         SetTextFrame("TSO2", sortOrder->Content());
     const TOSKID3v2TextField* mood = TextFrame("TMOO");

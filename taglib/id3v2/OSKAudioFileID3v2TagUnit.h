@@ -90,6 +90,9 @@ public:
     // ADescription, or with a number appended ("2", "Cover 2", ...) when AUsed holds it already:
     // readers keep one attached picture per description.
     static QString UniquePictureDescription(const QString& ADescription, const QStringList& AUsed);
+    // Gives every picture a description of its own, as ID3v2 demands; a hub that carries several
+    // pictures of one description (from FLAC) into an MPEG file needs it.
+    void MakePictureDescriptionsUnique();
 
 private:
     // The header and, when it is valid, the whole tag from the stream's position.
@@ -125,7 +128,6 @@ private:
     void WriteReleaseTypeAsCompilation();
     void DownConvertToVersion23();
     void ReorderPictures();
-    void MakePictureDescriptionsUnique();
 
     TID3v2TagIterator* FID3v2Iterator;
     bool FFeatConverted = false;

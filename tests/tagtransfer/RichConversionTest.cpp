@@ -104,6 +104,7 @@ elif path.endswith(".flac"):
            "disc": track("DISCNUMBER", "DISCTOTAL"), "compilation": text("COMPILATION"), "mood": text("MOOD"),
            "gain": text("REPLAYGAIN_TRACK_GAIN"), "mbalbum": text("MUSICBRAINZ_ALBUMID"), "custom": text("MYFIELD")}
     pictures = ["%d:%s" % (p.type, md5(p.data)) for p in f.pictures]
+    out["descriptions"] = "|".join(p.desc for p in f.pictures)
 else:
     from mutagen.apev2 import APEv2, BINARY
     t = APEv2(path)
@@ -223,6 +224,8 @@ TEST_F(RichConversionTest, EveryFieldAndPictureArrivesInEveryResultFormat)
                 EXPECT_EQ(tags["compilation"].toString().toStdString(), QString("1").toStdString());
             if (apeResult)
                 EXPECT_TRUE(tags["obscure"].isNull()) << "K2_Obscure=" << tags["obscure"].toString().toStdString();
+            if (format == "flac" && QString(source.Kind) == "flac") // FLAC keeps them as they were
+                EXPECT_EQ(tags["descriptions"].toString().toStdString(), "||");
             if (format == "mp3")
                 EXPECT_EQ(tags["uniquedescriptions"].toString().toStdString(), QString("True").toStdString());
             // An APEv2 tag holds one picture a type: the first of each.

@@ -191,10 +191,9 @@ void TVorbisHubMapper::RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile)
             continue;
         const QString filename = picture->SavePictureToFilename(QDir::tempPath(), index, false, true, "te_");
         const int type = static_cast<int>(picture->PictureType() & 0xFF);
-        const QString description =
-            TOSKAudioFileID3v2TagClass::UniquePictureDescription(picture->Description(), added);
-        added << description;
-        AFile.AddAPICItemToID3v2List(type, description, filename);
+        const QString key = QString("%1:%2").arg(type).arg(picture->Description());
+        AFile.AddAPICItemToID3v2List(type, picture->Description(), filename, added.contains(key));
+        added << key;
         // The hub holds the data now; the file was only the way there.
         QFile::remove(filename);
     }
