@@ -16,9 +16,9 @@ const char* const FileTypeNames[] = {"aftUnknown", "aftMPEG",       "aftOGG",   
                                      "aftWMA",     "aftMonkey",     "aftAAC",       "aftID3v2Cache",   "aftM4A",
                                      "aftCDA",     "aftLyrics3Cache", "aftCustomMedia", "aftWAVE",       "aftWavePack"};
 
-QJsonObject StreamOf(const TOSKAbstractFile& AStream)
+QJsonObject StreamOf(const TOSKAbstractFile& AStream, bool AMPEG)
 {
-    return QJsonObject{{"duration", static_cast<qint64>(AStream.Duration())},
+    QJsonObject stream{{"duration", static_cast<qint64>(AStream.Duration())},
                        {"bitRate", static_cast<qint64>(AStream.Bitrate())},
                        {"sampleRate", static_cast<qint64>(AStream.SampleRate())},
                        {"channels", AStream.Channels()},
@@ -26,6 +26,14 @@ QJsonObject StreamOf(const TOSKAbstractFile& AStream)
                        {"format", AStream.FileType()},
                        {"profile", AStream.ProfileName()},
                        {"exists", AStream.Exists()}};
+    if (AMPEG) {
+        // The MPEG reader keeps the frame's channel mode; "channels" is the count, as elsewhere.
+        static const char* const modes[] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};
+        const int mode = AStream.Channels() & 0x03;
+        stream["channels"] = mode == 3 ? 1 : 2;
+        stream["channelMode"] = modes[mode];
+    }
+    return stream;
 }
 
 QJsonObject TagPlace(int AOffset, int ASize)
@@ -105,7 +113,7 @@ QJsonObject FileInfoReport(const QString& AFilename)
             return report;
         }
         report["type"] = FileTypeNames[file.ActiveFileType()];
-        report["stream"] = StreamOf(*file.ActiveFileClass());
+        report["stream"] = StreamOf(*file.ActiveFileClass(), file.ActiveFileType() == aftMPEG);
         report["audioStart"] = file.AudioStartPosition();
         report["audioEnd"] = file.AudioEndPosition();
         report["tags"] = TagsOf(file);

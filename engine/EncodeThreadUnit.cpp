@@ -475,8 +475,11 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     if (!QFileInfo::exists(source) || !QFileInfo::exists(result))
         return;
     // Carries the source's tags, pictures and ReplayGain into the result. An exception it raises
-    // fails this file only (see ProcessFileContained).
-    TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+    // fails this file only (see ProcessFileContained); a result whose tags are incomplete is
+    // converted with a warning.
+    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+    if (!incomplete.isEmpty())
+        AddWarningItem("tags not written: " + incomplete);
 }
 
 void TEncodeThread::RunGainTools()

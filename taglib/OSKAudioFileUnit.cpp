@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 #include <utility>
@@ -234,6 +236,10 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
         FMPCFile->RecalcualteBitrate(id3v2, apev2, id3v1);
     if (FActiveFileType == aftMonkey && FMonkeyFile->Exists())
         FMonkeyFile->RecalcualteBitrate(id3v2, apev2, id3v1);
+    // A lossless WavPack header gives the rate of the uncompressed audio; the list shows the
+    // compressed audio's average.
+    if (FActiveFileType == aftWavePack && FWavePackFile->Exists())
+        FWavePackFile->RecalcualteBitrate(id3v2, apev2, id3v1);
     return true;
 }
 
@@ -598,12 +604,18 @@ TOSKAudioFileDateRecord TOSKAudioFile::OriginalRecordingDate() const
     return ChooseDate(&TGetter::GetOriginalRecordingDate);
 }
 
-TOSKAudioFileDateRecord TOSKAudioFile::ReleaseDate() const
+TOSKAudioFileDateRecord TOSKAudioFile::RecordingDate() const
 {
-    TOSKAudioFileDateRecord date = ChooseDate(&TGetter::GetReleaseDate);
+    TOSKAudioFileDateRecord date = ChooseDate(&TGetter::GetRecordingDate);
     if (DateIsEmpty(date) && FID3v1Tag->Exists() && FID3v1Tag->YearField().Content() > 0)
         date = TOSKAudioFileHelper::GetDateItem(QString::number(FID3v1Tag->YearField().Content()));
     return date;
+}
+
+int TOSKAudioFile::ID3v1Year() const
+{
+    const int recorded = RecordingDate().Year;
+    return recorded > 0 ? recorded : ReleaseDate().Year;
 }
 
 TOSKFeaturedArtistRecord TOSKAudioFile::FeaturedArtist() const
@@ -616,7 +628,7 @@ QList<QPair<QString, QString>> TOSKAudioFile::NonEmptyCanonicalProperties() cons
     QList<QPair<QString, QString>> values;
     auto add = [&values](const QString& AName, const QString& AText) {
         if (!AText.isEmpty())
-            values.append({AName, AText});
+            values.append({AName, TOSKAudioFileHelper::ValuesAsOneText(AText)});
     };
     auto addNumber = [&add](const QString& AName, int AValue) {
         if (AValue > 0)
@@ -673,10 +685,11 @@ void TOSKAudioFile::AddCOMMItemToID3v2List(const QString& ADescription, const QS
     Hub().AddCOMMItemToID3v2List(ADescription, AValue);
 }
 
-void TOSKAudioFile::AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename)
+void TOSKAudioFile::AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename,
+                                           bool AAlwaysAdd)
 {
     TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
-    const int index = iterator->FindAPICIndexByTypeAndDescription(AType, ADescription);
+    const int index = AAlwaysAdd ? -1 : iterator->FindAPICIndexByTypeAndDescription(AType, ADescription);
     if (index >= 0) {
         iterator->APICItem(index)->LoadPictureFromFile(AFilename);
         return;
@@ -752,10 +765,10 @@ void TOSKAudioFile::CopyID3v1ToID3v2(bool AOverwrite, TOSKID3v1Tag* AID3Tag)
     copyText(source.CommentField().Content(), current.GetComment(), [&](const QString& v) { hub.SetComment(v); });
     copyText(source.GenreField().Content(), current.GetGenre(), [&](const QString& v) { hub.SetGenre(v); });
     const int year = source.YearField().Content();
-    if (year >= 0 && (AOverwrite || current.GetReleaseDate().Year <= 0)) {
-        TOSKAudioFileDateRecord date = current.GetReleaseDate();
+    if (year >= 0 && (AOverwrite || current.GetRecordingDate().Year <= 0)) {
+        TOSKAudioFileDateRecord date = current.GetRecordingDate();
         date.Year = year;
-        hub.SetReleaseDate(date);
+        hub.SetRecordingDate(date);
     }
     const int track = source.TrackField().Content();
     if (track >= 0 && (AOverwrite || current.GetCurrentTrack() <= 0))
@@ -774,7 +787,7 @@ void TOSKAudioFile::CopyID3v2ToID3v1(bool AOverwrite)
     copyText(FID3v1Tag->CommentField(), "Comment", Comment());
     copyText(FID3v1Tag->GenreField(), "Genre", Genre());
     if (AOverwrite || FID3v1Tag->YearField().Content() <= 0)
-        FID3v1Tag->SetContentByKeyAsInteger("Year", ReleaseDate().Year);
+        FID3v1Tag->SetContentByKeyAsInteger("Year", ID3v1Year());
     if (AOverwrite || FID3v1Tag->TrackField().Content() <= 0)
         FID3v1Tag->SetContentByKeyAsInteger("Track", CurrentTrack());
 }
@@ -799,10 +812,10 @@ void TOSKAudioFile::MergeID3v1CacheFile(const QString& AFilename)
         hub.SetComment(cache.CommentField().Content().trimmed());
     if (Genre().isEmpty())
         hub.SetGenre(cache.GenreField().Content().trimmed());
-    if (DateIsEmpty(ChooseDate(&TGetter::GetReleaseDate)) && cache.YearField().Content() > 0) {
+    if (DateIsEmpty(ChooseDate(&TGetter::GetRecordingDate)) && cache.YearField().Content() > 0) {
         TOSKAudioFileDateRecord date;
         date.Year = cache.YearField().Content();
-        hub.SetReleaseDate(date);
+        hub.SetRecordingDate(date);
     }
     if (CurrentTrack() < 1 && cache.TrackField().Content() > 0)
         hub.SetCurrentTrack(cache.TrackField().Content());
@@ -930,15 +943,15 @@ void TOSKAudioFile::MergeTrailingTagsIntoHub()
                                 {hub.GetAlbum(), Album(), &C::SetAlbum},       {hub.GetComment(), Comment(), &C::SetComment},
                                 {hub.GetGenre(), Genre(), &C::SetGenre},       {hub.GetLyrics(), Lyrics(), &C::SetLyrics}};
     const int hubTrack = hub.GetCurrentTrack(), track = CurrentTrack();
-    const bool hubHasDate = !DateIsEmpty(hub.GetReleaseDate());
-    const TOSKAudioFileDateRecord date = ReleaseDate();
+    const bool hubHasDate = !DateIsEmpty(hub.GetRecordingDate());
+    const TOSKAudioFileDateRecord date = RecordingDate();
     for (const TTextMerge& text : texts)
         if (text.Hub.trimmed().isEmpty() && !text.Chosen.isEmpty())
             (setters.*text.Setter)(text.Chosen);
     if (hubTrack <= 0 && track > 0)
         setters.SetCurrentTrack(track);
     if (!hubHasDate && !DateIsEmpty(date))
-        setters.SetReleaseDate(date);
+        setters.SetRecordingDate(date);
     RelinkID3v2();
 }
 
@@ -990,9 +1003,49 @@ void TOSKAudioFile::RemapAPERatingsToID3v2()
     }
 }
 
+void TOSKAudioFile::RemapAPEItemsToID3v2()
+{
+    // The keys the APEv2 property reader takes; their values reach the hub through the
+    // canonical properties.
+    static const QSet<QString> readKeys = [] {
+        QSet<QString> keys;
+        for (const char* key :
+             {"ALBUM ARTIST", "ALBUM", "ARTIST", "BPM", "BIBLIOGRAPHY", "CATALOG", "COMMENT", "COMPOSER", "CONDUCTOR",
+              "COPYRIGHT", "DISC", "ENCODEDBY", "GENRE", "ISRC", "INITIALKEY", "LANGUAGE", "LYRICS", "MM/BPM", "MOOD",
+              "MUSICIP_PUID", "PUBLISHER", "RECORD DATE", "RECORD LOCATION", "SUBTITLE", "TITLE", "TRACK", "WM/BPM",
+              "YEAR", "K2_RATING"})
+            keys.insert(QString::fromLatin1(key));
+        return keys;
+    }();
+    TOSKAudioFileCanonicalProperties hub = Hub();
+    const TOSKTagFieldList& items = FAPEv2Tag->TagList();
+    for (int index = 0; index < items.Count(); ++index) {
+        const auto* item = dynamic_cast<const TOSKAPE2TextField*>(items.Items(index));
+        if (!item || item->IsImage() || item->Content().isEmpty())
+            continue;
+        const QString key = QString::fromUtf8(item->Key());
+        const QString upper = key.toUpper();
+        const QString& value = item->Content();
+        if (upper == "MUSICBRAINZ_TRACKID")
+            hub.SetMusicBrainzRecordingID(value);
+        else if (upper == "MUSICBRAINZ_ARTISTID")
+            hub.SetMusicBrainzArtistID(value);
+        else if (upper == "MUSICBRAINZ_ALBUMID")
+            hub.SetMusicBrainzAlbumID(value);
+        else if (upper == "ACOUSTID_ID")
+            hub.SetAcoustID_ID(value);
+        else if (upper == "ACOUSTID_FINGERPRINT")
+            hub.SetAcoustID_Fingerprint(value);
+        else if (!upper.startsWith("K2_") && !upper.startsWith("REPLAYGAIN_") && !upper.startsWith("MP3GAIN_")
+                 && !readKeys.contains(upper))
+            hub.AddTXXXItemToID3v2List(key, value);
+    }
+    RelinkID3v2();
+}
+
 // --- ReplayGain ---
 
-double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
+QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
 {
     QString text;
     if (IsVorbisType())
@@ -1002,7 +1055,12 @@ double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
             text = frame->Content();
     if (text.isEmpty() && FAPEv2Tag->Exists())
         text = FAPEv2Tag->GetContentByKey(AKey);
-    text = text.trimmed();
+    return text.trimmed();
+}
+
+double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
+{
+    QString text = ReplayGainText(AKey);
     if (text.isEmpty())
         return 0;
     if (AGain)
@@ -1034,6 +1092,17 @@ QString TOSKAudioFile::NormalisationText(double AGain)
         .arg("00024CA8");
 }
 
+QString TOSKAudioFile::ReplayGainTextForHub(const QString& ASourceText, double AValue, bool AGain)
+{
+    // "-6.20 dB" and "0.988553" as ReplayGain writers put them; the source's own text is kept
+    // when it has that form, so that no precision or unit is lost on the way.
+    static const QRegularExpression gain(R"(^[+-]?\d+(\.\d+)? dB$)");
+    static const QRegularExpression peak(R"(^\d+(\.\d+)?$)");
+    if ((AGain ? gain : peak).match(ASourceText).hasMatch())
+        return ASourceText;
+    return AGain ? QString::asprintf("%.2f dB", AValue) : QString::asprintf("%.6f", AValue);
+}
+
 bool TOSKAudioFile::ConvertReplayGainToID3v2(bool AWriteNORM)
 {
     // The values are written with '.' whatever the locale (QString::number never localises).
@@ -1053,7 +1122,7 @@ bool TOSKAudioFile::ConvertReplayGainToID3v2(bool AWriteNORM)
         const QString key = QString::fromLatin1(entry.Key);
         if (entry.Value == 0 || iterator->FindTXXXFrame(key))
             continue;
-        Hub().AddTXXXItemToID3v2List(key.toLower(), QString::number(entry.Value, 'g', QLocale::FloatingPointShortest));
+        Hub().AddTXXXItemToID3v2List(key.toLower(), ReplayGainTextForHub(ReplayGainText(key), entry.Value, entry.Gain));
         added = true;
         if (!AWriteNORM || !entry.Gain)
             continue;
@@ -1093,7 +1162,7 @@ void TOSKAudioFile::SaveID3v1CacheAsFile(const QString& AFilename, bool AUseCust
         FID3v1Tag->SetContentByKey("Artist", hub.GetArtist());
         FID3v1Tag->SetContentByKey("Album", hub.GetAlbum());
         FID3v1Tag->SetContentByKey("Comment", hub.GetComment());
-        FID3v1Tag->SetContentByKeyAsInteger("Year", AForceEmptyYear ? -1 : ReleaseDate().Year);
+        FID3v1Tag->SetContentByKeyAsInteger("Year", AForceEmptyYear ? -1 : ID3v1Year());
         FID3v1Tag->SetContentByKeyAsInteger("Track", CurrentTrack());
         FID3v1Tag->SetContentByKey("Genre", hub.GetGenre());
     }

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -82,6 +83,10 @@ public:
     TOSKAudioFileFileTypes ActiveFileType() const { return FActiveFileType; }
     bool OverrideReadOnly() const { return FOverrideReadOnly; }
     void SetOverrideReadOnly(bool AValue) { FOverrideReadOnly = AValue; }
+    // What the last tag writes of this object had to leave out (a picture the format cannot
+    // hold), one text each; the rest of the tags was written.
+    const QStringList& TagWriteOmissions() const { return FTagWriteOmissions; }
+    void AddTagWriteOmission(const QString& AText) { FTagWriteOmissions << AText; }
     bool GiveAPE2Priority() const { return FGiveAPE2Priority; }
     bool FastScanID3v2() const { return FFastScanID3v2; }
     bool ForceSaveContentsFromID3v2() const { return FForceSaveContentsFromID3v2; }
@@ -135,11 +140,13 @@ public:
     int ReleaseType() const { return ChooseInteger(&TOSKAudioFileAbstractPropertyGetter::GetReleaseType, TIntegerKind::NonZero); }
     int Quality() const { return ChooseInteger(&TOSKAudioFileAbstractPropertyGetter::GetQuality, TIntegerKind::NonZero); }
     QString CustomTagField(int ANumber) const;
-    TOSKAudioFileDateRecord RecordingDate() const { return ChooseDate(&TOSKAudioFileAbstractPropertyGetter::GetRecordingDate); }
+    // With no recording date in the tags, the ID3v1 year: that is the year players show.
+    TOSKAudioFileDateRecord RecordingDate() const;
     TOSKAudioFileDateRecord OriginalRecordingDate() const;
     TOSKAudioFileDateRecord TaggingTime() const { return ChooseDate(&TOSKAudioFileAbstractPropertyGetter::GetTaggingTime); }
-    // With no date in the tags, the ID3v1 year.
-    TOSKAudioFileDateRecord ReleaseDate() const;
+    TOSKAudioFileDateRecord ReleaseDate() const { return ChooseDate(&TOSKAudioFileAbstractPropertyGetter::GetReleaseDate); }
+    // The year an ID3v1 tag holds: the recording date's, else the release date's.
+    int ID3v1Year() const;
     TOSKFeaturedArtistRecord FeaturedArtist() const;
     // Any other text property (the plain tags at the end take no part).
     QString Text(TTextSlot ASlot) const { return ChooseText(ASlot); }
@@ -155,7 +162,9 @@ public:
     void AddUFIDItemToID3v2List(const QString& AOwner, const QString& AValue);
     void AddCOMMItemToID3v2List(const QString& ADescription, const QString& AValue);
     // The first picture with that type and description takes the file's data, or a new one.
-    void AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename);
+    // With AAlwaysAdd a new picture is added even when one has that type and description.
+    void AddAPICItemToID3v2List(int AType, const QString& ADescription, const QString& AFilename,
+                                bool AAlwaysAdd = false);
     void UpdatePCNT(qint64 AValue);
     void ClearComments(bool ANativeOnly);
     void ClearPictures();
@@ -183,6 +192,9 @@ public:
     // popularimeters. (The Vorbis, ASF and MP4 remaps join these with their containers.)
     void RemapAPEPicturesToID3v2();
     void RemapAPERatingsToID3v2();
+    // The APEv2 items no canonical property reads: MusicBrainz and AcoustID items into the hub's
+    // own frames, the others (custom fields of other taggers) as user texts named after the key.
+    void RemapAPEItemsToID3v2();
     // A picture that a remap saved into the temporary folder goes into the hub
     // (AddAPICItemToID3v2List); the file is removed once the hub holds its data.
     void AddRemappedPicture(int AType, const QString& ADescription, const QString& APictureFile);
@@ -211,6 +223,9 @@ public:
     bool ConvertReplayGainToID3v2(bool AWriteNORM);
     // " N1 N1 N2 N2 ..." of the iTunes normalisation comment for a gain in dB.
     static QString NormalisationText(double AGain);
+    // The text a ReplayGain value is carried with: the source's text when it is well-formed
+    // ("-6.20 dB", "0.988553"), else the value in that form.
+    static QString ReplayGainTextForHub(const QString& ASourceText, double AValue, bool AGain);
 
     // --- Caches ---
     void SaveID3v2Cache(QIODevice& AStream);
@@ -254,6 +269,8 @@ private:
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
     bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
     void LoadFLACTags(QIODevice& AStream);
+    // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
+    QString ReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
     bool HasReplayGainTXXX(const QString& ADescription) const;
     void RelinkID3v2();
@@ -263,6 +280,7 @@ private:
     bool FFastScanID3v2 = false;
     bool FSaveTrueID3v24 = false;
     bool FOverrideReadOnly = false;
+    QStringList FTagWriteOmissions;
     bool FForceSaveContentsFromID3v2 = false;
     QString FActiveFilename;
     // The loaded file's size in full (the stream objects hold 32 bits).

@@ -6,6 +6,9 @@
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include <memory>
 
 namespace {
@@ -32,10 +35,37 @@ public:
     }
 };
 
+// The results written with an APEv2 tag.
+bool IsAPEv2Result(const QString& AFilename)
+{
+    return TOSKClassHelper::IsWAVPackFile(AFilename) || TOSKClassHelper::IsMPEGPlusFile(AFilename)
+        || TOSKClassHelper::IsAPEFile(AFilename) || TOSKClassHelper::IsAACFile(AFilename);
+}
+
+// Removes the cache files of one transfer when it ends, however it ends: nothing else would.
+class TCacheFiles
+{
+public:
+    ~TCacheFiles()
+    {
+        for (const QString& name : FNames)
+            if (!name.isEmpty())
+                QFile::remove(name);
+    }
+    const QString& Add(const QString& AName)
+    {
+        FNames << AName;
+        return AName;
+    }
+
+private:
+    QStringList FNames;
+};
+
 } // namespace
 
-void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand,
-                                   int AIdentifier, bool AUpdate)
+QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand,
+                                      int AIdentifier, bool AUpdate)
 {
     Q_UNUSED(AUpdate);
     TACSession* session = Session();
@@ -57,30 +87,43 @@ void TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADesti
     if (TOSKClassHelper::IsFLACFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();
+    } else if (!TOSKClassHelper::IsMPEGFile(ASource) && source->GetTags().APEv2) {
+        // WavPack, Musepack, Monkey's Audio and AAC keep pictures, ratings and the fields of other
+        // taggers in their APEv2 tag.
+        source->RemapAPEPicturesToID3v2();
+        source->RemapAPERatingsToID3v2();
+        source->RemapAPEItemsToID3v2();
     }
     // The ASF picture remap joins here with its container.
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
-    if (mpegResult)
+    if (mpegResult) {
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
-    else if (TOSKClassHelper::IsFLACFile(ADestination))
-        source->ConvertReplayGainToID3v2(false); // the FLAC writer takes the values from the hub
+        source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
+    }
+    else if (TOSKClassHelper::IsFLACFile(ADestination) || IsAPEv2Result(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC and APEv2 writers take the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 
-    const QString id3v2Cache = TACGlobal::GetUniqueID32Filename();
+    TCacheFiles caches;
+    const QString id3v2Cache = caches.Add(TACGlobal::GetUniqueID32Filename());
+    caches.Add(TThrededTagUpdateManager::ApeCacheName(id3v2Cache));
     source->SaveID3v2CacheAsFile(id3v2Cache, false);
     QString id3v1Cache, lyrics3Cache;
     if (source->GetTags().ID3v1 || mpegResult) {
-        id3v1Cache = TACGlobal::GetUniqueID31Filename();
+        id3v1Cache = caches.Add(TACGlobal::GetUniqueID31Filename());
         source->SaveID3v1CacheAsFile(id3v1Cache, false, false);
     }
     if (source->GetTags().Lyrics3v2) {
-        lyrics3Cache = TACGlobal::GetUniqueLyrics3Filename();
+        lyrics3Cache = caches.Add(TACGlobal::GetUniqueLyrics3Filename());
         source->SaveLyrics3v2CacheAsFile(lyrics3Cache);
     }
 
     TForcedSubtrackConversion forced;
+    QString incomplete;
     TThrededTagUpdateManager::ApplyCachedTags(ADestination, id3v2Cache, id3v1Cache, lyrics3Cache, AIdentifier,
                                               session && session->UseAPE2AndID3v1(),
-                                              session && session->IgnoreReadOnly(), ACommand, false, true, nullptr);
+                                              session && session->IgnoreReadOnly(), ACommand, false, true, nullptr,
+                                              &incomplete);
+    return incomplete;
 }

@@ -15,7 +15,9 @@ public:
 
     // ACommand and AIdentifier are handed to ApplyCachedTags unchanged; AUpdate is not used.
     // Errors while reading the source or clearing the result propagate; errors of the write are
-    // contained by ApplyCachedTags.
-    static void TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand, int AIdentifier,
+    // contained by ApplyCachedTags. The result is why the result's tags are incomplete (the
+    // writer's error, a format without a writer, a picture left out), or "" when they are
+    // complete. The cache files are removed whatever happened.
+    static QString TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand, int AIdentifier,
                               bool AUpdate);
 };

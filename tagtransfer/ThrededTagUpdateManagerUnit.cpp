@@ -66,14 +66,6 @@ QString PendingFormatName(TTagWriterKind AKind)
     }
 }
 
-QString ApeCacheName(const QString& AID3v2CacheFile)
-{
-    if (AID3v2CacheFile.isEmpty())
-        return QString("%1%2.ape2").arg(TACGlobal::GetTempPath(), TACGlobal::GetNewGUID());
-    const QFileInfo info(AID3v2CacheFile);
-    return info.path() + '/' + info.completeBaseName() + ".ape2";
-}
-
 QString ClassNameOf(const std::exception& AError)
 {
     if (const auto* own = dynamic_cast<const EOSKTagLibraryError*>(&AError))
@@ -98,43 +90,44 @@ void RemoveCaches(const QStringList& ACaches)
             QFile::remove(cache);
 }
 
-// Runs the writer the file's type chooses. False (without an exception) when the type has no
-// writer yet or an MP4 file is in use.
-bool RunWriter(TTagWriterKind AKind, const QString& AFilename, const QString& AID3v2CacheFile,
-               const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile, bool AIgnoreReadOnly,
-               bool ACopyOriginalTags, bool AVerbose)
+// The writer of AKind on AFile; see RunWriter.
+bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& AFilename,
+                     const QString& AID3v2CacheFile, const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile,
+                     bool AIgnoreReadOnly, bool ACopyOriginalTags, QString& AProblem)
 {
-    TOSKAudioFile file;
-    if (!TCacheHandler::CheckSavePossible(AFilename, AVerbose))
-        return false;
     switch (AKind) {
     case TTagWriterKind::MP4:
-        if (TOSKClassHelper::IsFileInUse(AFilename))
+        if (TOSKClassHelper::IsFileInUse(AFilename)) {
+            AProblem = "the file is in use";
             return false;
+        }
         [[fallthrough]];
     case TTagWriterKind::Ogg:
     case TTagWriterKind::WAV:
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
+        // A source without tags loses nothing here.
+        if (QFileInfo(AID3v2CacheFile).size() > 0 || QFileInfo(ALyrics3CacheFile).size() > 0)
+            AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
         return false;
     case TTagWriterKind::FLAC:
-        file.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        AFile.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;
     case TTagWriterKind::APE:
-        file.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile, ApeCacheName(AID3v2CacheFile),
-                                           ACopyOriginalTags);
+        AFile.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile,
+                                            TThrededTagUpdateManager::ApeCacheName(AID3v2CacheFile), ACopyOriginalTags);
         return true;
     case TTagWriterKind::APECapable:
-        file.SetOverrideReadOnly(AIgnoreReadOnly);
-        file.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile, ApeCacheName(AID3v2CacheFile),
-                                           ACopyOriginalTags);
+        AFile.SetOverrideReadOnly(AIgnoreReadOnly);
+        AFile.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile,
+                                            TThrededTagUpdateManager::ApeCacheName(AID3v2CacheFile), ACopyOriginalTags);
         return true;
     case TTagWriterKind::MPEG:
-        file.SetOverrideReadOnly(AIgnoreReadOnly);
+        AFile.SetOverrideReadOnly(AIgnoreReadOnly);
         TACGlobal::AddToLog("ApplyID3AndLyricsTagsToMPEGFile: " + AFilename);
-        file.LoadFromFile(AFilename);
-        file.ApplyID3AndLyricsTagsToMPEGFile(AFilename, AID3v2CacheFile, ALyrics3CacheFile, AID3v1CacheFile);
+        AFile.LoadFromFile(AFilename);
+        AFile.ApplyID3AndLyricsTagsToMPEGFile(AFilename, AID3v2CacheFile, ALyrics3CacheFile, AID3v1CacheFile);
         TACGlobal::AddToLog("Tags Applied");
         return true;
     case TTagWriterKind::None:
@@ -143,7 +136,34 @@ bool RunWriter(TTagWriterKind AKind, const QString& AFilename, const QString& AI
     return true;
 }
 
+// Runs the writer the file's type chooses. False (without an exception) when the type has no
+// writer yet or an MP4 file is in use, with the reason in AProblem; what a writer left out is
+// added to AProblem too.
+bool RunWriter(TTagWriterKind AKind, const QString& AFilename, const QString& AID3v2CacheFile,
+               const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile, bool AIgnoreReadOnly,
+               bool ACopyOriginalTags, bool AVerbose, QString& AProblem)
+{
+    TOSKAudioFile file;
+    if (!TCacheHandler::CheckSavePossible(AFilename, AVerbose)) {
+        AProblem = "the file cannot be saved";
+        return false;
+    }
+    const bool written = RunChosenWriter(file, AKind, AFilename, AID3v2CacheFile, AID3v1CacheFile, ALyrics3CacheFile,
+                                         AIgnoreReadOnly, ACopyOriginalTags, AProblem);
+    if (written && !file.TagWriteOmissions().isEmpty())
+        AProblem = file.TagWriteOmissions().join("; ");
+    return written;
+}
+
 } // namespace
+
+QString TThrededTagUpdateManager::ApeCacheName(const QString& AID3v2CacheFile)
+{
+    if (AID3v2CacheFile.isEmpty())
+        return QString("%1%2.ape2").arg(TACGlobal::GetTempPath(), TACGlobal::GetNewGUID());
+    const QFileInfo info(AID3v2CacheFile);
+    return info.path() + '/' + info.completeBaseName() + ".ape2";
+}
 
 bool TThrededTagUpdateManager::LastErrorWasFileCreate()
 {
@@ -154,7 +174,7 @@ bool TThrededTagUpdateManager::ApplyCachedTags(const QString& AFilename, const Q
                                                const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile,
                                                int ADatabaseID, bool AUseAPE2AndID3v2, bool AIgnoreReadOnly,
                                                QObject* ACommand, bool ACopyOriginalTags, bool AVerbose,
-                                               QStringList* AErrorList)
+                                               QStringList* AErrorList, QString* AIncomplete)
 {
     Q_UNUSED(ADatabaseID);
     Q_UNUSED(ACommand);
@@ -164,14 +184,15 @@ bool TThrededTagUpdateManager::ApplyCachedTags(const QString& AFilename, const Q
         return true;
 
     bool result = false;
-    QString message, className;
+    QString message, className, problem;
     bool failed = false;
     try {
         result = RunWriter(kind, AFilename, AID3v2CacheFile, AID3v1CacheFile, ALyrics3CacheFile, AIgnoreReadOnly,
-                           ACopyOriginalTags, AVerbose);
+                           ACopyOriginalTags, AVerbose, problem);
     } catch (const std::exception& error) {
         result = false;
         message = MessageOf(error);
+        problem = message;
         className = ClassNameOf(error);
         if (kind == TTagWriterKind::MPEG)
             TACGlobal::AddToLog(QString("ApplyID3AndLyricsTagsToMPEGFileException: %1 %2").arg(message, className));
@@ -182,6 +203,8 @@ bool TThrededTagUpdateManager::ApplyCachedTags(const QString& AFilename, const Q
             DumpCallstack(AFilename, message, className, AErrorList == nullptr);
         }
     }
+    if (AIncomplete)
+        *AIncomplete = problem;
     if (result)
         RemoveCaches({AID3v2CacheFile, AID3v1CacheFile, ALyrics3CacheFile});
     if (failed) {

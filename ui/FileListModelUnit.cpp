@@ -3,6 +3,7 @@
 #include "util/OSKClassHelperUnit.h"
 #include "engine/AudioLibraryUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/OSKAudioFileHelperUnit.h"
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 #include "ui/UIHelpersUnit.h"
 
@@ -209,12 +210,13 @@ bool ReadTagsAndStream(TFileListRow& ARow)
         TOSKAudioFile audioFile;
         if (!audioFile.LoadFromFile(ARow.Path))
             return false;
-        ARow.Artist = audioFile.Artist();
-        ARow.Title = TOSKClassHelper::ComposeTitle(audioFile.Title(),
+        const auto oneText = &TOSKAudioFileHelper::ValuesAsOneText;
+        ARow.Artist = oneText(audioFile.Artist());
+        ARow.Title = TOSKClassHelper::ComposeTitle(oneText(audioFile.Title()),
                                                    audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetSubtitle),
                                                    audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetRemix));
         ARow.Album = TOSKClassHelper::ComposeAlbum(
-            audioFile.Album(), audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetAlbumSubtitle));
+            oneText(audioFile.Album()), audioFile.Text(&TOSKAudioFileAbstractPropertyGetter::GetAlbumSubtitle));
         const TOSKAbstractFile* stream = audioFile.ActiveFileClass();
         if (!stream || stream->Duration() == 0)
             return false;

@@ -79,6 +79,9 @@ int APEPictureTypeFromKey(const QByteArray& AKey)
     for (int type = 0; type < static_cast<int>(PictureTypeNames.size()); ++type)
         if (QString::fromLatin1(AKey).compare(PictureTypeNames[type], Qt::CaseInsensitive) == 0)
             return type;
+    // Other programs name every picture "Cover Art (...)", also the one of type "Other".
+    if (QString::fromLatin1(AKey).compare("Cover Art (Other)", Qt::CaseInsensitive) == 0)
+        return 0;
     return -1;
 }
 

@@ -18,6 +18,18 @@ TOSKAudioFileTrackRecord TOSKAudioFileAPEv2PropertyGetter::Pair(const char* AKey
     return TOSKAudioFileHelper::SplitTrackIntoParts(Text(AKey));
 }
 
+QString TOSKAudioFileAPEv2PropertyGetter::Either(const char* AKey, const char* AFallback) const
+{
+    const QString text = Text(AKey);
+    return text.isEmpty() ? Text(AFallback) : text;
+}
+
+TOSKAudioFileTrackRecord TOSKAudioFileAPEv2PropertyGetter::Disc() const
+{
+    const TOSKAudioFileTrackRecord disc = Pair("Disc");
+    return disc.Current != -1 ? disc : Pair("K2_CD");
+}
+
 int TOSKAudioFileAPEv2PropertyGetter::NumberOrZero(const char* AKey) const
 {
     bool ok = false;

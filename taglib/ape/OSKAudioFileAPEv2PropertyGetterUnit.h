@@ -13,14 +13,15 @@ public:
 
     QString GetArtist() override { return Text("Artist"); }
     QString GetTitle() override { return Text("Title"); }
-    QString GetISRC() override { return Text("K2_ISRC"); }
+    // The keys other programs read first, then ours.
+    QString GetISRC() override { return Either("ISRC", "K2_ISRC"); }
     QString GetAlbum() override { return Text("Album"); }
     QString GetComment() override { return Text("Comment"); }
     QString GetGenre() override { return Text("Genre"); }
-    QString GetLyrics() override { return Text("K2_Lyrics"); }
+    QString GetLyrics() override { return Either("Lyrics", "K2_Lyrics"); }
     QString GetFeaturedArtist() override { return Text("K2_FeaturedArtist"); }
     QString GetSubtitle() override { return Text("Subtitle"); }
-    QString GetAlbumArtist() override { return Text("K2_AlbumArtist"); }
+    QString GetAlbumArtist() override { return Either("Album Artist", "K2_AlbumArtist"); }
     QString GetRemix() override { return Text("K2_Remix"); }
     QString GetArtistSortOrder() override { return Text("K2_ArtistSortOrder"); }
     QString GetAlbumSortOrder() override { return Text("K2_AlbumSortOrder"); }
@@ -31,9 +32,9 @@ public:
     QString GetComposer() override { return Text("Composer"); }
     QString GetConductor() override { return Text("Conductor"); }
     QString GetCopyright() override { return Text("Copyright"); }
-    QString GetEncodedBy() override { return Text("K2_EncodedBy"); }
+    QString GetEncodedBy() override { return Either("EncodedBy", "K2_EncodedBy"); }
     QString GetLyricist() override { return Text("K2_Lyricist"); }
-    QString GetMood() override { return Text("K2_Mood"); }
+    QString GetMood() override { return Either("Mood", "K2_Mood"); }
     QString GetOriginalFilename() override { return Text("K2_OriginalFilename"); }
     QString GetPreference() override { return Text("K2_Preference"); }
     QString GetPublisher() override { return Text("Publisher"); }
@@ -50,8 +51,8 @@ public:
     QString GetSubtracks() override { return Text("K2_Subtracks"); }
     int GetCurrentTrack() override { return Pair("Track").Current; }
     int GetTotalTrack() override { return Pair("Track").Total; }
-    int GetCurrentCD() override { return Pair("K2_CD").Current; }
-    int GetTotalCD() override { return Pair("K2_CD").Total; }
+    int GetCurrentCD() override { return Disc().Current; }
+    int GetTotalCD() override { return Disc().Total; }
     int GetRating() override;
     int GetObscure() override { return NumberOrZero("K2_Obscure"); }
     int GetReleaseType() override { return NumberOrZero("K2_ReleaseType"); }
@@ -75,7 +76,7 @@ public:
     QString GetTMCL() override { return List("K2_TMCL"); }
     QString GetOwner() override { return Text("K2_FileOwner"); }
     QString GetProducedNotice() override { return Text("K2_ProducedNotice"); }
-    QString GetCatalogNumber() override { return Text("K2_CatalogNumber"); }
+    QString GetCatalogNumber() override { return Either("CATALOG", "K2_CatalogNumber"); }
     QString GetMultipleArtists() override { return Text("K2_MultipleArtists"); }
     TOSKAudioFileDateRecord GetOriginalRecordingDate() override { return Date("K2_OriginalRecordingDate"); }
     TOSKAudioFileDateRecord GetRecordingDate() override;
@@ -91,6 +92,10 @@ public:
 private:
     QString Text(const char* AKey) const;
     TOSKAudioFileTrackRecord Pair(const char* AKey) const;
+    // The text under AKey, else under AFallback.
+    QString Either(const char* AKey, const char* AFallback) const;
+    // "Disc" as other programs write it, else our "K2_CD".
+    TOSKAudioFileTrackRecord Disc() const;
     int NumberOrZero(const char* AKey) const;
     TOSKAudioFileDateRecord Date(const char* AKey) const;
     QString List(const char* AKey) const;

@@ -1,6 +1,7 @@
 #include "taglib/id3v1/OSKAudioFileID3v1TagUnit.h"
 
 #include "taglib/model/OSKAnsiCodePageUnit.h"
+#include "taglib/model/OSKAudioFileHelperUnit.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString TextUpToZero(const QByteArray& ARecord, int AOffset, int ALength)
 
 void PutText(QByteArray& ARecord, int AOffset, int ALength, const QString& AText)
 {
-    const QByteArray bytes = TOSKAnsiCodePage::FromUnicode(AText).left(ALength);
+    const QByteArray bytes = TOSKAnsiCodePage::FromUnicode(TOSKAudioFileHelper::ValuesAsOneText(AText)).left(ALength);
     ARecord.replace(AOffset, bytes.size(), bytes);
 }
 

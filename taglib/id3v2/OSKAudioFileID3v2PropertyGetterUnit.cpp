@@ -74,6 +74,18 @@ QString TOSKAudioFileID3v2PropertyGetter::GetGenre()
     return genre.isEmpty() ? genre : TranslateGenre(genre);
 }
 
+QString TOSKAudioFileID3v2PropertyGetter::GetBandOrchestra()
+{
+    const QString ensemble = UserText("ENSEMBLE");
+    if (!ensemble.isEmpty())
+        return ensemble;
+    // Tags written before TPE2 became the album artist keep the band there, the album artist in
+    // the private user text.
+    const QString albumArtist = UserText("#Telvane2 AlbumArtist");
+    const QString band = Text("TPE2");
+    return !albumArtist.isEmpty() && band != albumArtist ? band : QString();
+}
+
 QString TOSKAudioFileID3v2PropertyGetter::GetLyrics()
 {
     const TOSKID3v2USLTField* lyrics = FID3v2Iterator->USLTItem(0);

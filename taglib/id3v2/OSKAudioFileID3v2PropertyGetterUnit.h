@@ -20,17 +20,19 @@ public:
     QString GetTitle() override { return Text("TIT2"); }
     QString GetISRC() override { return Text("TSRC"); }
     QString GetAlbum() override { return Text("TALB"); }
-    QString GetComment() override { return UserText("#Telvane Comment"); }
+    // Ours, else the comment without description that players show.
+    QString GetComment() override { return FirstOf(UserText("#Telvane Comment"), Comment(QString())); }
     QString GetGenre() override;
     QString GetLyrics() override;
     QString GetFeaturedArtist() override { return UserText("#Telvane Featured Artist"); }
     QString GetSubtitle() override { return Text("TIT3"); }
-    QString GetAlbumArtist() override { return UserText("#Telvane2 AlbumArtist"); }
+    // TPE2 is what other programs read as the album artist.
+    QString GetAlbumArtist() override { return FirstOf(UserText("#Telvane2 AlbumArtist"), Text("TPE2")); }
     QString GetRemix() override { return Text("TPE4"); }
     QString GetArtistSortOrder() override { return Text("TSOP"); }
     QString GetAlbumSortOrder() override { return Text("TSOA"); }
     QString GetTitleSortOrder() override { return Text("TSOT"); }
-    QString GetBandOrchestra() override { return Text("TPE2"); }
+    QString GetBandOrchestra() override;
     QString GetBiography() override { return Comment("MusicMatch_Bio"); }
     QString GetBPM() override;
     QString GetComposer() override { return Text("TCOM"); }
@@ -38,7 +40,7 @@ public:
     QString GetCopyright() override { return Text("TCOP"); }
     QString GetEncodedBy() override { return Text("TENC"); }
     QString GetLyricist() override { return Text("TEXT"); }
-    QString GetMood() override { return FirstOf(Text("TMOO"), Comment("MusicMatch_Mood")); }
+    QString GetMood() override { return FirstOf(FirstOf(Text("TMOO"), UserText("MOOD")), Comment("MusicMatch_Mood")); }
     QString GetOriginalFilename() override { return Text("TOFN"); }
     QString GetPreference() override { return Comment("MusicMatch_Preference"); }
     QString GetPublisher() override { return Text("TPUB"); }

@@ -485,7 +485,7 @@ void TOSKAudioFileID3v2TagClass::ReadUserTextFrame(TOSKByteStream& AStream, cons
         user->SetContent(QString::number(StarsToRating(user->Content())));
     }
     static const std::pair<const char*, const char*> musicMatchFields[] = {
-        {"SITUATION", "MusicMatch_Situation"}, {"MOOD", "MusicMatch_Mood"}, {"TEMPO", "MusicMatch_Tempo"}};
+        {"SITUATION", "MusicMatch_Situation"}, {"TEMPO", "MusicMatch_Tempo"}};
     for (const auto& [description, comment] : musicMatchFields) {
         if (user->Description() == description && !FID3v2Iterator->FindCOMMFrame(comment)) {
             FID3v2Iterator->AddCOMMFrame(
@@ -828,10 +828,9 @@ void TOSKAudioFileID3v2TagClass::ApplyPreSaveConversions()
         SetTextFrame("TSO2", sortOrder->Content());
     const TOSKID3v2TextField* mood = TextFrame("TMOO");
     if (!mood || mood->Content().isEmpty()) {
+        // Other taggers' user text "MOOD" is a value of its own and stays.
         if (TOSKID3v2CommentField* comment = FID3v2Iterator->FindCOMMFrame("MusicMatch_Mood"))
             comment->SetContent(QString());
-        if (TOSKID3v2TXXXWXXXField* user = FID3v2Iterator->FindTXXXFrame("MOOD"))
-            user->SetContent(QString());
     }
     if (!FID3v2TagModes.testFlag(tmCompatible) && !FID3v2TagModes.testFlag(tmSaveID3v24))
         DownConvertToVersion23();
@@ -874,7 +873,7 @@ void TOSKAudioFileID3v2TagClass::WriteReleaseTypeAsCompilation()
     const QString value = releaseType ? releaseType->Content() : QString();
     if (value == "5" || value == "6" || value == "8")
         SetTextFrame("TCMP", "1");
-    else
+    else if (!value.isEmpty() && value != "0") // without a release type the compilation flag stays
         RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->Key() == "TCMP"; });
 }
 
@@ -890,6 +889,26 @@ void TOSKAudioFileID3v2TagClass::DownConvertToVersion23()
             field->SetKey("TORY");
         else if (version24Only.contains(field->Key()))
             field->Clear();
+    }
+}
+
+QString TOSKAudioFileID3v2TagClass::UniquePictureDescription(const QString& ADescription, const QStringList& AUsed)
+{
+    QString description = ADescription;
+    for (int number = 2; AUsed.contains(description); ++number)
+        description = ADescription.isEmpty() ? QString::number(number) : QString("%1 %2").arg(ADescription).arg(number);
+    return description;
+}
+
+void TOSKAudioFileID3v2TagClass::MakePictureDescriptionsUnique()
+{
+    QStringList used;
+    for (int i = 0; i < FID3v2Iterator->APICCount(); ++i) {
+        TOSKID3v2AttachedPictureField* picture = FID3v2Iterator->APICItem(i);
+        if (!picture->GetExists())
+            continue;
+        picture->SetDescription(UniquePictureDescription(picture->Description(), used));
+        used << picture->Description();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "taglib/id3v2/OSKAudioFileID3v2TagTypesUnit.h"
 #include "taglib/id3v2/frames/OSKAudioFileID3v2TextFrameUnit.h"
 
+#include <QStringList>
+
 #include <functional>
 
 // The ID3v2 tag, the hub of the tag library: every format's tags can be mapped into one, every
@@ -85,6 +87,12 @@ public:
     static bool IsKnownFrameID(const QByteArray& AKey);
     // Four characters, each a digit or a capital letter.
     static bool IsWellFormedFrameID(const QByteArray& AKey);
+    // ADescription, or with a number appended ("2", "Cover 2", ...) when AUsed holds it already:
+    // readers keep one attached picture per description.
+    static QString UniquePictureDescription(const QString& ADescription, const QStringList& AUsed);
+    // Gives every picture a description of its own, as ID3v2 demands; a hub that carries several
+    // pictures of one description (from FLAC) into an MPEG file needs it.
+    void MakePictureDescriptionsUnique();
 
 private:
     // The header and, when it is valid, the whole tag from the stream's position.

@@ -2,6 +2,10 @@
 
 #include "taglib/model/OSKAnsiCodePageUnit.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 bool IsBlankOrControl(QChar ACharacter)
@@ -58,6 +62,24 @@ QString TID3v2TextEncoding::ReadFixedUTF16(TOSKByteStream& AStream, qint64 ACoun
     return QString();
 }
 
+QString TID3v2TextEncoding::ReadTerminatedUTF16BE(TOSKByteStream& AStream)
+{
+    return TrimRight(DecodeUTF16(AStream.ReadTerminatedWide(), true));
+}
+
+QString TID3v2TextEncoding::ReadFixedUTF16BE(TOSKByteStream& AStream, qint64 ACount)
+{
+    return DecodeUTF16(AStream.ReadBytes(std::max<qint64>(ACount, 0) / 2 * 2), true);
+}
+
+bool TID3v2TextEncoding::NeedsUnicode(const QString& AText)
+{
+    for (const QChar character : AText)
+        if (character.unicode() >= 0x80 && (character.unicode() <= 0x9F || character.unicode() > 0xFF))
+            return true;
+    return false;
+}
+
 QString TID3v2TextEncoding::ReadFixedUTF8(TOSKByteStream& AStream, qint64 ACount)
 {
     return QString::fromUtf8(AStream.ReadBytes(ACount));
@@ -71,6 +93,8 @@ QByteArray TID3v2TextEncoding::Encode(const QString& AText, quint8 AEncoding, bo
         for (const QChar character : AText) {
             bytes += static_cast<char>(character.unicode() & 0xFF);
             bytes += static_cast<char>(character.unicode() >> 8);
+            if (character.isNull())
+                bytes += "\xFF\xFE";
         }
         if (ATerminated)
             bytes += QByteArray(2, '\0');
@@ -80,6 +104,23 @@ QByteArray TID3v2TextEncoding::Encode(const QString& AText, quint8 AEncoding, bo
     if (ATerminated)
         bytes += '\0';
     return bytes;
+}
+
+QString TID3v2TextEncoding::CleanValues(const QString& AText)
+{
+    QStringList values;
+    for (QString value : AText.split(QChar(0))) {
+        if (value.startsWith(QChar(0xFFFE))) {
+            for (QChar& character : value)
+                character = QChar(static_cast<char16_t>((character.unicode() << 8) | (character.unicode() >> 8)));
+        }
+        if (value.startsWith(QChar(0xFEFF)))
+            value.remove(0, 1);
+        value = TrimBlanksAndControls(value);
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values.join(QChar(0));
 }
 
 QString TID3v2TextEncoding::TrimRight(const QString& AText)

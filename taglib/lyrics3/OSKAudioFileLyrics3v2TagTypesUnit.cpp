@@ -1,5 +1,6 @@
 #include "taglib/lyrics3/OSKAudioFileLyrics3v2TagTypesUnit.h"
 
+#include "taglib/model/OSKAudioFileHelperUnit.h"
 #include "util/OSKXMLHelperUnit.h"
 
 #include <QStringList>
@@ -91,7 +92,7 @@ void TOSKLyrics3v2ImageField::LoadFromStream(TOSKByteStream& AStream, bool)
 
 void TOSKLyrics3v2ImageField::SaveToStream(TOSKByteStream& AStream)
 {
-    WriteLyrics3v2Field(AStream, FKey, Content());
+    WriteLyrics3v2Field(AStream, FKey, TOSKAudioFileHelper::ValuesAsOneText(Content()));
 }
 
 void TOSKLyrics3v2ImageField::SetContent(const QString& AContent)

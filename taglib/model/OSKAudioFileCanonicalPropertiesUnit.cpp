@@ -33,6 +33,15 @@ void TOSKAudioFileCanonicalProperties::AddTXXXItemToID3v2List(const QString& ADe
     iterator->UpdateFieldLinks();
 }
 
+bool TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(const QString& ADescription)
+{
+    static const QStringList own = {"MusicIP PUID",        "MusicBrainz Artist Id", "MusicBrainz Album Id",
+                                    "MusicBrainz Recording Id", "Acoustid Id",  "Acoustid Fingerprint",
+                                    "LYRICS"};
+    return ADescription.startsWith('#') || ADescription.startsWith("REPLAYGAIN_", Qt::CaseInsensitive)
+        || own.contains(ADescription, Qt::CaseInsensitive);
+}
+
 void TOSKAudioFileCanonicalProperties::AddTXXXItemToID3v2List(const QString& ADescription, int AValue)
 {
     if (AValue == 0)
@@ -61,6 +70,41 @@ void TOSKAudioFileCanonicalProperties::AddCOMMItemToID3v2List(const QString& ADe
     }
     FHub.AddTagItem(std::make_unique<TOSKID3v2CommentField>(ADescription, AValue, "ENG"));
     iterator->UpdateFieldLinks();
+}
+
+void TOSKAudioFileCanonicalProperties::SetAlbumArtist(const QString& AValue)
+{
+    AddTXXXItemToID3v2List("#Telvane2 AlbumArtist", AValue);
+    SetTextFrame("TPE2", AValue);
+}
+
+void TOSKAudioFileCanonicalProperties::SetBandOrchestra(const QString& AValue)
+{
+    const TOSKID3v2TextField* albumArtist = FHub.TextFrame("TPE2");
+    const bool sameAsAlbumArtist = albumArtist && albumArtist->Content() == AValue;
+    if (FHub.ID3v2Iterator()->FindTXXXFrame("ENSEMBLE") || (!AValue.isEmpty() && !sameAsAlbumArtist))
+        AddTXXXItemToID3v2List("ENSEMBLE", sameAsAlbumArtist ? QString() : AValue);
+}
+
+void TOSKAudioFileCanonicalProperties::SetComment(const QString& AValue)
+{
+    AddTXXXItemToID3v2List("#Telvane Comment", AValue);
+    TID3v2TagIterator* iterator = FHub.ID3v2Iterator();
+    if (TOSKID3v2CommentField* frame = iterator->FindCOMMFrame(QString())) {
+        frame->SetContent(AValue);
+        return;
+    }
+    if (AValue.isEmpty())
+        return;
+    FHub.AddTagItem(std::make_unique<TOSKID3v2CommentField>(QString(), AValue, "eng"));
+    iterator->UpdateFieldLinks();
+}
+
+void TOSKAudioFileCanonicalProperties::SetMood(const QString& AValue)
+{
+    SetTextFrame("TMOO", AValue);
+    if (TOSKID3v2TXXXWXXXField* user = FHub.ID3v2Iterator()->FindTXXXFrame("MOOD"))
+        user->SetContent(AValue);
 }
 
 void TOSKAudioFileCanonicalProperties::SetTextFrame(const QByteArray& AID, const QString& AValue)

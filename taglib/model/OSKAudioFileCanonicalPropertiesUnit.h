@@ -37,19 +37,27 @@ public:
     // gets the language "ENG").
     void AddUFIDItemToID3v2List(const QString& AOwner, const QString& AValue);
     void AddCOMMItemToID3v2List(const QString& ADescription, const QString& AValue);
+    // Whether a user text of that description is one of the hub's own places (a private "#"
+    // description, MusicBrainz, AcoustID, MusicIP, ReplayGain): the writers carry the others,
+    // which other taggers wrote, under their description's name.
+    static bool IsOwnUserTextDescription(const QString& ADescription);
+    // The compilation flag (TCMP "1").
+    void SetCompilation(const QString& AValue) { SetTextFrame("TCMP", AValue); }
 
     void SetPUID(const QString& AValue) { AddTXXXItemToID3v2List("MusicIP PUID", AValue); }
     void SetISRC(const QString& AValue) { SetTextFrame("TSRC", AValue); }
     void SetTitle(const QString& AValue) { SetTextFrame("TIT2", AValue); }
     void SetSubTitle(const QString& AValue) { SetTextFrame("TIT3", AValue); }
     void SetArtist(const QString& AValue) { SetTextFrame("TPE1", AValue); }
-    void SetAlbumArtist(const QString& AValue) { AddTXXXItemToID3v2List("#Telvane2 AlbumArtist", AValue); }
+    // TPE2, which other programs read, and the private user text that older readers of ours take.
+    void SetAlbumArtist(const QString& AValue);
     void SetMultipleArtists(const QString& AValue) { AddTXXXItemToID3v2List("#Telvane Multiple Artists", AValue); }
     void SetAlbum(const QString& AValue) { SetTextFrame("TALB", AValue); }
     void SetRemix(const QString& AValue) { SetTextFrame("TPE4", AValue); }
     void SetRecordingDate(const TOSKAudioFileDateRecord& AValue) { SetDateFrame("TDRC", AValue); }
     void SetOriginalRecordingDate(const TOSKAudioFileDateRecord& AValue) { SetDateFrame("TDOR", AValue); }
-    void SetComment(const QString& AValue) { AddTXXXItemToID3v2List("#Telvane Comment", AValue); }
+    // The private user text, and the comment without description that players show.
+    void SetComment(const QString& AValue);
     void SetCurrentTrack(int AValue) { SetPairPart("TRCK", true, AValue); }
     void SetTotalTrack(int AValue) { SetPairPart("TRCK", false, AValue); }
     void SetGenre(const QString& AValue) { SetTextFrame("TCON", AValue); }
@@ -71,7 +79,9 @@ public:
     void SetAlbumSortOrder(const QString& AValue) { SetTextFrame("TSOA", AValue); }
     void SetArtistSortOrder(const QString& AValue) { SetTextFrame("TSOP", AValue); }
     void SetTitleSortOrder(const QString& AValue) { SetTextFrame("TSOT", AValue); }
-    void SetBandOrchestra(const QString& AValue) { SetTextFrame("TPE2", AValue); }
+    // A band that is not the album artist goes to the user text "ENSEMBLE" (TPE2 is the album
+    // artist's).
+    void SetBandOrchestra(const QString& AValue);
     void SetBiography(const QString& AValue) { AddCOMMItemToID3v2List("MusicMatch_Bio", AValue); }
     void SetBPM(const QString& AValue) { SetTextFrame("TBPM", AValue); }
     void SetComposer(const QString& AValue) { SetTextFrame("TCOM", AValue); }
@@ -79,7 +89,8 @@ public:
     void SetEncodedBy(const QString& AValue) { SetTextFrame("TENC", AValue); }
     void SetCopyright(const QString& AValue) { SetTextFrame("TCOP", AValue); }
     void SetLyricist(const QString& AValue) { SetTextFrame("TEXT", AValue); }
-    void SetMood(const QString& AValue) { SetTextFrame("TMOO", AValue); }
+    // TMOO, and the user text "MOOD" of other taggers where there is one.
+    void SetMood(const QString& AValue);
     void SetOriginalFilename(const QString& AValue) { SetTextFrame("TOFN", AValue); }
     void SetPreference(const QString& AValue) { AddCOMMItemToID3v2List("MusicMatch_Preference", AValue); }
     void SetPublisher(const QString& AValue) { SetTextFrame("TPUB", AValue); }

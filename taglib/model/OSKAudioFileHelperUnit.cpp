@@ -105,6 +105,12 @@ QString TOSKAudioFileHelper::JoinNullSeparatedList(const QString& AString)
     return result.replace("\r\n", QString(QChar(0)));
 }
 
+QString TOSKAudioFileHelper::ValuesAsOneText(const QString& AString)
+{
+    QString result = AString;
+    return result.replace(QChar(0), "; ");
+}
+
 int TOSKAudioFileHelper::UpsizeSmallRating(int ARating)
 {
     return (ARating >= 1 && ARating <= 5) ? ARating * 51 : 0;

@@ -49,6 +49,9 @@ public:
     // Involved-people lists: zero-separated in tags, one entry a line (CR LF) in memory.
     static QString SplitNullSeparatedList(const QString& AString);
     static QString JoinNullSeparatedList(const QString& AString);
+    // A field of several values (zero-separated) as one text, for a list row, a report or a tag
+    // that holds a single value: the values joined with "; ".
+    static QString ValuesAsOneText(const QString& AString);
 
     // One to five stars on the 0-255 scale: 51, 102, 153, 204, 255; anything else 0. The text
     // form reads and returns decimal text.

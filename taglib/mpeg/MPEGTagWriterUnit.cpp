@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
@@ -91,9 +92,13 @@ private:
     bool FHiddenChanged = false;
 };
 
+// The rewritten file (ASize: audio and tags) is made beside the file, so that volume must hold it;
+// the margin covers the file system's own blocks, not a fixed 10 MB that a nearly full but
+// sufficient disc would fail.
 void RequireDiscSpace(const QString& AFilename, qint64 ASize)
 {
-    if (!TWriteQuestions::EnsureDiscSpace(AFilename, TWriteQuestions::DiscSpaceMargin + ASize))
+    constexpr qint64 RewriteMargin = 256 * 1024;
+    if (!TWriteQuestions::EnsureDiscSpace(AFilename, RewriteMargin + ASize))
         throw EOSKTagLibraryError(QString("The current work could not be saved: too little disc space for %1")
                                       .arg(AFilename));
 }
@@ -217,8 +222,43 @@ void TMPEGTagWriter::ApplyID3AndLyricsTags(TOSKAudioFile& AFile, const QString& 
 
 namespace {
 
+QString NonZeroText(int AValue)
+{
+    return AValue != 0 ? QString::number(AValue) : QString();
+}
+
+// An APEv2 key is 2 to 255 printable ASCII characters and none of the words the format reserves.
+bool IsValidAPEKey(const QString& AKey)
+{
+    if (AKey.size() < 2 || AKey.size() > 255)
+        return false;
+    for (const QChar character : AKey)
+        if (character.unicode() < 0x20 || character.unicode() > 0x7E)
+            return false;
+    const QString upper = AKey.toUpper();
+    return upper != "ID3" && upper != "TAG" && upper != "OGGS" && upper != "MP+";
+}
+
+// The hub's ReplayGain values under their usual keys, and the user texts of other taggers
+// (MusicBrainz ids beyond ours, custom fields) under their description.
+void SetItemsFromUserTexts(TOSKAPEv2Tag& ATag, const TID3v2TagIterator& AIterator)
+{
+    for (int index = 0; index < AIterator.TXXXCount(); ++index) {
+        const TOSKID3v2TXXXWXXXField* user = AIterator.TXXXItem(index);
+        const QString& description = user->Description();
+        if (!user->Exists() || !IsValidAPEKey(description))
+            continue;
+        if (description.startsWith("REPLAYGAIN_", Qt::CaseInsensitive))
+            ATag.SetContentByKey(description.toUpper(), user->Content());
+        else if (!TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(description)
+                 && ATag.GetContentByKey(description).isEmpty())
+            ATag.SetContentByKey(description, user->Content());
+    }
+}
+
 // The APEv2 items set from the canonical properties: the key and the property's text.
-void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool ACopyOriginalFields)
+void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool ACopyOriginalFields,
+                            TOSKAudioFile& AWriter)
 {
     using G = TOSKAudioFileAbstractPropertyGetter;
     auto text = [&AFile](TOSKAudioFile::TTextSlot ASlot) { return AFile.Text(ASlot); };
@@ -229,9 +269,11 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         {"Comment", AFile.Comment()},
         {"Genre", AFile.Genre()},
         {"K2_Lyrics", AFile.Lyrics()},
+        {"Lyrics", AFile.Lyrics()},
         {"K2_FeaturedArtist", TOSKAudioFileHelper::CompactFeaturedArtistString(AFile.FeaturedArtist())},
         {"Subtitle", text(&G::GetSubtitle)},
         {"K2_AlbumArtist", text(&G::GetAlbumArtist)},
+        {"Album Artist", text(&G::GetAlbumArtist)},
         {"K2_Remix", text(&G::GetRemix)},
         {"K2_ArtistSortOrder", text(&G::GetArtistSortOrder)},
         {"K2_AlbumSortOrder", text(&G::GetAlbumSortOrder)},
@@ -246,8 +288,11 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         {"Publisher", text(&G::GetPublisher)},
         {"Language", text(&G::GetLanguage)},
         {"K2_EncodedBy", text(&G::GetEncodedBy)},
+        {"EncodedBy", text(&G::GetEncodedBy)},
+        {"ISRC", text(&G::GetISRC)},
         {"K2_Lyricist", text(&G::GetLyricist)},
         {"K2_Mood", text(&G::GetMood)},
+        {"Mood", text(&G::GetMood)},
         {"K2_OriginalFilename", text(&G::GetOriginalFilename)},
         {"K2_Preference", text(&G::GetPreference)},
         {"K2_Situation", text(&G::GetSituation)},
@@ -275,9 +320,11 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         {"K2_FileOwner", text(&G::GetOwner)},
         {"Track", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentTrack(), AFile.TotalTrack()})},
         {"K2_CD", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
-        {"K2_Obscure", QString::number(AFile.Obscure())},
-        {"K2_ReleaseType", QString::number(AFile.ReleaseType())},
-        {"K2_Quality", QString::number(AFile.Quality())},
+        {"Disc", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
+        // 0 is the default of these and is not written.
+        {"K2_Obscure", NonZeroText(AFile.Obscure())},
+        {"K2_ReleaseType", NonZeroText(AFile.ReleaseType())},
+        {"K2_Quality", NonZeroText(AFile.Quality())},
         {"Year", TOSKAudioFileHelper::GetDateTimeStringForSave(AFile.RecordingDate())},
         {"K2_ReleaseYear", TOSKAudioFileHelper::GetDateTimeStringForSave(AFile.ReleaseDate())},
         {"K2_OriginalRecordingDate", TOSKAudioFileHelper::GetDateTimeStringForSave(AFile.OriginalRecordingDate())},
@@ -311,8 +358,21 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         ratings << QString("%1=%2").arg(popm->Email()).arg(popm->Rating());
     }
     ATag.SetContentByKey("K2_Rating", ratings.join(";"));
-    for (int index = 0; index < iterator->APICCount(); ++index)
-        ATag.AddPictureFromAPIC(*iterator->APICItem(index));
+    SetItemsFromUserTexts(ATag, *iterator);
+    // An item's key is its picture type's name, so the tag holds one picture a type: the first.
+    QSet<int> pictureTypes;
+    for (int index = 0; index < iterator->APICCount(); ++index) {
+        const TOSKID3v2AttachedPictureField& picture = *iterator->APICItem(index);
+        if (!pictureTypes.contains(picture.PictureType())) {
+            pictureTypes.insert(picture.PictureType());
+            ATag.AddPictureFromAPIC(picture);
+            continue;
+        }
+        AWriter.AddTagWriteOmission(
+            QString("picture %1 (type %2): an APEv2 tag holds one picture of each type")
+                .arg(index + 1)
+                .arg(picture.PictureType()));
+    }
 }
 
 void CopyTextItems(const TOSKAPEv2Tag& ASource, TOSKAPEv2Tag& ATarget, bool AOnlyThoseNeedingCopy)
@@ -351,7 +411,7 @@ void TMPEGTagWriter::WriteAPETagFromID3v2Tag(TOSKAudioFile& AFile, const QString
     // in the choice of every property.
     if (CacheExists(AID3v2CacheName))
         load(AID3v2CacheName);
-    SetItemsFromProperties(tag, working, ACopyOriginalFields);
+    SetItemsFromProperties(tag, working, ACopyOriginalFields, AFile);
     TOSKSafeFileWriter::WriteFile(AApeCacheName, tag.SaveToBytes());
     load(AFilename);
     working.ApplyCachedAPE2Tag(AFilename, AID3v1CacheName, AApeCacheName);

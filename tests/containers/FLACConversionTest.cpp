@@ -36,7 +36,7 @@ QStringList APEv2Lines(const QString& AFile)
     return PythonLines("import sys, hashlib\nfrom mutagen.apev2 import APEv2, BINARY\n"
                        "for k, v in APEv2(sys.argv[1]).items():\n"
                        "    if v.kind == BINARY: print(k + '=' + hashlib.md5(v.value.split(b'\\0', 1)[1]).hexdigest())\n"
-                       "    else: print(k + '=' + str(v))\n",
+                       "    else: print(k + '=' + str(v).replace('\\0', '|'))\n",
                        AFile);
 }
 
@@ -94,21 +94,21 @@ TEST_F(FLACConversionTest, ARichFLACTagReachesEveryFormat)
     const QString front = Md5(TestSupport::ReadFile(png)), back = Md5(TestSupport::ReadFile(jpeg));
 
     const QStringList mp3Expected = {
-        "TIT2=Rich Title", "TPE1=First Artist;Second Artist", "TALB=Rich Album", "TRCK=3/12", "TPOS=1/2",
+        "TIT2=Rich Title", "TPE1=First Artist|Second Artist", "TALB=Rich Album", "TRCK=3/12", "TPOS=1/2",
         "TDRC=2004-07-21", "TCON=Jazz", "TCOM=Rich Composer", "USLT=Rich lyrics",
-        "TXXX:replaygain_track_gain=-6.2", "TXXX:replaygain_track_peak=0.988",
+        "TXXX:replaygain_track_gain=-6.20 dB", "TXXX:replaygain_track_peak=0.988",
         "TXXX:MusicBrainz Album Id=album-id-1", "TXXX:MusicBrainz Artist Id=artist-id-1",
-        "UFID:http://musicbrainz.org=track-id-1", "COMM:MY_OWN_FIELD:ENG=mine", "APIC:Front=3:" + front,
+        "UFID:http://musicbrainz.org=track-id-1", "TXXX:MY_OWN_FIELD=mine", "APIC:Front=3:" + front,
         "APIC:Back=4:" + back};
     const QStringList apeExpected = {
-        "Title=Rich Title", "Artist=First Artist;Second Artist", "Album=Rich Album", "Track=3/12", "K2_CD=1/2",
+        "Title=Rich Title", "Artist=First Artist|Second Artist", "Album=Rich Album", "Track=3/12", "K2_CD=1/2",
         "Year=2004-07-21", "Genre=Jazz", "Composer=Rich Composer", "K2_Lyrics=Rich lyrics",
         "Musicbrainz_Albumid=album-id-1", "Musicbrainz_Artistid=artist-id-1", "Musicbrainz_Trackid=track-id-1"};
     const QStringList flacExpected = {
-        "TITLE=Rich Title", "ARTIST=First Artist;Second Artist", "ALBUM=Rich Album", "TRACKNUMBER=3/12",
+        "TITLE=Rich Title", "ARTIST=First Artist", "ARTIST=Second Artist", "ALBUM=Rich Album", "TRACKNUMBER=3/12",
         "DISCNUMBER=1/2", "DATE=2004-07-21", "GENRE=Jazz", "COMPOSER=Rich Composer", "COMMENT=Rich comment",
         "LYRICS=Rich lyrics", "MUSICBRAINZ_TRACKID=track-id-1", "MUSICBRAINZ_ALBUMID=album-id-1",
-        "MUSICBRAINZ_ARTISTID=artist-id-1", "K2_CUSTOM_1=Custom one", "MY_OWN_FIELD=mine", "REPLAYGAIN_TRACK_GAIN=-6.2",
+        "MUSICBRAINZ_ARTISTID=artist-id-1", "K2_CUSTOM_1=Custom one", "MY_OWN_FIELD=mine", "REPLAYGAIN_TRACK_GAIN=-6.20 dB",
         "REPLAYGAIN_TRACK_PEAK=0.988", "PICTURE=3:Front:" + front,
         "PICTURE=4:Back:" + back};
     for (const QString& format : {"mp3", "mpc", "wv", "aac", "flac"}) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace FLACFixtures;
 
@@ -53,7 +54,7 @@ QStringList JoinedLikeTheLoader(const QStringList& AEntries)
         const QString value = entry.section('=', 1);
         const qsizetype index = names.indexOf(name);
         if (index >= 0) {
-            values[index] += ";" + value;
+            values[index] += QChar(0) + value; // several entries of a name stay apart
         } else {
             names << name;
             values << value;
@@ -86,6 +87,10 @@ TEST_F(FLACFileTest, LoadsWhatMutagenReads)
     EXPECT_EQ(properties.BitsPerSample(), static_cast<uint32_t>(expected["bits"].toInt()));
     EXPECT_EQ(properties.Samples(), expected["samples"].toInteger());
     EXPECT_EQ(properties.Duration(), 1u);
+    // The audio's average: what follows the metadata (its pictures too) over the exact length.
+    const double seconds = double(expected["samples"].toInteger()) / expected["rate"].toInt();
+    const double audioBytes = double(QFileInfo(flac).size()) - properties.RawDataStart();
+    EXPECT_EQ(properties.Bitrate(), static_cast<uint32_t>(std::lround(audioBytes * 8 / seconds / 1000)));
     EXPECT_EQ(properties.ProfileName(), expected["vendor"].toString());
     EXPECT_TRUE(properties.HasPadding());
     EXPECT_TRUE(properties.HasUnknownBlocks()); // the seek table and the cue sheet
@@ -97,7 +102,7 @@ TEST_F(FLACFileTest, LoadsWhatMutagenReads)
     EXPECT_EQ(entries.takeLast(), "K2_RATING=204");
     EXPECT_EQ(entries, JoinedLikeTheLoader(Strings(expected["comments"])));
     EXPECT_TRUE(file.GetTags().VorbisComments);
-    EXPECT_EQ(file.Artist(), "First Artist;Second Artist");
+    EXPECT_EQ(file.Artist(), QString("First Artist") + QChar(0) + "Second Artist");
     EXPECT_EQ(file.Title(), QString::fromUtf8("Tïtle ☃"));
     EXPECT_EQ(file.CurrentTrack(), 3);
     EXPECT_EQ(file.TotalTrack(), 12);
@@ -187,7 +192,8 @@ TEST_F(FLACFileTest, SavingKeepsAudioAndOtherBlocksAndMutagenReadsTheNewTag)
     const QStringList comments = Strings(after["comments"]);
     EXPECT_TRUE(comments.contains(QString::fromUtf8("TITLE=Nëw title")));
     EXPECT_TRUE(comments.contains("ALBUM=New album"));
-    EXPECT_TRUE(comments.contains("ARTIST=First Artist;Second Artist"));
+    EXPECT_TRUE(comments.contains("ARTIST=First Artist"));
+    EXPECT_TRUE(comments.contains("ARTIST=Second Artist"));
     EXPECT_TRUE(comments.contains("MY_OWN_FIELD=kept"));
     EXPECT_EQ(after["pictures"], before["pictures"]);
     // Comments, pictures, the new padding, then the seek table and the cue sheet; only the last

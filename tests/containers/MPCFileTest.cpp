@@ -141,6 +141,21 @@ TEST(MPCFile, SV8CutAfterItsAudioStillHasABitrate)
     EXPECT_EQ(cut.Bitrate(), complete.Bitrate());
 }
 
+TEST(MPCFile, SV8RateAndChannelsComeFromTheirFieldsNotTheEndOfTheHeader)
+{
+    // Current mpcenc ends the stream header with two zero bytes after its fields: CRC, version 8,
+    // 88200 samples, no beginning silence, then 44.1 kHz with 32 bands and 2 channels.
+    const QByteArray header = QByteArray("SH\x10", 3) + QByteArray(4, '\0') + QByteArray("\x08\x85\xB1\x08\x00", 5)
+                              + QByteArray("\x1F\x1B", 2) + QByteArray(2, '\0');
+    TOSKAudioFileMPCFile reader;
+    LoadBytes(reader, QByteArray("MPCK") + header + QByteArray("SE\x03", 3));
+    ASSERT_TRUE(reader.Exists());
+    EXPECT_EQ(reader.SampleRate(), 44100u);
+    EXPECT_EQ(reader.Channels(), 2);
+    EXPECT_EQ(reader.FrameCount(), 88200u);
+    EXPECT_EQ(reader.Duration(), 2u);
+}
+
 TEST(MPCFile, NotMusepack)
 {
     TOSKAudioFileMPCFile reader;

@@ -47,11 +47,12 @@ TEST(VorbisCommentTag, NamesAreJoinedRenamedAndUpperCasedOnLoading)
     TOSKAudioFileVorbisCommentTag tag;
     Load(tag, CommentList("vendor 1", {"ARTIST=A", "artist=B", " title =T", "K2_SUBTITLE=x", "ORGANIZATION=Label",
                                        "no equals sign", "Ünïcode=Bj\xc3\xb6rk"}));
-    EXPECT_EQ(Entries(tag), QStringList({"ARTIST=A;B", "TITLE=T", "PART=x", "PUBLISHER=Label",
+    // Several entries of one name are one field whose values stay apart (zero-separated).
+    EXPECT_EQ(Entries(tag), QStringList({QString("ARTIST=A") + QChar(0) + "B", "TITLE=T", "PART=x", "PUBLISHER=Label",
                                          QString::fromUtf8("ÜNïCODE=Björk")}));
     EXPECT_EQ(tag.VendorName(), "vendor 1");
     TOSKAudioFileAbstractPropertyGetter& getter = *tag.PropertyGetter();
-    EXPECT_EQ(getter.GetArtist(), "A;B");
+    EXPECT_EQ(getter.GetArtist(), QString("A") + QChar(0) + "B");
     EXPECT_EQ(getter.GetSubtitle(), "x");
     EXPECT_EQ(getter.GetPublisher(), "Label");
     EXPECT_FALSE(tag.IsErrorFile());
@@ -104,6 +105,13 @@ TEST(VorbisCommentTag, WritesOnlyEntriesWithValuesAndKeepsTheFLACVendor)
     EXPECT_EQ(tag.SaveToBytes(), expected);
     EXPECT_EQ(tag.GetSize(), expected.size());
 
+    // A field of several values is written as one entry a value.
+    tag.SetContentByKey("ARTIST", QString("A") + QChar(0) + "B");
+    const QByteArray several = CommentList("reference libFLAC 1.4.2 20221022",
+                                           {"TITLE=Ti\xc3\xa9", "musicip_puid=puid", "ARTIST=A", "ARTIST=B"});
+    EXPECT_EQ(tag.SaveToBytes(), several);
+    EXPECT_EQ(tag.GetSize(), several.size());
+
     // An Ogg list always names the library's own vendor and starts with the packet type.
     TOSKAudioFileVorbisCommentTag ogg;
     Load(ogg, CommentList("some encoder", {"TITLE=x"}));
@@ -155,6 +163,15 @@ TEST(VorbisCommentTag, PropertiesFollowTheNamesInOrder)
     EXPECT_EQ(getter.GetObscure(), -1);
     EXPECT_EQ(getter.GetRecordingDate().Day, 21);
     EXPECT_EQ(getter.GetEncodedBy(), "enc");
+
+    // Totals in entries of their own, as other taggers write them.
+    TOSKAudioFileVorbisCommentTag totals;
+    Load(totals, CommentList("v", {"TRACKNUMBER=3", "TRACKTOTAL=12", "DISCNUMBER=1", "TOTALDISCS=2", "ENCODEDBY=e"}));
+    TOSKAudioFileAbstractPropertyGetter& other = *totals.PropertyGetter();
+    EXPECT_EQ(other.GetCurrentTrack(), 3);
+    EXPECT_EQ(other.GetTotalTrack(), 12);
+    EXPECT_EQ(other.GetTotalCD(), 2);
+    EXPECT_EQ(other.GetEncodedBy(), "e");
 }
 
 TEST(VorbisCommentTag, DamagedListsLoadWithoutFault)

@@ -112,11 +112,22 @@ TEST_F(AudioFileTest, ReplayGainFromAPEv2BecomesALowerCaseTXXX)
     const TOSKID3v2TXXXWXXXField* frame = file.ID3v2Iterator()->FindTXXXFrame("REPLAYGAIN_TRACK_GAIN");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Description(), "replaygain_track_gain");
-    EXPECT_EQ(frame->Content(), "-6.2");
+    EXPECT_EQ(frame->Content(), "-6.20 dB"); // a well-formed value keeps its text, others get that form
     const TOSKID3v2CommentField* norm = file.ID3v2Iterator()->FindCOMMFrame("iTunNORM");
     ASSERT_NE(norm, nullptr);
     EXPECT_EQ(norm->Content(), TOSKAudioFile::NormalisationText(-6.2));
     EXPECT_FALSE(file.ConvertReplayGainToID3v2(false)); // already there
+    struct TCase
+    {
+        const char* Source;
+        double Value;
+        bool Gain;
+        const char* Carried;
+    };
+    for (const TCase& c : {TCase{"-6.20 dB", -6.2, true, "-6.20 dB"}, TCase{"+1.5 dB", 1.5, true, "+1.5 dB"},
+                           TCase{"-6.2", -6.2, true, "-6.20 dB"}, TCase{"-6.2dB", -6.2, true, "-6.20 dB"},
+                           TCase{"0.988553", 0.988553, false, "0.988553"}, TCase{"0,98", 1, false, "1.000000"}})
+        EXPECT_EQ(TOSKAudioFile::ReplayGainTextForHub(c.Source, c.Value, c.Gain), c.Carried) << c.Source;
     EXPECT_EQ(TOSKAudioFile::NormalisationText(0),
               " 000003E8 000003E8 000009C4 000009C4 00024CA8 00024CA8 00007FFF 00007FFF 00024CA8 00024CA8");
 }
@@ -144,6 +155,15 @@ TEST_F(AudioFileTest, CachesFollowTheirRules)
     EXPECT_EQ(id3v1.mid(93, 4), "2004");
     EXPECT_EQ(id3v1.at(126), 7);
 
+    // The year of a full recording date comes first.
+    TOSKAudioFileDateRecord recorded;
+    recorded.Year = 2006;
+    recorded.Month = 7;
+    recorded.Day = 21;
+    file.Hub().SetRecordingDate(recorded);
+    file.SaveID3v1CacheAsFile(Path("dated.ID31"), false, false);
+    EXPECT_EQ(TestSupport::ReadFile(Path("dated.ID31")).mid(93, 4), "2006");
+
     TOSKAudioFile cache;
     ASSERT_TRUE(cache.LoadFromFile(Path("hub.ID32")));
     EXPECT_EQ(cache.ActiveFileType(), aftID3v2Cache);
@@ -168,7 +188,8 @@ TEST_F(AudioFileTest, TrailingTagsOfAnMP3FillTheGapsOfTheHub)
     EXPECT_EQ(hub.GetArtist(), "Fixture Artist");
     EXPECT_EQ(hub.GetLyrics(), "tail lyrics");     // from Lyrics3v2
     EXPECT_EQ(hub.GetCurrentTrack(), 4);           // from ID3v1
-    EXPECT_EQ(hub.GetReleaseDate().Year, 1999);
+    EXPECT_EQ(hub.GetRecordingDate().Year, 1999);  // the year players show
+    EXPECT_EQ(hub.GetReleaseDate().Year, -1);
 }
 
 TEST_F(AudioFileTest, RemappedAPEv2PicturesReachTheHubAndLeaveNoFile)

@@ -542,3 +542,48 @@ TEST(CanonicalProperties, HubPicturesBecomeAPEv2ImageItems)
     EXPECT_EQ(item->MIME(), "Image/png");
     EXPECT_EQ(ape.APEv2Iterator()->APICCount(), 1);
 }
+
+TEST(CanonicalProperties, AlbumArtistCommentAndMoodWhereOtherProgramsReadThem)
+{
+    // The album artist is TPE2 (and, for older readers of ours, the private user text); a band
+    // that differs from it is the user text "ENSEMBLE".
+    Hub ours;
+    ours.Setter.SetAlbumArtist("Album Artist");
+    ours.Setter.SetBandOrchestra("Album Artist");
+    EXPECT_EQ(ours.TextOf("TPE2"), "Album Artist");
+    EXPECT_EQ(ours.Tag.ID3v2Iterator()->FindTXXXFrame("ENSEMBLE"), nullptr);
+    EXPECT_EQ(ours.Getter.GetBandOrchestra(), "");
+    ours.Setter.SetBandOrchestra("The Band");
+    EXPECT_EQ(ours.Getter.GetBandOrchestra(), "The Band");
+    EXPECT_EQ(ours.Getter.GetAlbumArtist(), "Album Artist");
+
+    // Other taggers' TPE2 is the album artist; a tag of ours from before kept the band there.
+    Hub other;
+    other.Text("TPE2", "Their Album Artist");
+    EXPECT_EQ(other.Getter.GetAlbumArtist(), "Their Album Artist");
+    EXPECT_EQ(other.Getter.GetBandOrchestra(), "");
+    Hub older;
+    older.Text("TPE2", "Old Band");
+    older.UserText("#Telvane2 AlbumArtist", "Old Album Artist");
+    EXPECT_EQ(older.Getter.GetAlbumArtist(), "Old Album Artist");
+    EXPECT_EQ(older.Getter.GetBandOrchestra(), "Old Band");
+
+    // The comment also goes to the comment without description that players show, and is read
+    // from there when ours is missing.
+    Hub comment;
+    comment.Setter.SetComment("Shown");
+    const TOSKID3v2CommentField* plain = comment.Tag.ID3v2Iterator()->FindCOMMFrame(QString());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Content(), "Shown");
+    EXPECT_EQ(plain->Language(), "eng");
+    Hub theirs;
+    theirs.Comment("", "Their comment");
+    EXPECT_EQ(theirs.Getter.GetComment(), "Their comment");
+
+    // Other taggers' user text "MOOD" is the mood and follows a change.
+    Hub mood;
+    mood.UserText("MOOD", "calm");
+    EXPECT_EQ(mood.Getter.GetMood(), "calm");
+    mood.Setter.SetMood("happy");
+    EXPECT_EQ(mood.Tag.ID3v2Iterator()->FindTXXXFrame("MOOD")->Content(), "happy");
+}

@@ -57,17 +57,18 @@ TEST(ID3v2Frames, TextEncodings)
         {"UTF-16 big-endian non-ASCII", QByteArray(1, '\x01') + UTF16BE(japanese), japanese},
         {"big-endian without BOM", QByteArray("\x01\x00P\x00l\x00n", 7), "Pln"},
         {"UTF-8", QByteArray(1, '\x03') + japanese.toUtf8(), japanese},
-        {"encoding 2 is not supported", QByteArray(1, '\x02') + UTF16BE("x").mid(2), ""},
+        {"encoding 2 is big-endian without BOM", QByteArray(1, '\x02') + UTF16BE(japanese).mid(2), japanese},
         {"unknown encoding", QByteArray("\x07zzz", 4), ""},
         {"only the encoding byte", QByteArray(1, '\x01'), ""},
-        {"zeros and blanks go", QByteArray("\x00 a\x00" "b \x01", 7), "ab"},
+        {"values stay apart, blanks go", QByteArray("\x00 a\x00" "b \x01", 7), QString("a") + QChar(0) + "b"},
     };
     for (const Case& c : cases) {
         const auto frame = ReadFrame<TOSKID3v2TextField>("TIT2", c.Body);
         EXPECT_EQ(frame->Content(), c.Text) << c.Name;
         EXPECT_EQ(frame->GetExists(), !c.Text.isEmpty()) << c.Name;
     }
-    EXPECT_EQ(ReadFrame<TOSKID3v2TextField>("TIT2", QByteArray(1, '\x02') + "ab")->TextEncoding(), 255);
+    EXPECT_EQ(ReadFrame<TOSKID3v2TextField>("TIT2", QByteArray(1, '\x02') + "ab")->TextEncoding(), 2);
+    EXPECT_EQ(ReadFrame<TOSKID3v2TextField>("TIT2", QByteArray(1, '\x04') + "ab")->TextEncoding(), 255);
     // List frames keep the zero characters between their entries.
     EXPECT_EQ(ReadFrame<TOSKID3v2TextField>("TIPL", QByteArray("\x00mix\x00" "Ann", 8))->Content(),
               QString::fromLatin1("mix\0Ann", 7));

@@ -242,4 +242,152 @@ INSTANTIATE_TEST_SUITE_P(Tags, ToMutagen,
                                          WriteCase{"v24_ansi", tmSaveID3v24, LatinTitle, 4}),
                          [](const testing::TestParamInfo<WriteCase>& AInfo) { return std::string(AInfo.param.Name); });
 
+// --- Text beyond ISO-8859-1 and several values, both ways
+
+// Text that only Windows-1252 can hold (0x80-0x9F there), Greek and Japanese, and characters
+// beyond the 16-bit plane.
+const QString Windows1252Text = QString::fromUtf8("Don\xE2\x80\x99t \xE2\x80\x93 \xE2\x80\xA6 \xE2\x82\xAC");
+const QString GreekJapaneseText = QString::fromUtf8("\xCE\x9A\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 \xE6\x97\xA5\xE6\x9C\xAC");
+const QString EmojiText = QString::fromUtf8("Title \xE2\x9C\x93 \xF0\x9F\x8E\xB5");
+
+// Prints every text-carrying frame as mutagen reads it: encoding, description and values.
+const char* MutagenTextReader = R"PY(
+import sys, json
+from mutagen.id3 import ID3
+tags = ID3(sys.argv[1], translate=False)
+out = {}
+for frame in tags.values():
+    fid = frame.FrameID
+    if fid in ("TXXX", "WXXX", "COMM", "USLT", "APIC"):
+        value = frame.url if fid == "WXXX" else (frame.data.hex() if fid == "APIC" else
+                (frame.text if fid == "USLT" else list(frame.text)))
+        out[fid] = [int(frame.encoding), frame.desc, value]
+    elif fid.startswith("T"):
+        out[fid] = [int(frame.encoding), "", list(frame.text)]
+print(json.dumps(out))
+)PY";
+
+struct UnicodeCase
+{
+    const char* Name;
+    QString Text;
+    int Encoding; // what the text frames must be written with
+};
+
+class UnicodeToMutagen : public testing::TestWithParam<UnicodeCase>
+{
+};
+
+TEST_P(UnicodeToMutagen, KeepsEveryCharacterAndSeparateValues)
+{
+    const UnicodeCase& c = GetParam();
+    for (const TID3v2TagModes modes : {TID3v2TagModes(), TID3v2TagModes(tmSaveID3v24)}) {
+        TOSKAudioFileID3v2TagClass tag;
+        tag.SetID3v2TagModes(modes);
+        tag.SetTextFrame("TIT2", c.Text);
+        tag.SetTextFrame("TPE1", QString("Artist A") + QChar(0) + c.Text);
+        tag.AddTagItem(std::make_unique<TOSKID3v2TXXXWXXXField>("TXXX", c.Text, c.Text));
+        tag.AddTagItem(std::make_unique<TOSKID3v2TXXXWXXXField>("WXXX", c.Text, "http://example.org/"));
+        tag.AddTagItem(std::make_unique<TOSKID3v2CommentField>(c.Text, c.Text, "eng"));
+        tag.AddTagItem(std::make_unique<TOSKID3v2USLTField>(c.Text, c.Text, "ENG"));
+        auto picture = std::make_unique<TOSKID3v2AttachedPictureField>(3, c.Text);
+        picture->SetMIMEType("image/png");
+        picture->SetData(PictureData());
+        tag.AddTagItem(std::move(picture));
+        tag.ID3v2Iterator()->UpdateFieldLinks();
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ours.mp3");
+        ASSERT_TRUE(TestSupport::WriteFile(path, tag.SaveToBytes() + QByteArray("\xff\xfb\x90\x00", 4)
+                                                     + QByteArray(400, '\0')));
+        const auto read = TestSupport::RunPython(MutagenTextReader, {path});
+        ASSERT_EQ(read.ExitCode, 0) << read.StandardError.toStdString();
+        const QJsonObject frames = QJsonDocument::fromJson(read.StandardOutput).object();
+        const auto frame = [&frames](const char* AID) { return frames[AID].toArray(); };
+        EXPECT_EQ(frame("TIT2")[0].toInt(), c.Encoding);
+        EXPECT_EQ(frame("TIT2")[2].toArray(), QJsonArray({c.Text}));
+        EXPECT_EQ(frame("TPE1")[2].toArray(), QJsonArray({"Artist A", c.Text}));
+        for (const char* id : {"TXXX", "WXXX", "COMM", "USLT", "APIC"}) {
+            EXPECT_EQ(frame(id)[0].toInt(), c.Encoding) << id;
+            EXPECT_EQ(frame(id)[1].toString(), c.Text) << id;
+        }
+        EXPECT_EQ(frame("TXXX")[2].toArray(), QJsonArray({c.Text}));
+        EXPECT_EQ(frame("WXXX")[2].toString(), "http://example.org/");
+        EXPECT_EQ(frame("COMM")[2].toArray(), QJsonArray({c.Text}));
+        EXPECT_EQ(frame("USLT")[2].toString(), c.Text);
+        EXPECT_EQ(frame("APIC")[2].toString(), QString::fromLatin1(PictureData().toHex()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnicodeToMutagen,
+                         testing::Values(UnicodeCase{"latin1", LatinTitle, 0},
+                                         UnicodeCase{"windows1252_only", Windows1252Text, 1},
+                                         UnicodeCase{"greek_japanese", GreekJapaneseText, 1},
+                                         UnicodeCase{"emoji", EmojiText, 1}),
+                         [](const testing::TestParamInfo<UnicodeCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// Writes frames of every text kind with mutagen in one encoding (2 is version 2.4 only), the text
+// frame with two values. argv: path, version, encoding, text.
+const char* MutagenUnicodeWriter = R"PY(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TXXX, COMM, USLT, APIC
+path, version, enc, text = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+open(path, "wb").write(b"\xff\xfb\x90\x00" + b"\x00" * 400)
+tags = ID3()
+tags.add(TIT2(encoding=enc, text=text))
+tags.add(TPE1(encoding=enc, text=[text, "Second"]))
+tags.add(TXXX(encoding=enc, desc=text, text=[text]))
+tags.add(COMM(encoding=enc, lang="eng", desc=text, text=text))
+tags.add(USLT(encoding=enc, lang="eng", desc=text, text=text))
+tags.add(APIC(encoding=enc, mime="image/png", type=3, desc=text, data=bytes(range(256)) * 2))
+tags.save(path, v2_version=version, v23_sep=None)
+)PY";
+
+struct UnicodeReadCase
+{
+    const char* Name;
+    int Version;
+    int Encoding;
+};
+
+class UnicodeFromMutagen : public testing::TestWithParam<UnicodeReadCase>
+{
+};
+
+TEST_P(UnicodeFromMutagen, LoadsEveryCharacterAndSeparateValues)
+{
+    const UnicodeReadCase& c = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mutagen.mp3");
+    const auto written = TestSupport::RunPython(
+        MutagenUnicodeWriter, {path, QString::number(c.Version), QString::number(c.Encoding), EmojiText});
+    ASSERT_EQ(written.ExitCode, 0) << written.StandardError.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TOSKAudioFileID3v2TagClass tag;
+    tag.LoadFromStream(file, path, 0, soBeginning);
+    ASSERT_TRUE(tag.Exists());
+    EXPECT_EQ(tag.GetContentByKey("TIT2"), EmojiText);
+    EXPECT_EQ(tag.GetContentByKey("TPE1"), EmojiText + QChar(0) + "Second");
+    TID3v2TagIterator* frames = tag.ID3v2Iterator();
+    ASSERT_NE(frames->FindTXXXFrame(EmojiText), nullptr);
+    EXPECT_EQ(frames->FindTXXXFrame(EmojiText)->Content(), EmojiText);
+    ASSERT_EQ(frames->COMMCount(), 1);
+    EXPECT_EQ(frames->COMMItem(0)->Description(), EmojiText);
+    EXPECT_EQ(frames->COMMItem(0)->Content(), EmojiText);
+    ASSERT_EQ(frames->USLTCount(), 1);
+    EXPECT_EQ(frames->USLTItem(0)->Description(), EmojiText);
+    EXPECT_EQ(frames->USLTItem(0)->Content(), EmojiText);
+    ASSERT_EQ(frames->APICCount(), 1);
+    EXPECT_EQ(frames->APICItem(0)->Description(), EmojiText);
+    EXPECT_EQ(Md5(frames->APICItem(0)->Data()), Md5(PictureData()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, UnicodeFromMutagen,
+                         testing::Values(UnicodeReadCase{"v23_utf16", 3, 1}, UnicodeReadCase{"v24_utf16", 4, 1},
+                                         UnicodeReadCase{"v24_utf16be", 4, 2}, UnicodeReadCase{"v24_utf8", 4, 3}),
+                         [](const testing::TestParamInfo<UnicodeReadCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
 } // namespace

@@ -120,11 +120,17 @@ TEST_F(TagTransferTest, TheInfoReportShowsWhatTheLibraryReads)
     EXPECT_EQ(mp3["type"].toString(), "aftMPEG");
     EXPECT_EQ(mp3["tags"].toObject()["ID3v2"].toObject()["offset"].toInt(), 0);
     EXPECT_EQ(mp3["stream"].toObject()["sampleRate"].toInt(), 44100);
+    EXPECT_EQ(mp3["stream"].toObject()["channels"].toInt(), 1); // the count, the mode beside it
+    EXPECT_EQ(mp3["stream"].toObject()["channelMode"].toString().toStdString(), "Mono");
     EXPECT_EQ(mp3["replayGain"].toObject()["trackGain"].toDouble(), -6.2);
     const QJsonObject wavpack = QJsonDocument::fromJson(lines[1]).object();
     EXPECT_EQ(wavpack["type"].toString(), "aftWavePack");
     EXPECT_TRUE(wavpack["tags"].toObject().contains("APEv2"));
     EXPECT_FALSE(wavpack["tags"].toObject().contains("ID3v2"));
+    // The compressed audio's average, not the 705 kbit/s of the uncompressed mono audio.
+    const int wavpackRate = wavpack["stream"].toObject()["bitRate"].toInt();
+    EXPECT_GT(wavpackRate, 0);
+    EXPECT_LT(wavpackRate, 600);
     EXPECT_EQ(wavpack["pictures"].toArray()[0].toObject()["mimeType"].toString(), "Image/png");
 
     const auto missing = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", Work("none.mp3")});
@@ -146,6 +152,30 @@ TEST_F(TagTransferTest, AWaveWithoutTagsReplacesTheTagsTheEncoderWroteInAnMP3)
     EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
     EXPECT_TRUE(JournalText().contains("ApplyID3AndLyricsTagsToMPEGFile: " + mp3));
     EXPECT_TRUE(JournalText().contains("Tags Applied"));
+}
+
+TEST_F(TagTransferTest, ATagWriteThatFailsIsReportedAndLeavesNoCaches)
+{
+    const QString source = ToneMP3("tagged.mp3");
+    WriteRichTag(source);
+    const QString result = ToneMP3("result.mp3");
+    const QByteArray original = ReadFile(result);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The disc fills up when the tags are written, after the encoder's own were removed.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(original.size() + 64), static_cast<rlim_t>(original.size() + 64)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        const QString reason = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+        _exit(reason.startsWith("Unable to write the file") ? 10 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);
+    EXPECT_EQ(ReadFile(result), original); // the audio is whole
+    EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
 }
 
 class ApplyCachedTagsTest : public TagTransferTest
@@ -197,6 +227,11 @@ TEST_F(ApplyCachedTagsTest, TheExtensionChoosesTheWriter)
     EXPECT_EQ(ReadFile(ogg), "OggS and what the encoder wrote");
     EXPECT_TRUE(JournalText().contains("No Ogg Vorbis tag writer is available"));
     EXPECT_EQ(CachesLeft().size(), 3);
+    // The caller learns that the tags did not arrive.
+    QString incomplete;
+    EXPECT_FALSE(TThrededTagUpdateManager::ApplyCachedTags(ogg, FID3v2, FID3v1, FLyrics, -1, false, false, nullptr,
+                                                           false, true, nullptr, &incomplete));
+    EXPECT_EQ(incomplete.toStdString(), "Ogg Vorbis tags cannot be written yet");
     EXPECT_TRUE(Diagnostics().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "taglib/containers/flac/FLACTagWriterUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/flac/FLACPictureUnit.h"
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
@@ -30,9 +31,9 @@ bool IsLoadedEntryName(const QString& AName)
     return true;
 }
 
-// What a FLAC or Ogg source carried beyond the canonical properties goes back under its own name:
-// the ReplayGain values (TXXX frames of the hub) and the entries of unknown names, which reached
-// the hub as comments named after the entry.
+// What a source carried beyond the canonical properties goes back under its own name: the
+// ReplayGain values (TXXX frames of the hub), the user texts of other taggers and the entries of
+// unknown names, which reach the hub as user texts (older caches: comments) named after the entry.
 void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub)
 {
     TID3v2TagIterator* iterator = AHub.ID3v2Iterator();
@@ -42,12 +43,41 @@ void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFi
         if (frame && ATag.GetContentByKey(name).isEmpty())
             ATag.SetContentByKey(name, frame->Content());
     }
+    for (int index = 0; index < iterator->TXXXCount(); ++index) {
+        const TOSKID3v2TXXXWXXXField* user = iterator->TXXXItem(index);
+        const QString name = user->Description().toUpper();
+        if (user->Exists() && IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
+            && !TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(user->Description())
+            && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, user->Content());
+    }
     for (int index = 0; index < iterator->COMMCount(); ++index) {
         const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
         const QString& name = comment->Description();
         if (IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
             && ATag.GetContentByKey(name).isEmpty())
             ATag.SetContentByKey(name, comment->Content());
+    }
+}
+
+// Every picture of the hub that fits a metadata block; the others are left out and noted, so that
+// one picture too large costs that picture only and not every tag of the file.
+void CarryPictures(TOSKAudioFileVorbisCommentTag& ATag, TOSKAudioFile& AHub, TOSKAudioFile& AWriter)
+{
+    TID3v2TagIterator* pictures = AHub.ID3v2Iterator();
+    for (int index = 0; index < pictures->APICCount(); ++index) {
+        const TOSKID3v2AttachedPictureField& picture = *pictures->APICItem(index);
+        TFLACPicture block;
+        block.AssignFromAPIC(picture);
+        if (block.GetFrameSize() <= TOSKAudioFileFLACFile::LargestBlockBody) {
+            ATag.AddPictureFromAPIC(picture);
+            continue;
+        }
+        AWriter.AddTagWriteOmission(
+            QString("picture %1 (type %2, %3 bytes) is larger than a FLAC metadata block can hold")
+                .arg(index + 1)
+                .arg(picture.PictureType())
+                .arg(picture.Data().size()));
     }
 }
 
@@ -76,7 +106,8 @@ void TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(TOSKAudioFile& AFile, 
         hub.InvalidateTags(false, false, false, true, false);
     if (!AID3v2CacheName.isEmpty() && QFileInfo::exists(AID3v2CacheName))
         hub.LoadFromFile(AID3v2CacheName);
-    TVorbisHubMapper::CopyID3v2ToVorbisTag(tag, hub, true, ACopyOriginalFields);
+    TVorbisHubMapper::CopyID3v2ToVorbisTag(tag, hub, false, ACopyOriginalFields);
+    CarryPictures(tag, hub, AFile);
     CarryNamedHubEntries(tag, hub);
     TOSKAudioFileFLACFile::SaveTag(AFilename, &tag, AFile.GetTags().ID3v1, hasPadding, hasUnknownBlocks,
                                    rawDataStart, unknownBlocks, true);

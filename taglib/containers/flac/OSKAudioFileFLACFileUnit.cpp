@@ -1,5 +1,7 @@
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 
+#include "taglib/model/RoundingUnit.h"
+
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
@@ -247,6 +249,11 @@ void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
     }
     FRawDataStart = static_cast<uint32_t>(afterChain);
     FExists = complete;
+    // The audio's average: the frames after the metadata (pictures are no audio) over the exact
+    // length, not the whole file over whole seconds.
+    const double seconds = FSampleRate == 0 ? 0.0 : static_cast<double>(FSamples) / FSampleRate;
+    if (seconds > 0 && afterChain > 0 && afterChain < static_cast<qint64>(FFileSize))
+        FBitrate = RoundToUnsigned((static_cast<double>(FFileSize) - afterChain) * 8.0 / seconds / 1000.0);
 }
 
 // --- Rewriting

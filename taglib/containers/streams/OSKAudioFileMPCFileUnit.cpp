@@ -156,10 +156,14 @@ void TOSKAudioFileMPCFile::WalkSV8Packets(QIODevice* AStream)
             break;
 
         if (key == "SH") {
-            TOSKByteStream header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 1 + MaxVarLengthBytes));
+            // After the CRC: the version, the sample count and the beginning silence, then the
+            // two bytes of rate and channels (the packet may go on after them, so they are not
+            // its last two bytes).
+            TOSKByteStream header(ReadUpToAt(AStream, afterKey + packetSize.Length + 4, 3 + 2 * MaxVarLengthBytes));
             streamVersion = header.ReadU8();
             sampleCount = ReadVarLength(header).Value;
-            const uint16_t rateAndChannels = TOSKByteStream(ReadUpToAt(AStream, packetEnd - 2, 2)).ReadU16BE();
+            ReadVarLength(header); // beginning silence
+            const uint16_t rateAndChannels = header.ReadU16BE();
             const uint8_t rateIndex = rateAndChannels >> 13;
             if (rateIndex < SampleRates.size())
                 sampleRate = SampleRates[rateIndex];

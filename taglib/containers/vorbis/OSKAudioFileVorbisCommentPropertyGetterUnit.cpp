@@ -29,6 +29,12 @@ TOSKAudioFileTrackRecord TOSKAudioFileVorbisCommentPropertyGetter::Pair(const QS
     return pair;
 }
 
+int TOSKAudioFileVorbisCommentPropertyGetter::TotalOf(const QString& APairName, const QStringList& ATotalNames) const
+{
+    const int total = Pair({APairName}).Total;
+    return total > 0 ? total : Number(ATotalNames, total);
+}
+
 int TOSKAudioFileVorbisCommentPropertyGetter::Number(const QStringList& ANames, int ADefault) const
 {
     const QString text = Text(ANames).trimmed();

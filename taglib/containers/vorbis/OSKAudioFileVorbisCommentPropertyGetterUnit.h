@@ -32,7 +32,7 @@ public:
     QString GetComposer() override { return Text({"COMPOSER"}); }
     QString GetConductor() override { return Text({"CONDUCTOR"}); }
     QString GetCopyright() override { return Text({"COPYRIGHT"}); }
-    QString GetEncodedBy() override { return Text({"ENCODED-BY", "ENCODED BY"}); }
+    QString GetEncodedBy() override { return Text({"ENCODED-BY", "ENCODED BY", "ENCODEDBY"}); }
     QString GetLyricist() override { return Text({"LYRICIST"}); }
     QString GetMood() override { return Text({"MOOD"}); }
     QString GetOriginalFilename() override { return Text({"ORIGINALFILENAME", "K2_ORIGINAL_FILENAME"}); }
@@ -50,9 +50,10 @@ public:
     QString GetPartOfSeries() override { return Text({"K2_PART_OF_SERIES"}); }
     QString GetSubtracks() override { return Text({"K2_SUBTRACKS"}); }
     int GetCurrentTrack() override { return Pair({"TRACKNUMBER"}).Current; }
-    int GetTotalTrack() override { return Pair({"TRACKNUMBER"}).Total; }
+    // "3/12", else the total of its own entry, as other taggers write it.
+    int GetTotalTrack() override { return TotalOf("TRACKNUMBER", {"TRACKTOTAL", "TOTALTRACKS"}); }
     int GetCurrentCD() override { return Pair({"DISCNUMBER"}).Current; }
-    int GetTotalCD() override { return Pair({"DISCNUMBER"}).Total; }
+    int GetTotalCD() override { return TotalOf("DISCNUMBER", {"DISCTOTAL", "TOTALDISCS"}); }
     // The first rating of the K2_RATING list, or 0.
     int GetRating() override;
     int GetObscure() override { return Number({"K2_OBSCURE"}, -1); }
@@ -101,6 +102,8 @@ private:
     QString Text(const QStringList& ANames) const;
     // The first name whose content gives a current number.
     TOSKAudioFileTrackRecord Pair(const QStringList& ANames) const;
+    // The total of the pair under APairName, else the number under the first of ATotalNames.
+    int TotalOf(const QString& APairName, const QStringList& ATotalNames) const;
     int Number(const QStringList& ANames, int ADefault) const;
     TOSKAudioFileDateRecord Date(const QStringList& ANames) const;
     QString List(const QStringList& ANames) const;

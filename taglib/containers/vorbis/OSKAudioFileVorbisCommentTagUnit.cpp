@@ -159,7 +159,9 @@ void TOSKAudioFileVorbisCommentTag::AddLoadedField(std::unique_ptr<TOSKVorbisCom
 {
     AField->SetKey(CurrentName(AField->Key()));
     if (auto* existing = dynamic_cast<TOSKVorbisCommentField*>(ItemByKey(AField->KeyText()))) {
-        existing->SetContent(existing->Content() + ";" + AField->Content());
+        // Ratings are one ";"-separated list; any other name keeps its values apart.
+        const bool ratings = AField->KeyText() == "K2_RATING";
+        existing->SetContent(existing->Content() + (ratings ? QChar(';') : QChar(0)) + AField->Content());
         return;
     }
     FTagList.Add(std::move(AField));
@@ -198,16 +200,19 @@ QByteArray TOSKAudioFileVorbisCommentTag::SaveToBytes()
 {
     TOSKByteStream out;
     QList<TOSKVorbisCommentField*> written;
+    quint32 entries = 0;
     for (TOSKVorbisCommentField* field : VorbisFields())
-        if (field->Exists())
+        if (field->Exists()) {
             written.append(field);
+            entries += static_cast<quint32>(field->EntryCount());
+        }
     if (!FIsFLAC) {
         out.Write(QByteArray("\x03vorbis", 7));
         SetVendorName(OggVendor);
     }
     out.WriteLittleEndian32(static_cast<quint32>(FVendorName.size()));
     out.Write(FVendorName);
-    out.WriteLittleEndian32(static_cast<quint32>(written.size()));
+    out.WriteLittleEndian32(entries);
     for (TOSKVorbisCommentField* field : written)
         field->SaveToStream(out);
     return out.Data();

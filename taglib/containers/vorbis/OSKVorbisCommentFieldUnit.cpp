@@ -26,7 +26,8 @@ const char* const KnownNames[] = {
     "K2_QUALITY", "K2_ORIGINAL_DATE", "AUDIOFILEURL", "RADIOSTATIONURL", "AUTHORURL", "K2_ALBUM_GUID", "K2_MEDIA",
     "K2_SOFTWARE_SETTINGS", "K2_COMMERCIAL_URL", "K2_CONTENTGROUPDESCRIPTION", "K2_PRODUCEDNOTICE",
     "K2_PUBLISHERURL", "K2_RADIOSTATIONURL", "K2_TIPL", "K2_TMCL", "K2_CATALOG_NUMBER", "K2_ISRC",
-    "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_ALBUM_GAIN"};
+    "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_ALBUM_GAIN",
+    "TRACKTOTAL", "TOTALTRACKS", "DISCTOTAL", "TOTALDISCS", "ENCODEDBY"};
 
 const QSet<QString>& KnownNameSet()
 {
@@ -92,11 +93,30 @@ QByteArray TOSKVorbisCommentField::EntryBytes() const
     return FKey + '=' + FContent.toUtf8();
 }
 
+QList<QByteArray> TOSKVorbisCommentField::EntriesBytes() const
+{
+    QList<QByteArray> entries;
+    for (const QString& value : FContent.split(QChar(0), Qt::SkipEmptyParts))
+        entries << FKey + '=' + value.toUtf8();
+    if (entries.isEmpty())
+        entries << EntryBytes();
+    return entries;
+}
+
+int TOSKVorbisCommentField::Size() const
+{
+    int size = 0;
+    for (const QByteArray& entry : EntriesBytes())
+        size += 4 + static_cast<int>(entry.size());
+    return size;
+}
+
 void TOSKVorbisCommentField::SaveToStream(TOSKByteStream& AStream)
 {
-    const QByteArray entry = EntryBytes();
-    AStream.WriteLittleEndian32(static_cast<quint32>(entry.size()));
-    AStream.Write(entry);
+    for (const QByteArray& entry : EntriesBytes()) {
+        AStream.WriteLittleEndian32(static_cast<quint32>(entry.size()));
+        AStream.Write(entry);
+    }
 }
 
 void TOSKVorbisCommentField::SetData(const QString& AKey, const QString& AContent)

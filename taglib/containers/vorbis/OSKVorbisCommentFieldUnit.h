@@ -24,10 +24,13 @@ public:
     void SetContent(const QString& AContent) { FContent = AContent; }
     QString KeyText() const;
 
-    // The entry's bytes without the length: "NAME=" in 8-bit text, then the UTF-8 value.
+    // The entry's bytes without the length: "NAME=" in 8-bit text, then the UTF-8 value. Content
+    // holding several values (zero-separated) is written as one entry per value.
     QByteArray EntryBytes() const;
-    // 4 + the entry's bytes.
-    int Size() const { return 4 + static_cast<int>(EntryBytes().size()); }
+    QList<QByteArray> EntriesBytes() const;
+    int EntryCount() const { return static_cast<int>(EntriesBytes().size()); }
+    // The written entries with their lengths.
+    int Size() const;
     int TagLength() const { return FTagLength; }
     int Flags() const { return FFlags; }
     bool ContainsOggS() const { return FContainsOggS; }

@@ -142,6 +142,7 @@ void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorb
     set("MUSICBRAINZ_ALBUMID", id3v2.GetMusicBrainzAlbumID());
     set("MUSICBRAINZ_ARTISTID", id3v2.GetMusicBrainzArtistID());
     set("MUSICBRAINZ_TRACKID", id3v2.GetMusicBrainzRecordingID());
+    set("COMPILATION", hub.ID3v2Tag().GetContentByKey("TCMP"));
 
     if (!AWritePictures)
         return;
@@ -170,8 +171,12 @@ void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
             hub.SetAcoustID_Fingerprint(value);
         else if (name == "INITIALKEY")
             hub.SetInitialKey(value);
-        else
-            AFile.AddCOMMItemToID3v2List(field->KeyText(), value);
+        else if (name == "COMPILATION")
+            hub.SetCompilation(value);
+        else if (name == "ENCODER")
+            continue; // the source's encoder did not make the result
+        else // as other taggers keep such entries in ID3v2
+            hub.AddTXXXItemToID3v2List(field->KeyText(), value);
     }
     AFile.ID3v2Iterator()->UpdateFieldLinks();
 }
@@ -179,13 +184,16 @@ void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
 void TVorbisHubMapper::RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile)
 {
     TVorbisCommentTagIterator* iterator = AFile.VorbisCommentTag().VorbisIterator();
+    QStringList added; // several pictures of one type and description stay apart
     for (int index = 0; index < iterator->APICCount(); ++index) {
         const TFLACPicture* picture = iterator->APICFrame(index);
         if (!picture->Exists())
             continue;
         const QString filename = picture->SavePictureToFilename(QDir::tempPath(), index, false, true, "te_");
-        AFile.AddAPICItemToID3v2List(static_cast<int>(picture->PictureType() & 0xFF), picture->Description(),
-                                     filename);
+        const int type = static_cast<int>(picture->PictureType() & 0xFF);
+        const QString key = QString("%1:%2").arg(type).arg(picture->Description());
+        AFile.AddAPICItemToID3v2List(type, picture->Description(), filename, added.contains(key));
+        added << key;
         // The hub holds the data now; the file was only the way there.
         QFile::remove(filename);
     }

@@ -17,7 +17,8 @@ public:
     // the ratings as K2_RATING, and with AWritePictures every attached picture of the hub.
     static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
                                      bool AWritePictures, bool AWriteSubtracks);
-    // The comments that no canonical property reads, as hub comments named after the entry.
+    // The comments that no canonical property reads, as hub user texts (TXXX) named after the
+    // entry, COMPILATION as TCMP.
     // MusicBrainz, AcoustID and initial-key entries, which the hub keeps in frames of their own,
     // go into those frames instead.
     static void RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile);

@@ -62,8 +62,8 @@ void TOSKID3v2AttachedPictureField::ReadBody(TOSKByteStream& ABody)
 void TOSKID3v2AttachedPictureField::ReadVersion23Body(TOSKByteStream& ABody)
 {
     const int encoding = ABody.ReadByte();
-    FTextEncoding = encoding == Enc::teANSI || encoding == Enc::teUTF16 || encoding == Enc::teUTF8
-        ? static_cast<quint8>(encoding) : Enc::teUnsupported;
+    FTextEncoding = encoding >= Enc::teANSI && encoding <= Enc::teUTF8 ? static_cast<quint8>(encoding)
+                                                                       : Enc::teUnsupported;
     FMIMEType = ReadTerminatedBytes(ABody);
     bool repaired = false;
     if (FMIMEType == "-->") {
@@ -101,6 +101,10 @@ void TOSKID3v2AttachedPictureField::ReadDescription(TOSKByteStream& ABody)
         FDescription = Enc::ReadTerminatedUTF16(ABody);
         if (FMIMEType.isEmpty())
             FMIMEType = "image/jpg";
+        return;
+    }
+    if (FTextEncoding == Enc::teUTF16BE) {
+        FDescription = Enc::ReadTerminatedUTF16BE(ABody);
         return;
     }
     if (FTextEncoding == Enc::teUTF8) {
@@ -165,11 +169,12 @@ void TOSKID3v2AttachedPictureField::UpdateFrameSize(TID3v2TagModes ATagModes)
 
 QByteArray TOSKID3v2AttachedPictureField::BodyBytes(TID3v2TagModes) const
 {
-    // Pictures are always written with an ANSI description, whatever the modes.
-    const QByteArray description = Enc::Encode(FDescription, Enc::teANSI, true);
+    // The description alone decides: a picture is written the same way whatever the modes.
+    const quint8 encoding = WrittenEncoding(TID3v2TagModes(), {FDescription});
+    const QByteArray description = Enc::Encode(FDescription, encoding, true);
     QByteArray body;
     body.reserve(FMIMEType.size() + description.size() + FData.Size() + 3);
-    body += static_cast<char>(Enc::teANSI);
+    body += static_cast<char>(encoding);
     body += FMIMEType;
     body += '\0';
     body += static_cast<char>(FPictureType);

@@ -63,7 +63,12 @@ QByteArray TOSKID3v2BaseTagField::ToBytes(TID3v2TagModes ATagModes)
     return stream.Data();
 }
 
-quint8 TOSKID3v2BaseTagField::WrittenEncoding(TID3v2TagModes ATagModes)
+quint8 TOSKID3v2BaseTagField::WrittenEncoding(TID3v2TagModes ATagModes, std::initializer_list<QString> ATexts)
 {
-    return ATagModes.testFlag(tmSaveUnicode) ? TID3v2TextEncoding::teUTF16 : TID3v2TextEncoding::teANSI;
+    if (ATagModes.testFlag(tmSaveUnicode))
+        return TID3v2TextEncoding::teUTF16;
+    for (const QString& text : ATexts)
+        if (TID3v2TextEncoding::NeedsUnicode(text))
+            return TID3v2TextEncoding::teUTF16;
+    return TID3v2TextEncoding::teANSI;
 }

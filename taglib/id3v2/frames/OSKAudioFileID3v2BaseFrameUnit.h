@@ -5,6 +5,8 @@
 #include "taglib/id3v2/OSKAudioFileID3v2FrameHeaderUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TagTypesUnit.h"
 
+#include <initializer_list>
+
 // The base of every ID3v2 frame. A frame reads its body from a copy of exactly its body bytes
 // (with the unsynchronisation removed when the frame was unsynchronised), so that no damaged
 // size inside a frame can make it read another frame's bytes; the tag's stream always moves on
@@ -46,8 +48,9 @@ protected:
     virtual QByteArray BodyBytes(TID3v2TagModes ATagModes) const = 0;
     // Whether the body was read through unsynchronisation.
     bool WasUnsynchronised() const { return FUnsynchronised; }
-    // The encoding written for text: UTF-16 with tmSaveUnicode, else ANSI.
-    static quint8 WrittenEncoding(TID3v2TagModes ATagModes);
+    // The encoding written for a frame's texts: UTF-16 with tmSaveUnicode or when any of them
+    // needs it, else ISO-8859-1.
+    static quint8 WrittenEncoding(TID3v2TagModes ATagModes, std::initializer_list<QString> ATexts);
 
     int FFrameSize = 0;
     bool FDataLengthIndicator = false;

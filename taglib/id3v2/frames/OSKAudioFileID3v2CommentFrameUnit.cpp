@@ -16,18 +16,22 @@ void TOSKID3v2CommentField::ReadBody(TOSKByteStream& ABody)
     if (FFrameSize <= 0)
         return;
     const int encoding = ABody.ReadByte();
-    FTextEncoding = (encoding == Enc::teANSI || encoding == Enc::teUTF16 || encoding == Enc::teUTF8)
-        ? static_cast<quint8>(encoding) : Enc::teUnsupported;
+    FTextEncoding = (encoding >= Enc::teANSI && encoding <= Enc::teUTF8) ? static_cast<quint8>(encoding)
+                                                                         : Enc::teUnsupported;
     // Some writers leave the language out and put a single zero byte in its place.
     const bool hasLanguage = ABody.PeekByte() > 0;
     if (hasLanguage)
         FLanguage = Enc::ReadFixedAnsi(ABody, 3).toLatin1();
     else
         ABody.Skip(1);
-    if (FTextEncoding == Enc::teUTF16)
+    if (FTextEncoding == Enc::teUTF16) {
         ReadUTF16Body(ABody);
-    else
+    } else if (FTextEncoding == Enc::teUTF16BE) {
+        FDescription = Enc::ReadTerminatedUTF16BE(ABody);
+        FContent = Enc::ReadFixedUTF16BE(ABody, ABody.Remaining());
+    } else {
         ReadSingleByteBody(ABody, hasLanguage);
+    }
     FContent = Enc::TrimBlanksAndControls(FContent);
     FLanguage = FLanguage.trimmed();
 }
@@ -102,7 +106,7 @@ void TOSKID3v2CommentField::UpdateFrameSize(TID3v2TagModes ATagModes)
 
 QByteArray TOSKID3v2CommentField::BodyBytes(TID3v2TagModes ATagModes) const
 {
-    const quint8 encoding = WrittenEncoding(ATagModes);
+    const quint8 encoding = WrittenEncoding(ATagModes, {FDescription, FContent});
     return QByteArray(1, static_cast<char>(encoding)) + WrittenLanguage() + Enc::Encode(FDescription, encoding, true)
         + Enc::Encode(FContent, encoding, false);
 }

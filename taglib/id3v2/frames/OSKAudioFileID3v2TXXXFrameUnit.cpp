@@ -31,6 +31,8 @@ void TOSKID3v2TXXXWXXXField::ReadBody(TOSKByteStream& ABody)
     const int encoding = ABody.ReadByte();
     if (encoding == Enc::teUTF16)
         ReadUTF16Body(ABody);
+    else if (encoding == Enc::teUTF16BE)
+        ReadUTF16BEBody(ABody);
     else
         ReadSingleByteBody(ABody, encoding == Enc::teUTF8 ? Enc::teUTF8 : Enc::teANSI);
 }
@@ -46,7 +48,7 @@ void TOSKID3v2TXXXWXXXField::ReadSingleByteBody(TOSKByteStream& ABody, quint8 AE
         return;
     const QString content = AEncoding == Enc::teUTF8 ? Enc::ReadFixedUTF8(ABody, contentLength)
                                                      : Enc::ReadFixedAnsi(ABody, contentLength);
-    FContent = Enc::TrimBlanksAndControls(content);
+    FContent = Enc::CleanValues(content);
 }
 
 void TOSKID3v2TXXXWXXXField::ReadUTF16Body(TOSKByteStream& ABody)
@@ -63,8 +65,14 @@ void TOSKID3v2TXXXWXXXField::ReadUTF16Body(TOSKByteStream& ABody)
     else
         FContent = Enc::ReadFixedAnsi(ABody, contentLength);
     // Writers may end the value with a terminator; it is no part of the text.
-    while (FContent.endsWith(QChar(0)))
-        FContent.chop(1);
+    FContent = Enc::CleanValues(FContent);
+}
+
+void TOSKID3v2TXXXWXXXField::ReadUTF16BEBody(TOSKByteStream& ABody)
+{
+    FTextEncoding = Enc::teUTF16BE;
+    FDescription = Enc::ReadTerminatedUTF16BE(ABody);
+    FContent = Enc::CleanValues(Enc::ReadFixedUTF16BE(ABody, ABody.Remaining()));
 }
 
 bool TOSKID3v2TXXXWXXXField::GetExists() const
@@ -85,9 +93,11 @@ void TOSKID3v2TXXXWXXXField::UpdateFrameSize(TID3v2TagModes ATagModes)
 
 QByteArray TOSKID3v2TXXXWXXXField::BodyBytes(TID3v2TagModes ATagModes) const
 {
-    const quint8 encoding = WrittenEncoding(ATagModes);
+    // A link is ISO-8859-1 whatever the description needs.
+    const bool link = FKey == "WXXX";
+    const quint8 encoding = WrittenEncoding(ATagModes, {FDescription, link ? QString() : FContent});
     return QByteArray(1, static_cast<char>(encoding)) + Enc::Encode(FDescription, encoding, true)
-        + Enc::Encode(FContent, encoding, false);
+        + (link ? Enc::Encode(FContent, Enc::teANSI, false) : Enc::Encode(FContent, encoding, false));
 }
 
 QString TOSKID3v2TXXXWXXXField::ToString() const

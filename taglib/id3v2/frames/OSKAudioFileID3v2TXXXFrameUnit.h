@@ -31,6 +31,7 @@ protected:
 private:
     void ReadSingleByteBody(TOSKByteStream& ABody, quint8 AEncoding);
     void ReadUTF16Body(TOSKByteStream& ABody);
+    void ReadUTF16BEBody(TOSKByteStream& ABody);
 
     QString FDescription;
     QString FContent;

@@ -57,9 +57,8 @@ void TOSKID3v2TextField::ReadBody(TOSKByteStream& ABody)
 {
     if (FFrameSize <= 0)
         return;
-    FContent = ReadEncodedText(ABody);
-    if (!IsListFrame(FKey))
-        FContent.remove(QChar(0));
+    // Several values stay apart (zero-separated) so that every destination can keep them so.
+    FContent = IsListFrame(FKey) ? ReadEncodedText(ABody) : Enc::CleanValues(ReadEncodedText(ABody));
     if (FKey == "TBPM")
         NormaliseBPM();
     FContent = Enc::TrimBlanksAndControls(FContent);
@@ -87,6 +86,9 @@ QString TOSKID3v2TextField::ReadEncodedText(TOSKByteStream& ABody)
         return WithoutCharacters(Enc::ReadFixedAnsi(ABody, textLength),
                                  [](char16_t c) { return c == 0 || c >= 250; });
     }
+    case Enc::teUTF16BE:
+        FTextEncoding = Enc::teUTF16BE;
+        return Enc::ReadFixedUTF16BE(ABody, textLength);
     case Enc::teUTF8:
         FTextEncoding = Enc::teUTF8;
         text = Enc::ReadFixedUTF8(ABody, textLength);
@@ -152,7 +154,7 @@ void TOSKID3v2TextField::SaveToStream(TOSKByteStream& AStream, TID3v2TagModes AT
 
 QByteArray TOSKID3v2TextField::BodyBytes(TID3v2TagModes ATagModes) const
 {
-    const quint8 encoding = WrittenEncoding(ATagModes);
+    const quint8 encoding = WrittenEncoding(ATagModes, {FContent});
     return QByteArray(1, static_cast<char>(encoding)) + Enc::Encode(FContent, encoding, false);
 }
 

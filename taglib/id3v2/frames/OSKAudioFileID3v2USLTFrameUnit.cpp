@@ -30,8 +30,8 @@ void TOSKID3v2USLTField::ReadBody(TOSKByteStream& ABody)
     const int encoding = ABody.ReadByte();
     const bool utf8 = encoding == Enc::teUTF8;
     FTextEncoding = (encoding == Enc::teANSI || utf8) ? Enc::teANSI
-        : encoding == Enc::teUTF16                   ? Enc::teUTF16
-                                                     : Enc::teUnsupported;
+        : encoding == Enc::teUTF16 || encoding == Enc::teUTF16BE ? static_cast<quint8>(encoding)
+                                                                 : Enc::teUnsupported;
     FLanguage = Enc::ReadFixedAnsi(ABody, 3);
     if (FTextEncoding == Enc::teANSI) {
         FDescription = utf8 ? Enc::ReadTerminatedUTF8(ABody) : Enc::ReadTerminatedAnsi(ABody);
@@ -43,6 +43,9 @@ void TOSKID3v2USLTField::ReadBody(TOSKByteStream& ABody)
         else
             ABody.Skip(2);
         FContent = Enc::ReadFixedUTF16(ABody, ABody.Remaining());
+    } else if (FTextEncoding == Enc::teUTF16BE) {
+        FDescription = Enc::ReadTerminatedUTF16BE(ABody);
+        FContent = Enc::ReadFixedUTF16BE(ABody, ABody.Remaining());
     }
     // Writers may end the lyrics with a terminator; it is no part of the text.
     while (FContent.endsWith(QChar(0)))
@@ -61,7 +64,7 @@ void TOSKID3v2USLTField::UpdateFrameSize(TID3v2TagModes ATagModes)
 
 QByteArray TOSKID3v2USLTField::BodyBytes(TID3v2TagModes ATagModes) const
 {
-    const quint8 encoding = WrittenEncoding(ATagModes);
+    const quint8 encoding = WrittenEncoding(ATagModes, {FDescription, FContent});
     const QByteArray language = TOSKAnsiCodePage::FromUnicode(FLanguage).left(3).leftJustified(3, '\0');
     return QByteArray(1, static_cast<char>(encoding)) + language + Enc::Encode(FDescription, encoding, true)
         + Enc::Encode(FContent, encoding, false);
