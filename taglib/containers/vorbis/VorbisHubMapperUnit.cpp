@@ -1,5 +1,7 @@
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
 
+#include "util/PrivateTempFolderUnit.h"
+
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
@@ -183,7 +185,7 @@ void TVorbisHubMapper::RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile)
         const TFLACPicture* picture = iterator->APICFrame(index);
         if (!picture->Exists())
             continue;
-        const QString filename = picture->SavePictureToFilename(QDir::tempPath(), index, false, true, "te_");
+        const QString filename = picture->SavePictureToFilename(TPrivateTempFolder::Path(), index, false, true, "te_");
         AFile.AddAPICItemToID3v2List(static_cast<int>(picture->PictureType() & 0xFF), picture->Description(),
                                      filename);
         // The hub holds the data now; the file was only the way there.
