@@ -88,6 +88,13 @@ TEST(CommandLineConverter, SkipPolicyLeavesExistingResultsAlone)
     // The numbering policy converts it anyway, next to the existing file.
     EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "number", root.filePath("a.wav")}), 0);
     EXPECT_EQ(Probe(root.filePath("a (1).flac")).Codec, "flac");
+    // A numbered name keeps every character of the source's name.
+    const QString odd = root.filePath("What? Why: <now>.wav");
+    ASSERT_TRUE(MakeSource(odd, 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("What? Why: <now>.flac"), "keep me too"));
+    EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "number", odd}), 0);
+    EXPECT_EQ(Probe(root.filePath("What? Why: <now> (1).flac")).Codec, "flac");
+    EXPECT_EQ(TestSupport::ReadFile(root.filePath("What? Why: <now>.flac")), "keep me too");
 }
 
 TEST(CommandLineConverter, DeleteSourcesNeverDeletesASourceThatIsItsOwnResult)
@@ -107,7 +114,48 @@ TEST(CommandLineConverter, DeleteSourcesNeverDeletesASourceThatIsItsOwnResult)
     EXPECT_EQ(TestSupport::ReadFile(root.filePath("z.wav")), "damaged");
 }
 
-// Ctrl+C in the real program cancels like the Cancel button: nothing reaches the output folder.
+// Two sources of one run whose results would have one name: the later one never replaces the
+// earlier, and only a source whose result landed is deleted.
+TEST(CommandLineConverter, ResultsOfOneRunNeverReplaceEachOther)
+{
+    struct TCase
+    {
+        const char* Policy;
+        QStringList Results;  // in the output folder
+        bool SecondDeleted;   // the MP3 source (converted second)
+        int ExitCode;
+    };
+    const TCase cases[] = {
+        {"overwrite", {"song.ogg"}, false, 1},
+        {"skip", {"song.ogg"}, false, 1},
+        {"number", {"song (1).ogg", "song.ogg"}, true, 0},
+    };
+    for (const TCase& c : cases) {
+        for (const bool oneFolder : {true, false}) {
+            SCOPED_TRACE(std::string(c.Policy) + (oneFolder ? " one folder" : " two folders"));
+            QTemporaryDir root;
+            // Different lengths tell the two results apart.
+            const QString flac = root.filePath(oneFolder ? "in/song.flac" : "a/song.flac");
+            const QString mp3 = root.filePath(oneFolder ? "in/song.mp3" : "b/song.mp3");
+            ASSERT_TRUE(MakeSource(flac, 0.5));
+            ASSERT_TRUE(MakeSource(mp3, 1.0));
+            const QString out = root.filePath("out");
+            const int code = RunConvertCommand({"--format", "ogg", "--conflict", c.Policy, "--delete-sources",
+                                                "--output-folder", out, flac, mp3});
+            EXPECT_EQ(code, c.ExitCode);
+            EXPECT_EQ(FilesIn(out), c.Results);
+            // The first result is the FLAC's, whole.
+            EXPECT_NEAR(Probe(out + "/song.ogg").DecodedFrames, FixtureRate / 2, 2048);
+            EXPECT_FALSE(QFileInfo::exists(flac));
+            EXPECT_EQ(QFileInfo::exists(mp3), !c.SecondDeleted);
+            if (c.SecondDeleted) {
+                EXPECT_NEAR(Probe(out + "/song (1).ogg").DecodedFrames, FixtureRate, 2048 + 1152);
+            }
+        }
+    }
+}
+
+// Ctrl+C in the real program cancels like the Cancel button: the files finished so far stay.
 TEST(CommandLineConverter, InterruptCancelsTheRun)
 {
     const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
@@ -130,7 +178,13 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(output.contains("cancelled")) << output.toStdString();
-    EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
+    // The file in progress is discarded; what was finished before stays and is listed.
+    for (const QString& name : FilesIn(root.filePath("out"))) {
+        EXPECT_TRUE(output.contains(("converted  " + root.filePath("in/" + QFileInfo(name).baseName() + ".wav")).toUtf8()))
+            << output.toStdString();
+        EXPECT_EQ(Probe(root.filePath("out/" + name)).Codec, "mp3");
+    }
+    EXPECT_TRUE(output.contains("the conversion was cancelled")) << output.toStdString();
 }
 
 // A disc that fills up during a conversion: every file fails with its own error, its source is kept
