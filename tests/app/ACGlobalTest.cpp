@@ -54,8 +54,9 @@ TEST_F(ACGlobal_, TheTemporaryFolderIsPrivate)
     for (int round = 0; round < 2; ++round) {
         const QString temp = TACGlobal::GetTempPath();
         SCOPED_TRACE(temp.toStdString());
-        EXPECT_EQ(QFileInfo(temp).absolutePath(), QFileInfo(shared).absoluteFilePath());
-        EXPECT_TRUE(QFileInfo(temp).fileName().startsWith("telvane-"));
+        const QFileInfo folder(temp.chopped(1));
+        EXPECT_EQ(folder.absolutePath(), QFileInfo(shared).absoluteFilePath());
+        EXPECT_TRUE(folder.fileName().startsWith("telvane-"));
         struct stat status = {};
         ASSERT_EQ(::lstat(QFile::encodeName(temp.chopped(1)).constData(), &status), 0);
         EXPECT_TRUE(S_ISDIR(status.st_mode));
