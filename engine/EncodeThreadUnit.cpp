@@ -778,7 +778,7 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     FFileList.SetModified(AIndex, false);
     AKeptFile = encoded;
     FErrorList << QString("Unable to move the result to %1 (%2); it was kept as %3").arg(final, error, encoded);
-    AddErrorItem(QString("Unable to move the result to %1").arg(final));
+    AddErrorItem(QString("Unable to move the result to %1: %2").arg(final, error));
     return false;
 }
 

@@ -220,4 +220,36 @@ TEST(CommandLineConverter, AFullDiscFailsTheFileAndKeepsItsSource)
     }
 }
 
+// A file system that is really full (a small tmpfs in a mount namespace of the program's own):
+// the file fails with the system's words and the place, and its source is kept.
+TEST(CommandLineConverter, AFullFileSystemIsNamedInTheError)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    const QString source = root.filePath("in/long.wav");
+    ASSERT_TRUE(MakeSource(source, 10.0));
+    const QString small = root.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    for (const QString format : {"wav", "mp3"}) {
+        SCOPED_TRACE(format.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(HomeIn(root));
+        process.start("unshare", {"-m", "sh", "-c",
+                                  "mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 77; mkdir \"$0/out\" \"$0/tmp\"; "
+                                  "TMPDIR=\"$0/tmp\" exec \"$@\"",
+                                  small, program, "-convert", "--format", format, "--mp3-cbr", "320", "--delete-sources",
+                                  "--output-folder", small + "/out", source});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        if (process.exitCode() == 77)
+            GTEST_SKIP() << "no mount namespace with a tmpfs here";
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_EQ(process.exitCode(), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("failed     " + source.toUtf8() + ": No space left on device: " + small.toUtf8()))
+            << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(source));
+    }
+}
+
 } // namespace

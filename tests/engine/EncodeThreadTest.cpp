@@ -497,7 +497,7 @@ TEST_F(EncodeThreadTest, ThreeConflictPolicies)
             // The existing file stays; the result is a failure and is kept, not lost.
             EXPECT_EQ(TestSupport::ReadFile(out + "a.flac"), "existing");
             ASSERT_EQ(outcome.ErrorRecords.size(), 1);
-            EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac");
+            EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac: File exists");
             ASSERT_EQ(outcome.ErrorList.size(), 1);
             EXPECT_TRUE(outcome.ErrorList[0].contains(outcome.Results[0]));
             EXPECT_EQ(Probe(outcome.Results[0]).Codec, "flac");
