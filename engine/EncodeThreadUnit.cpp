@@ -5,7 +5,7 @@
 #include "util/OSKClassHelperUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
-#include "engine/WaveDeclaredLengthUnit.h"
+#include "engine/DeclaredLengthUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"
 
 #include <QDir>
@@ -436,7 +436,8 @@ bool TEncodeThread::CheckDecodedLength()
         AddErrorItem("no audio could be decoded from the source");
         return false;
     }
-    const double shortfall = FDeclaredSeconds - FDecodedSeconds;
+    // A length that was only estimated says nothing about a cut file.
+    const double shortfall = HasDeclaredLength(FTagSource) ? FDeclaredSeconds - FDecodedSeconds : 0;
     if (shortfall <= LengthToleranceFrames / std::max(FSourceRate, 8000) + LengthToleranceSeconds)
         return true;
     const QString text = QString("audio ends at %1 of %2 (damaged or cut file)")

@@ -351,6 +351,10 @@ TEST_F(EncodeThreadTest, EmptyCutAndDamagedSources)
          "audio ends at 0:01 of 0:03 (damaged or cut file)"},
         {"cut.wav", 3.0, [](const QString& APath) { return CutFile(APath, 44 + FixtureRate * 4 * 3 / 2); }, false,
          "audio ends at 0:01 of 0:03 (damaged or cut file)"},
+        // The Info header of an MP3 declares its length; a raw AAC stream has none to break.
+        {"cut.mp3", 3.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() / 2); }, false,
+         "audio ends at 0:01 of 0:03 (damaged or cut file)"},
+        {"cut.aac", 3.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() / 2); }, true, ""},
         // Half a second of thirty is less than a second and less than 2 %: converted, with a warning.
         {"slightly-cut.wav", 30.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() - FixtureRate * 2); },
          true, "audio ends at 0:29 of 0:30 (damaged or cut file)"},
@@ -367,7 +371,8 @@ TEST_F(EncodeThreadTest, EmptyCutAndDamagedSources)
         files.AddFile(source, -1, true);
         const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, out), Temp());
         EXPECT_EQ(outcome.Modified, QList<bool>({c.Converted}));
-        ASSERT_EQ(outcome.ErrorRecords.size(), 1) << outcome.ErrorList.join('\n').toStdString();
+        const bool recorded = !c.Converted || *c.Record;
+        ASSERT_EQ(outcome.ErrorRecords.size(), recorded ? 1 : 0) << outcome.ErrorList.join('\n').toStdString();
         if (*c.Record)
             EXPECT_EQ(outcome.ErrorRecords[0].second.toStdString(), c.Record);
         EXPECT_EQ(FilesIn(out).size(), c.Converted ? 1 : 0);

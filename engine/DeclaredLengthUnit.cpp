@@ -1,4 +1,6 @@
-#include "engine/WaveDeclaredLengthUnit.h"
+#include "engine/DeclaredLengthUnit.h"
+
+#include "util/OSKClassHelperUnit.h"
 
 #include <QFile>
 
@@ -10,6 +12,38 @@ constexpr qint64 ChunkHeaderSize = 8;
 constexpr quint32 OpenEndedSize = 0xFFFFFFFFu;
 // Chunks looked at before the data chunk; real files have a handful.
 constexpr int MaxChunks = 64;
+constexpr int ID3v2HeaderSize = 10;
+// The Xing, Info or VBRI header sits in the first frame, behind its side information.
+constexpr int FirstFrameBytes = 200;
+
+// The size of an ID3v2 tag at the start of the file (header, footer and all), or 0.
+qint64 ID3v2TagSize(const QByteArray& AHeader)
+{
+    if (AHeader.size() < ID3v2HeaderSize || !AHeader.startsWith("ID3"))
+        return 0;
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (static_cast<uchar>(AHeader[i]) & 0x7F);
+    const bool footer = static_cast<uchar>(AHeader[5]) & 0x10;
+    return ID3v2HeaderSize + size + (footer ? ID3v2HeaderSize : 0);
+}
+
+bool MPEGHasLengthHeader(const QString& AFilename)
+{
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 start = ID3v2TagSize(file.read(ID3v2HeaderSize));
+    if (!file.seek(start))
+        return false;
+    // The first frame may follow some padding or junk; look a little further than one frame.
+    const QByteArray head = file.read(8192);
+    const int sync = head.indexOf('\xff');
+    if (sync < 0)
+        return false;
+    const QByteArray frame = head.mid(sync, FirstFrameBytes);
+    return frame.contains("Xing") || frame.contains("Info") || frame.contains("VBRI");
+}
 
 bool ReadChunkHeader(QFile& AFile, QByteArray& AId, quint32& ASize)
 {
@@ -49,4 +83,13 @@ double WaveDeclaredSeconds(const QString& AFilename)
             return 0;
     }
     return 0;
+}
+
+bool HasDeclaredLength(const QString& AFilename)
+{
+    if (TOSKClassHelper::IsAACFile(AFilename))
+        return false;
+    if (TOSKClassHelper::IsMPEGFile(AFilename))
+        return MPEGHasLengthHeader(AFilename);
+    return true;
 }
