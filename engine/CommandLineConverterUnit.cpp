@@ -451,7 +451,7 @@ void TCommandLineConverter::CollectSources(const QStringList& AInputs)
             if (!FSources.contains(info.absoluteFilePath()))
                 FSources << info.absoluteFilePath();
         } else {
-            FRows.push_back({TRow::rsFailed, input, QString(), "No such file or folder"});
+            FRows.push_back({TRow::rsFailed, input, QString(), info.exists() ? "Not a regular file" : "No such file or folder"});
         }
     }
 }

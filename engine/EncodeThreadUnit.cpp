@@ -97,11 +97,14 @@ QString CleanAbsolutePath(const QString& APath)
     return QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
 }
 
-bool SameExistingFile(const QString& A, const QString& B)
+// Device and inode of an existing file; empty for a missing one. Two names of one file (links,
+// a folder reached two ways) have the same key.
+TFileKey FileKeyOf(const QString& APath)
 {
-    struct stat a = {}, b = {};
-    return ::stat(QFile::encodeName(A).constData(), &a) == 0 && ::stat(QFile::encodeName(B).constData(), &b) == 0
-           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat status = {};
+    if (::stat(QFile::encodeName(APath).constData(), &status) != 0)
+        return TFileKey();
+    return TFileKey(static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino) + 1);
 }
 
 bool FileSystemIsFull(const QString& AFolder)
@@ -772,6 +775,8 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
         TACGlobal::AddToLog("File renamed to: " + final);
         FFileList.UpdateFilenames(AIndex, final, source);
         FRunResults << CleanAbsolutePath(final);
+        FRunResultPaths.insert(FRunResults.last());
+        FRunResultKeys.insert(FileKeyOf(final));
         return true;
     }
     TACGlobal::AddToLog("Unable to rename file: " + encoded);
@@ -783,28 +788,33 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     return false;
 }
 
-QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex) const
+QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex)
 {
     if (IsRunResult(AFinal))
         return "a result of this run has the same name";
-    const QString final = CleanAbsolutePath(AFinal);
-    for (int i = 0; i < FFileList.GetCount(); ++i) {
-        const QString source = FFileList.GetFilename(i);
-        if (i == AIndex)
-            continue;
-        if (CleanAbsolutePath(source) == final || SameExistingFile(source, AFinal))
-            return "a source of this run has the same name";
+    if (FSourcePaths.isEmpty()) {
+        for (int i = 0; i < FFileList.GetCount(); ++i) {
+            const QString source = FFileList.GetFilename(i);
+            FSourcePaths.insert(CleanAbsolutePath(source), i);
+            const TFileKey key = FileKeyOf(source);
+            if (key != TFileKey())
+                FSourceKeys.insert(key, i);
+        }
     }
+    const int byPath = FSourcePaths.value(CleanAbsolutePath(AFinal), AIndex);
+    const TFileKey key = FileKeyOf(AFinal);
+    const int byKey = key == TFileKey() ? AIndex : FSourceKeys.value(key, AIndex);
+    if (byPath != AIndex || byKey != AIndex)
+        return "a source of this run has the same name";
     return QString();
 }
 
 bool TEncodeThread::IsRunResult(const QString& APath) const
 {
-    const QString path = CleanAbsolutePath(APath);
-    for (const QString& result : FRunResults)
-        if (result == path || SameExistingFile(result, APath))
-            return true;
-    return false;
+    if (FRunResultPaths.contains(CleanAbsolutePath(APath)))
+        return true;
+    const TFileKey key = FileKeyOf(APath);
+    return key != TFileKey() && FRunResultKeys.contains(key);
 }
 
 QString TEncodeThread::FreeNumberedName(const QString& AFinal) const

@@ -7,13 +7,19 @@
 #include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+
+// A file's device and inode (plus one, so that no file has the empty key).
+using TFileKey = QPair<quint64, quint64>;
 
 // The worker of one conversion job. For every source it copies the file to a temporary name,
 // decodes it and streams the PCM into the chosen encoder, writing the result into a private run
@@ -110,7 +116,7 @@ private:
     void MoveResultsToDestinations(const QString& ARunFolder);
     bool MoveResult(int AIndex, QString& AKeptFile);
     // Why AFinal must not be taken by item AIndex's result; empty when it may.
-    QString ClaimedByThisRun(const QString& AFinal, int AIndex) const;
+    QString ClaimedByThisRun(const QString& AFinal, int AIndex);
     bool IsRunResult(const QString& APath) const;
     // With AFinal taken: the first free numbered name that no result of this run holds.
     QString FreeNumberedName(const QString& AFinal) const;
@@ -151,6 +157,11 @@ private:
     QString FRunFolder;
     QString FTagSource;
     QStringList FRunResults;
+    // For the collision checks: the run's results and sources by path and by file.
+    QSet<QString> FRunResultPaths;
+    QSet<TFileKey> FRunResultKeys;
+    QHash<QString, int> FSourcePaths;
+    QHash<TFileKey, int> FSourceKeys;
     QStringList FKeptResults;
     QList<TSourceIdentity> FSourceIdentities;
     qint64 FDecodedBytes = 0;
