@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,9 @@ constexpr int BarWidth = 30;
 
 // --- Ctrl+C -------------------------------------------------------------------------------
 // The handler only writes a byte to a pipe; the event loop reads it and cancels the run like
-// the Cancel button. A second Ctrl+C ends the program the usual way.
+// the Cancel button. It stays in place for later presses: ending the program there and then would
+// leave the encoder (in a process group of its own) running, while the cancel ends it within
+// a short grace period anyway.
 int GInterruptPipe[2] = {-1, -1};
 
 void OnInterrupt(int)
@@ -64,7 +67,7 @@ public:
             return;
         struct sigaction action = {};
         action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         FInstalled = ::sigaction(SIGINT, &action, &FPrevious) == 0;
     }
@@ -536,9 +539,12 @@ bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
     TInterruptWatch interrupt;
     QSocketNotifier interruptNotifier(interrupt.ReadEnd(), QSocketNotifier::Read);
     QObject::connect(&interruptNotifier, &QSocketNotifier::activated, [&] {
-        interruptNotifier.setEnabled(false);
-        FCancelled = true;
-        PrintLine("Cancelling: finishing the current file...");
+        char pressed[64];
+        while (::read(interrupt.ReadEnd(), pressed, sizeof pressed) > 0) {
+        }
+        if (std::exchange(FCancelled, true))
+            return;
+        PrintLine("Cancelling: discarding the current file...");
         thread.UnpauseThread();
         thread.TerminateThread();
     });

@@ -4,9 +4,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,49 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
         EXPECT_EQ(Probe(root.filePath("out/" + name)).Codec, "mp3");
     }
     EXPECT_TRUE(output.contains("the conversion was cancelled")) << output.toStdString();
+}
+
+// The encoder takes its input and never ends: Ctrl+C (pressed twice, as an impatient user does)
+// cancels the run, ends the encoder and everything it started, and the program exits.
+TEST(CommandLineConverter, InterruptEndsAHungEncoder)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("in/short.wav"), 0.5));
+    const QString pids = root.filePath("pids");
+    const QString lame = root.filePath("bin/lame");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("bin")));
+    ASSERT_TRUE(TestSupport::WriteFile(lame, "#!/bin/sh\ntrap '' TERM INT\ncat > /dev/null\nsleep 300 &\necho $$ $! > \""
+                                                 + pids.toUtf8() + "\"\nwait\n"));
+    QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = HomeIn(root);
+    environment.insert("PATH", root.filePath("bin") + ':' + environment.value("PATH"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(pids) && waited.elapsed() < 30000)
+        process.waitForFinished(100);
+    ASSERT_TRUE(QFileInfo::exists(pids));
+    QThread::msleep(200);
+    for (int press = 0; press < 2; ++press)
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray output = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(output.contains("failed     " + root.filePath("in/short.wav").toUtf8() + ": the conversion was cancelled"))
+        << output.toStdString();
+    for (const QByteArray& pid : TestSupport::ReadFile(pids).trimmed().split(' ')) {
+        const QByteArray status = TestSupport::ReadFile("/proc/" + pid + "/stat");
+        const int end = status.lastIndexOf(')');
+        EXPECT_TRUE(end < 0 || status.mid(end + 2, 1) == "Z") << "still running: " << pid.toStdString();
+    }
+    EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
 }
 
 // A disc that fills up during a conversion: every file fails with its own error, its source is kept
