@@ -190,9 +190,12 @@ void TEncodeThread::AddErrorItem(const QString& AText)
     // A full disc makes encoders and writers fail in their own words; the user needs to hear
     // what happened and where.
     QString text = WithFullDiscReason(AText, FRunFolder);
-    if (text == AText && FActiveIndex >= 0 && FActiveIndex < FFileList.GetCount())
-        text = WithFullDiscReason(AText, TOutputNaming::FinalName(FFileList.GetFilename(FActiveIndex), ".x",
-                                                                  FEncodeParams.CustomFolder));
+    if (text == AText && FActiveIndex >= 0 && FActiveIndex < FFileList.GetCount()) {
+        const QString outputFolder = FEncodeParams.CustomFolder.isEmpty()
+                                         ? QFileInfo(FFileList.GetFilename(FActiveIndex)).absolutePath() + '/'
+                                         : FEncodeParams.CustomFolder;
+        text = WithFullDiscReason(AText, outputFolder);
+    }
     FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, text}));
 }
 
@@ -229,7 +232,7 @@ void TEncodeThread::run()
         for (int i = 0; i < FFileList.GetCount(); ++i) {
             ProcessFileContained(i);
             if (Terminated()) {
-                MarkCancelled(i + 1);
+                MarkCancelled();
                 break;
             }
         }
@@ -707,13 +710,21 @@ double TEncodeThread::DecodedSecondsOf(HSTREAM AStream)
     return FLibrary->ChannelBytes2Seconds(AStream, bytes);
 }
 
-// The files after the one in progress were never started.
-void TEncodeThread::MarkCancelled(int AFirstIndex)
+// After a cancel only the results that are in place count as converted: the files after the one
+// in progress were never started, and results that waited for the album gain are gone with the
+// run folder. Every file that was not converted says why.
+void TEncodeThread::MarkCancelled()
 {
-    for (int i = AFirstIndex; i < FFileList.GetCount(); ++i) {
-        FOrgSourceName = FFileList.GetFilename(i);
+    for (int i = 0; i < FFileList.GetCount(); ++i) {
+        if (FFileList.GetModified(i) && IsRunResult(FFileList.GetOldFilename(i)))
+            continue;
         FFileList.SetModified(i, false);
-        AddErrorItem("the conversion was cancelled");
+        FOrgSourceName = FFileList.GetFilename(i);
+        const bool recorded = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& AItem) {
+            return AItem->Filename == FOrgSourceName && !AItem->Warning;
+        });
+        if (!recorded)
+            AddErrorItem("the conversion was cancelled");
     }
 }
 

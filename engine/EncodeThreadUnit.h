@@ -101,7 +101,7 @@ private:
     // Whether the result opens as audio as long as what was decoded.
     bool CheckResultAudio(const QString& AResult);
     double DecodedSecondsOf(HSTREAM AStream);
-    void MarkCancelled(int AFirstIndex);
+    void MarkCancelled();
     bool MovesWaitForGain() const;
     QString FormTemporaryResultName();
     QString CopySourceToTemporaryFile(const QString& ASource);
