@@ -4,6 +4,7 @@
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -36,7 +37,7 @@ QJsonObject StreamOf(const TOSKAbstractFile& AStream, bool AMPEG)
     return stream;
 }
 
-QJsonObject TagPlace(int AOffset, int ASize)
+QJsonObject TagPlace(qint64 AOffset, qint64 ASize)
 {
     return QJsonObject{{"offset", AOffset}, {"size", ASize}};
 }
@@ -106,6 +107,13 @@ QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
 QJsonObject FileInfoReport(const QString& AFilename)
 {
     QJsonObject report{{"file", AFilename}};
+    // Only regular files are read: opening a named pipe or a device would wait for a writer
+    // that may never come.
+    const QFileInfo info(AFilename);
+    if (info.exists() && !info.isFile()) {
+        report["error"] = QString("Not a regular file");
+        return report;
+    }
     try {
         TOSKAudioFile file;
         if (!file.LoadFromFile(AFilename)) {

@@ -9,6 +9,7 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/RecursiveScanUnit.h"
+#include "engine/SourceIdentityUnit.h"
 
 #include <QCollator>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,7 +47,9 @@ constexpr int BarWidth = 30;
 
 // --- Ctrl+C -------------------------------------------------------------------------------
 // The handler only writes a byte to a pipe; the event loop reads it and cancels the run like
-// the Cancel button. A second Ctrl+C ends the program the usual way.
+// the Cancel button. It stays in place for later presses: ending the program there and then would
+// leave the encoder (in a process group of its own) running, while the cancel ends it within
+// a short grace period anyway.
 int GInterruptPipe[2] = {-1, -1};
 
 void OnInterrupt(int)
@@ -63,7 +67,7 @@ public:
             return;
         struct sigaction action = {};
         action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         FInstalled = ::sigaction(SIGINT, &action, &FPrevious) == 0;
     }
@@ -240,6 +244,9 @@ struct TCommandLineConverter::TRow
     QString Reason;
     // What a converted result lacks (tags, gain, part of the audio); empty for a plain success.
     QString Warning;
+    // The source as the engine read it, and whether the result landed under its final name.
+    TSourceIdentity ReadSource;
+    bool ResultInPlace = false;
 };
 
 TCommandLineConverter::TCommandLineConverter(const TACRegistryUnit& ASettings)
@@ -286,8 +293,8 @@ QString TCommandLineConverter::HelpText()
                "                           and, for AAC/MP4/M4A, the output switch)\n"
                "  --help                   this text\n"
                "\n"
-               "Ctrl+C cancels the run like the Cancel button: the file being converted is finished as\n"
-               "far as it got, nothing is moved to its destination.\n"
+               "Ctrl+C cancels the run like the Cancel button: the file being converted is discarded, the\n"
+               "files finished before it stay in place and are listed; no source is deleted.\n"
                "Exit status: 0 all converted, 1 any file failed or converted incomplete (tags, gain or audio\n"
                "missing) or the run was cancelled, 2 usage error.\n")
         .arg(FormatList());
@@ -447,7 +454,7 @@ void TCommandLineConverter::CollectSources(const QStringList& AInputs)
             if (!FSources.contains(info.absoluteFilePath()))
                 FSources << info.absoluteFilePath();
         } else {
-            FRows.push_back({TRow::rsFailed, input, QString(), "No such file or folder"});
+            FRows.push_back({TRow::rsFailed, input, QString(), info.exists() ? "Not a regular file" : "No such file or folder"});
         }
     }
 }
@@ -494,7 +501,8 @@ int TCommandLineConverter::Run(const TConverterOptions& AOptions)
         if (!EnsureOutputFolder(AOptions.OutputFolder))
             return 1;
         if (!ConvertCollected(AOptions)) {
-            PrintLine("Conversion cancelled: nothing was moved to its destination.");
+            PrintLine("Conversion cancelled: the files finished before stay in place; no source was deleted.");
+            PrintResults();
             return 1;
         }
         if (AOptions.DeleteSources)
@@ -531,9 +539,12 @@ bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
     TInterruptWatch interrupt;
     QSocketNotifier interruptNotifier(interrupt.ReadEnd(), QSocketNotifier::Read);
     QObject::connect(&interruptNotifier, &QSocketNotifier::activated, [&] {
-        interruptNotifier.setEnabled(false);
-        FCancelled = true;
-        PrintLine("Cancelling: finishing the current file...");
+        char pressed[64];
+        while (::read(interrupt.ReadEnd(), pressed, sizeof pressed) > 0) {
+        }
+        if (std::exchange(FCancelled, true))
+            return;
+        PrintLine("Cancelling: discarding the current file...");
         thread.UnpauseThread();
         thread.TerminateThread();
     });
@@ -542,10 +553,8 @@ bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
     thread.wait();
     ClearBar();
     FThread = nullptr;
-    if (FCancelled)
-        return false;
     TakeResults(thread);
-    return true;
+    return !FCancelled;
 }
 
 void TCommandLineConverter::ShowProgress()
@@ -586,6 +595,8 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
         TRow row;
         row.Source = results.GetFilename(i);
         row.Result = results.GetOldFilename(i);
+        row.ReadSource = AThread.SourceIdentities().value(i);
+        row.ResultInPlace = AThread.RunResults().contains(QDir::cleanPath(QFileInfo(row.Result).absoluteFilePath()));
         for (const auto& error : AThread.ErrorFileList()) {
             if (error->Filename != row.Source)
                 continue;
@@ -605,17 +616,19 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
     FErr->flush();
 }
 
-// Deletes the source of every converted file, unless the source is its own result.
+// Deletes the source of every converted file whose result is in place, unless the source is
+// its own result or is no longer the file that was read.
 void TCommandLineConverter::DeleteConvertedSources()
 {
     for (TRow& row : FRows) {
-        if (row.Status != TRow::rsConverted || !row.Warning.isEmpty())
+        if (row.Status != TRow::rsConverted || !row.Warning.isEmpty() || !row.ResultInPlace)
             continue;
         const QString source = QFileInfo(row.Source).canonicalFilePath();
-        if (source.isEmpty() || source == QFileInfo(row.Result).canonicalFilePath())
+        if (source.isEmpty() || source == QFileInfo(row.Result).canonicalFilePath() || !QFileInfo::exists(row.Result))
             continue;
-        if (!QFile::remove(row.Source))
-            *FErr << "Could not delete the source " << row.Source << '\n';
+        QString reason;
+        if (!DeleteSourceIfUnchanged(row.Source, row.ReadSource, reason))
+            *FErr << "Could not delete the source " << row.Source << ": " << reason << '\n';
     }
 }
 

@@ -5,6 +5,7 @@
 #include "util/OSKClassHelperUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
+#include "engine/DeclaredLengthUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"
 
 #include <QDir>
@@ -12,8 +13,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +27,17 @@ namespace {
 Q_LOGGING_CATEGORY(EncodeTrace, "tac.engine.trace", QtWarningMsg)
 
 constexpr int BlockSize = 20000;
+// A decoded source may fall this far short of its declared length before it fails; a smaller
+// shortfall converts with a warning.
+constexpr double FailingShortfallSeconds = 1.0;
+constexpr double FailingShortfallShare = 0.02;
+// Results and sources may differ by a frame or two of the codec (priming, padding).
+constexpr double LengthToleranceFrames = 4096.0;
+constexpr double LengthToleranceSeconds = 0.01;
+// Below this much free space a file system counts as full.
+constexpr qint64 FullDiscBytes = 256 * 1024;
+// How many numbered names are tried when others keep taking them.
+constexpr int MaxNumberedNames = 10000;
 // Progress is reported when the decoded position is a multiple of 4096 bytes.
 constexpr qint64 ProgressPositionMask = 0xFFF;
 
@@ -68,6 +84,37 @@ public:
 private:
     QString FFilename;
 };
+
+// "m:ss" of a duration, for texts the user reads.
+QString ShortDurationText(double ASeconds)
+{
+    const long long seconds = ASeconds > 0 ? static_cast<long long>(ASeconds) : 0;
+    return QString::asprintf("%lld:%.2lld", seconds / 60, seconds % 60);
+}
+
+QString CleanAbsolutePath(const QString& APath)
+{
+    return QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
+}
+
+// Device and inode of an existing file; empty for a missing one. Two names of one file (links,
+// a folder reached two ways) have the same key.
+TFileKey FileKeyOf(const QString& APath)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(APath).constData(), &status) != 0)
+        return TFileKey();
+    return TFileKey(static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino) + 1);
+}
+
+bool FileSystemIsFull(const QString& AFolder)
+{
+    struct statvfs status = {};
+    if (AFolder.isEmpty() || ::statvfs(QFile::encodeName(AFolder).constData(), &status) != 0)
+        return false;
+    const fsblkcnt_t blocks = ::geteuid() == 0 ? status.f_bfree : status.f_bavail;
+    return static_cast<qint64>(blocks) * static_cast<qint64>(status.f_frsize) < FullDiscBytes;
+}
 
 } // namespace
 
@@ -140,7 +187,24 @@ void TEncodeThread::AddTraceLine(const QString& AText)
 
 void TEncodeThread::AddErrorItem(const QString& AText)
 {
-    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText}));
+    // A full disc makes encoders and writers fail in their own words; the user needs to hear
+    // what happened and where.
+    QString text = WithFullDiscReason(AText, FRunFolder);
+    if (text == AText && FActiveIndex >= 0 && FActiveIndex < FFileList.GetCount()) {
+        const QString outputFolder = FEncodeParams.CustomFolder.isEmpty()
+                                         ? QFileInfo(FFileList.GetFilename(FActiveIndex)).absolutePath() + '/'
+                                         : FEncodeParams.CustomFolder;
+        text = WithFullDiscReason(AText, outputFolder);
+    }
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, text}));
+}
+
+QString TEncodeThread::WithFullDiscReason(const QString& AReason, const QString& APath)
+{
+    const QString folder = APath.endsWith('/') ? APath : QFileInfo(APath).absolutePath();
+    if (APath.isEmpty() || !FileSystemIsFull(folder))
+        return AReason;
+    return QString("No space left on device: %1").arg(folder);
 }
 
 void TEncodeThread::AddWarningItem(const QString& AText)
@@ -167,17 +231,19 @@ void TEncodeThread::run()
         }
         for (int i = 0; i < FFileList.GetCount(); ++i) {
             ProcessFileContained(i);
-            if (Terminated())
+            if (Terminated()) {
+                MarkCancelled();
                 break;
+            }
         }
-        if (Terminated()) {
-            // Nothing is moved after a cancel; the results made so far go with the run folder
-            // instead of being left behind in the temporary folder.
-            DeleteFolderContents(FRunFolder);
-        } else {
+        if (!Terminated()) {
             RunGainTools();
-            MoveResultsToDestinations(FRunFolder);
+            if (MovesWaitForGain())
+                MoveResultsToDestinations(FRunFolder);
         }
+        // Finished results are in place already; what is left in the run folder is partial,
+        // except results whose move failed, which are kept and named in the error list.
+        DeleteFolderContents(FRunFolder, FKeptResults);
         FLibrary->Free();
     } catch (const std::exception& error) {
         FErrorList << QString("The conversion stopped: %1").arg(QString::fromLocal8Bit(error.what()));
@@ -219,7 +285,9 @@ void TEncodeThread::LoadPlugins()
 bool TEncodeThread::CreateRunFolder()
 {
     FRunFolder = TOutputNaming::NewRunFolderName(FTempFolder);
-    if (QDir().mkpath(FRunFolder))
+    QDir().mkpath(FTempFolder);
+    // Created here and now, for this user only: an existing folder or link of that name fails.
+    if (::mkdir(QFile::encodeName(FRunFolder).constData(), 0700) == 0)
         return true;
     // Without a run folder no file can be encoded; every file fails with a record.
     FailEveryFile("Unable to create the temporary folder " + FRunFolder);
@@ -238,6 +306,8 @@ void TEncodeThread::FailEveryFile(const QString& AText)
 // A failure inside one file's steps costs that file only.
 void TEncodeThread::ProcessFileContained(int AIndex)
 {
+    while (FSourceIdentities.size() <= AIndex)
+        FSourceIdentities << TSourceIdentity();
     try {
         ProcessFile(AIndex);
         return;
@@ -257,6 +327,7 @@ void TEncodeThread::ProcessFileContained(int AIndex)
         FChan = 0;
     }
     FEncodingChannel = 0;
+    DiscardResult(AIndex);
 }
 
 void TEncodeThread::ProcessFile(int AIndex)
@@ -287,10 +358,19 @@ void TEncodeThread::ProcessFile(int AIndex)
 
     FOrgSourceName = source;
     AddTraceLine("OrgSourceName: " + source);
-    const QString copy = CopySourceToTemporaryFile(source);
+    // Audio and tags are read from the one file opened here, whatever happens to the name.
+    const TOpenSourceFile opened(source, FRunFolder);
+    if (!opened.IsOpen()) {
+        FFileList.SetModified(AIndex, false);
+        FErrorList << QString("Unable to open the source %1: %2").arg(source, opened.Error());
+        AddErrorItem("Unable to open the source: " + opened.Error());
+        return;
+    }
+    FSourceIdentities[AIndex] = opened.Identity();
+    const QString copy = CopySourceToTemporaryFile(opened.Alias());
     {
         TTemporaryFileGuard copyGuard(copy);
-        FSourceFile = copy.isEmpty() ? source : copy;
+        FSourceFile = copy.isEmpty() ? opened.Alias() : copy;
         AddTraceLine("NewSourceName: " + FSourceFile);
         AddTraceLine("-->Start to encode file");
         FEncodedFileName = dest;
@@ -299,7 +379,82 @@ void TEncodeThread::ProcessFile(int AIndex)
         AddTraceLine("Delete temp sourcefile: " + copy);
     }
     FSourceFile = FOrgSourceName;
+    FTagSource = opened.Alias();
     TransferTagsOfFile(AIndex);
+    FinishResult(AIndex, opened);
+}
+
+void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
+{
+    if (Terminated()) {
+        // The file in progress is not finished: it goes, and the files before it stay. A file
+        // that failed on the way keeps the reason it failed for.
+        const bool failedAlready = std::any_of(FErrorFileList.begin(), FErrorFileList.end(),
+                                               [&](const auto& AItem) { return AItem->Filename == FOrgSourceName; });
+        FFileList.SetModified(AIndex, false);
+        if (!failedAlready)
+            AddErrorItem("the conversion was cancelled");
+        DiscardResult(AIndex);
+        return;
+    }
+    if (!FFileList.GetModified(AIndex) || !CheckDecodedLength()) {
+        FFileList.SetModified(AIndex, false);
+        DiscardResult(AIndex);
+        return;
+    }
+    if (!ASource.Unchanged()) {
+        FErrorList << QString("The source was replaced or changed during its conversion. File: %1").arg(FOrgSourceName);
+        FailFile(AIndex, "the source was replaced or changed during its conversion");
+        return;
+    }
+    if (!CheckResultAudio(FFileList.GetOldFilename(AIndex))) {
+        FFileList.SetModified(AIndex, false);
+        DiscardResult(AIndex);
+        return;
+    }
+    if (MovesWaitForGain())
+        return;
+    QString kept;
+    if (!MoveResult(AIndex, kept) && !kept.isEmpty())
+        FKeptResults << kept;
+}
+
+void TEncodeThread::FailFile(int AIndex, const QString& AReason)
+{
+    FFileList.SetModified(AIndex, false);
+    AddErrorItem(AReason);
+    DiscardResult(AIndex);
+}
+
+// A result that is not whole is removed at once: it must never reach a final name, and it must
+// not hold space that the next file needs.
+void TEncodeThread::DiscardResult(int AIndex)
+{
+    const QString result = FFileList.GetOldFilename(AIndex);
+    if (!result.isEmpty() && !FRunFolder.isEmpty() && result.startsWith(FRunFolder))
+        QFile::remove(result);
+}
+
+bool TEncodeThread::CheckDecodedLength()
+{
+    if (FDecodedBytes <= 0) {
+        FErrorList << QString("No audio could be decoded from the source. File: %1").arg(FOrgSourceName);
+        AddErrorItem("no audio could be decoded from the source");
+        return false;
+    }
+    // A length that was only estimated says nothing about a cut file.
+    const double shortfall = HasDeclaredLength(FTagSource) ? FDeclaredSeconds - FDecodedSeconds : 0;
+    if (shortfall <= LengthToleranceFrames / std::max(FSourceRate, 8000) + LengthToleranceSeconds)
+        return true;
+    const QString text = QString("audio ends at %1 of %2 (damaged or cut file)")
+                             .arg(ShortDurationText(FDecodedSeconds), ShortDurationText(FDeclaredSeconds));
+    if (shortfall > FailingShortfallSeconds || shortfall > FailingShortfallShare * FDeclaredSeconds) {
+        FErrorList << QString("The %1. File: %2").arg(text, FOrgSourceName);
+        AddErrorItem(text);
+        return false;
+    }
+    AddWarningItem(text);
+    return true;
 }
 
 QString TEncodeThread::FormTemporaryResultName()
@@ -349,6 +504,11 @@ void TEncodeThread::EncodeCurrentFile()
     }
     FPos = FLibrary->ChannelGetLength(FChan, BASS_POS_BYTE);
     FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
+    FDecodedBytes = 0;
+    FDeclaredSeconds = FLibrary->ChannelBytes2Seconds(FChan, FPos);
+    if (TOSKClassHelper::IsWAVEFile(FOrgSourceName))
+        FDeclaredSeconds = std::max(FDeclaredSeconds, WaveDeclaredSeconds(FSourceFile));
+    FSourceRate = FLibrary->ChannelGetInfo(FChan).Frequency;
 
     FEncodingChannel = StartEncoder();
     if (FEncodingChannel == 0) {
@@ -361,6 +521,7 @@ void TEncodeThread::EncodeCurrentFile()
         return;
     }
     const bool errorSeen = !PumpBlocks();
+    FDecodedSeconds = FLibrary->ChannelBytes2Seconds(FChan, FDecodedBytes);
     if (!errorSeen)
         FFileList.SetModified(FActiveIndex, true);
     CompleteEncoding(errorSeen);
@@ -399,6 +560,8 @@ bool TEncodeThread::PumpBlocks()
             ReportProgress();
         }
         const int decoded = FLibrary->ChannelGetData(FChan, buffer, BlockSize);
+        if (decoded > 0)
+            FDecodedBytes += decoded;
         const bool healthy = toWMA ? CheckWMAWrite(decoded <= 0 || FLibrary->WMAEncodeWrite(FEncodingChannel, buffer, decoded))
                                    : CheckEncoderState();
         if (!healthy)
@@ -456,7 +619,8 @@ void TEncodeThread::CompleteEncoding(bool AErrorSeen)
     if (completed)
         return;
     TACGlobal::AddToLog(QString("Encoding %1 failed: %2").arg(FOrgSourceName, FLibrary->LastEncoderMessage()));
-    if (AErrorSeen)
+    // An encoder ended by a cancel did not fail; the file is discarded as cancelled.
+    if (AErrorSeen || Terminated())
         return;
     FFileList.SetModified(FActiveIndex, false);
     FErrorList << QString("The encoder did not complete the file. File: %1").arg(FOrgSourceName);
@@ -470,9 +634,10 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     WaitWhilePaused();
     FEncoderOperation = TEncoderOperation::eoTranscodingTags;
     ReportProgress();
-    const QString source = FFileList.GetFilename(AIndex);
+    // The tags come from the file the audio came from (see ProcessFile).
+    const QString source = FTagSource.isEmpty() ? FFileList.GetFilename(AIndex) : FTagSource;
     const QString result = FFileList.GetOldFilename(AIndex);
-    if (!QFileInfo::exists(source) || !QFileInfo::exists(result))
+    if (!FFileList.GetModified(AIndex) || !QFileInfo::exists(source) || !QFileInfo::exists(result))
         return;
     // Carries the source's tags, pictures and ReplayGain into the result. An exception it raises
     // fails this file only (see ProcessFileContained); a result whose tags are incomplete is
@@ -511,15 +676,78 @@ void TEncodeThread::RunGainTools()
     TOSKClassHelper::ExecNewProcess(gain.Program, gain.Switches + files, true, gain.ShowWindow);
 }
 
+bool TEncodeThread::CheckResultAudio(const QString& AResult)
+{
+    const HSTREAM stream = FLibrary->StreamCreateFile(false, AResult, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
+    if (stream == 0) {
+        FErrorList << QString("The encoder's result is not a readable audio file. File: %1").arg(FOrgSourceName);
+        AddErrorItem("the result is not a readable audio file");
+        return false;
+    }
+    const int rate = std::max(FLibrary->ChannelGetInfo(stream).Frequency, 8000);
+    const double tolerance = LengthToleranceFrames / rate + LengthToleranceSeconds;
+    double seconds = FLibrary->ChannelBytes2Seconds(stream, FLibrary->ChannelGetLength(stream, BASS_POS_BYTE));
+    // Some containers only estimate their length; the decoded audio has the last word.
+    if (std::abs(seconds - FDecodedSeconds) > tolerance)
+        seconds = DecodedSecondsOf(stream);
+    FLibrary->StreamFree(stream);
+    if (std::abs(seconds - FDecodedSeconds) <= tolerance)
+        return true;
+    const QString text = QString("the result holds %1 of audio instead of %2")
+                             .arg(ShortDurationText(seconds), ShortDurationText(FDecodedSeconds));
+    FErrorList << QString("The encoder's result is damaged (%1). File: %2").arg(text, FOrgSourceName);
+    AddErrorItem(text);
+    return false;
+}
+
+double TEncodeThread::DecodedSecondsOf(HSTREAM AStream)
+{
+    char buffer[BlockSize];
+    qint64 bytes = 0;
+    while (FLibrary->ChannelIsActive(AStream) != BASS_ACTIVE_STOPPED) {
+        const int decoded = FLibrary->ChannelGetData(AStream, buffer, BlockSize);
+        if (decoded < 0)
+            break;
+        bytes += decoded;
+    }
+    return FLibrary->ChannelBytes2Seconds(AStream, bytes);
+}
+
+// After a cancel only the results that are in place count as converted: the files after the one
+// in progress were never started, and results that waited for the album gain are gone with the
+// run folder. Every file that was not converted says why.
+void TEncodeThread::MarkCancelled()
+{
+    for (int i = 0; i < FFileList.GetCount(); ++i) {
+        if (FFileList.GetModified(i) && IsRunResult(FFileList.GetOldFilename(i)))
+            continue;
+        FFileList.SetModified(i, false);
+        FOrgSourceName = FFileList.GetFilename(i);
+        const bool recorded = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& AItem) {
+            return AItem->Filename == FOrgSourceName && !AItem->Warning;
+        });
+        if (!recorded)
+            AddErrorItem("the conversion was cancelled");
+    }
+}
+
+bool TEncodeThread::MovesWaitForGain() const
+{
+    const TGainToolCommand gain = GainToolCommand(FEncodeParams);
+    return gain.Enabled && !gain.TrackGain;
+}
+
 void TEncodeThread::MoveResultsToDestinations(const QString& ARunFolder)
 {
-    QStringList kept;
+    Q_UNUSED(ARunFolder);
     for (int i = 0; i < FFileList.GetCount(); ++i) {
+        if (!FFileList.GetModified(i))
+            continue;
+        FActiveIndex = i;
         QString keptFile;
         if (!MoveResult(i, keptFile) && !keptFile.isEmpty())
-            kept << keptFile;
+            FKeptResults << keptFile;
     }
-    DeleteFolderContents(ARunFolder, kept);
 }
 
 // Moves one result to its final name under the conflict policy. A failed move fails the file;
@@ -535,16 +763,34 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     QString final = TOutputNaming::FinalName(source, extension, FEncodeParams.CustomFolder);
     AddTraceLine(QString(FEncodeParams.CustomFolder.isEmpty() ? "DestFile(6): " : "DestFile(5): ") + final);
     AddTraceLine("SourceFile: " + encoded);
-    const bool replace = FEncodeParams.OverwriteExistingFiles;
-    if (QFileInfo::exists(final) && !replace && FEncodeParams.AppendNumberOnExistingFiles) {
-        const QFileInfo info(final);
-        final = TOSKClassHelper::GetUniqueFilenameAppendNumber(info.absolutePath(), info.fileName(), QString(),
-                                                               TOutputNaming::ExtractFileExt(final));
+    FOrgSourceName = source;
+    const bool number = !FEncodeParams.OverwriteExistingFiles && FEncodeParams.AppendNumberOnExistingFiles;
+    const QString claimed = ClaimedByThisRun(final, AIndex);
+    if (!claimed.isEmpty() && !number) {
+        // Results of one run never replace each other, nor a source still to be read.
+        TACGlobal::AddToLog("Unable to rename file: " + encoded);
+        FErrorList << QString("Unable to move the result to %1: %2").arg(final, claimed);
+        FailFile(AIndex, claimed);
+        return false;
     }
+    const bool replace = FEncodeParams.OverwriteExistingFiles;
     QString error;
-    if (TOutputNaming::MoveFile(encoded, final, replace, error)) {
+    bool moved = false;
+    const QString wanted = final;
+    for (int attempt = 0; attempt < MaxNumberedNames && !moved; ++attempt) {
+        if (number && (QFileInfo::exists(final) || !ClaimedByThisRun(final, AIndex).isEmpty()))
+            final = FreeNumberedName(wanted);
+        moved = TOutputNaming::MoveFile(encoded, final, replace, error);
+        // Another program may take a numbered name between the choice and the move.
+        if (!moved && !(number && QFileInfo::exists(final)))
+            break;
+    }
+    if (moved) {
         TACGlobal::AddToLog("File renamed to: " + final);
         FFileList.UpdateFilenames(AIndex, final, source);
+        FRunResults << CleanAbsolutePath(final);
+        FRunResultPaths.insert(FRunResults.last());
+        FRunResultKeys.insert(FileKeyOf(final));
         return true;
     }
     TACGlobal::AddToLog("Unable to rename file: " + encoded);
@@ -552,8 +798,48 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     FFileList.SetModified(AIndex, false);
     AKeptFile = encoded;
     FErrorList << QString("Unable to move the result to %1 (%2); it was kept as %3").arg(final, error, encoded);
-    AddErrorItem(QString("Unable to move the result to %1").arg(final));
+    AddErrorItem(QString("Unable to move the result to %1: %2").arg(final, error));
     return false;
+}
+
+QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex)
+{
+    if (IsRunResult(AFinal))
+        return "a result of this run has the same name";
+    if (FSourcePaths.isEmpty()) {
+        for (int i = 0; i < FFileList.GetCount(); ++i) {
+            const QString source = FFileList.GetFilename(i);
+            FSourcePaths.insert(CleanAbsolutePath(source), i);
+            const TFileKey key = FileKeyOf(source);
+            if (key != TFileKey())
+                FSourceKeys.insert(key, i);
+        }
+    }
+    const int byPath = FSourcePaths.value(CleanAbsolutePath(AFinal), AIndex);
+    const TFileKey key = FileKeyOf(AFinal);
+    const int byKey = key == TFileKey() ? AIndex : FSourceKeys.value(key, AIndex);
+    if (byPath != AIndex || byKey != AIndex)
+        return "a source of this run has the same name";
+    return QString();
+}
+
+bool TEncodeThread::IsRunResult(const QString& APath) const
+{
+    if (FRunResultPaths.contains(CleanAbsolutePath(APath)))
+        return true;
+    const TFileKey key = FileKeyOf(APath);
+    return key != TFileKey() && FRunResultKeys.contains(key);
+}
+
+QString TEncodeThread::FreeNumberedName(const QString& AFinal) const
+{
+    QString candidate;
+    for (int n = 1; n < MaxNumberedNames; ++n) {
+        candidate = TOutputNaming::NumberedName(AFinal, n);
+        if (!QFileInfo::exists(candidate) && !IsRunResult(candidate))
+            return candidate;
+    }
+    return candidate;
 }
 
 void TEncodeThread::DeleteFolderContents(const QString& AFolder, const QStringList& AKeep)

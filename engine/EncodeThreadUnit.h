@@ -3,8 +3,14 @@
 #include "engine/AudioLibraryUnit.h"
 #include "engine/EncoderTypesUnit.h"
 #include "engine/ManualResetEventUnit.h"
+#include "engine/OpenSourceFileUnit.h"
+#include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
@@ -12,10 +18,15 @@
 #include <functional>
 #include <memory>
 
+// A file's device and inode (plus one, so that no file has the empty key).
+using TFileKey = QPair<quint64, quint64>;
+
 // The worker of one conversion job. For every source it copies the file to a temporary name,
 // decodes it and streams the PCM into the chosen encoder, writing the result into a private run
-// folder, then carries the source's tags into the result. After the last file it runs the
-// ReplayGain program, moves every result to its final name and removes the run folder.
+// folder, then carries the source's tags into the result, checks that the result holds the
+// source's audio and moves it to its final name at once, so that a cancel or a crash keeps every
+// finished file. After the last file it runs the ReplayGain program and removes the run folder.
+// Album gain needs the whole set in one place: with it the moves wait for the gain pass.
 //
 // Progress is reported through one callback, called on this thread; the fields it reads
 // (EncoderOperation(), CurrentFile(), ...) are stable while it runs. Error texts, error records
@@ -41,6 +52,11 @@ public:
     void SetThreadMethod(std::function<void()> AThreadMethod) { FThreadMethod = std::move(AThreadMethod); }
     // The OldFilename of every item, in order.
     void GetEncodedFileNames(QStringList& AList) const;
+    // The final paths of this run's results, in the order they were put in place.
+    const QStringList& RunResults() const { return FRunResults; }
+    // Each item's source as it was read (invalid for items not read); a source is deleted only
+    // while it is still that file.
+    const QList<TSourceIdentity>& SourceIdentities() const { return FSourceIdentities; }
 
     // Where the run folder and the source copies go; the system's temporary folder by default.
     void SetTempFolder(const QString& AFolder) { FTempFolder = AFolder; }
@@ -76,6 +92,17 @@ private:
     bool CreateRunFolder();
     void ProcessFile(int AIndex);
     void ProcessFileContained(int AIndex);
+    // Checks the current file's result and puts it in place, or removes it.
+    void FinishResult(int AIndex, const TOpenSourceFile& ASource);
+    void FailFile(int AIndex, const QString& AReason);
+    void DiscardResult(int AIndex);
+    // The decoded audio against the source's declared length; false when far too short.
+    bool CheckDecodedLength();
+    // Whether the result opens as audio as long as what was decoded.
+    bool CheckResultAudio(const QString& AResult);
+    double DecodedSecondsOf(HSTREAM AStream);
+    void MarkCancelled();
+    bool MovesWaitForGain() const;
     QString FormTemporaryResultName();
     QString CopySourceToTemporaryFile(const QString& ASource);
     void EncodeCurrentFile();
@@ -88,6 +115,13 @@ private:
     void RunGainTools();
     void MoveResultsToDestinations(const QString& ARunFolder);
     bool MoveResult(int AIndex, QString& AKeptFile);
+    // Why AFinal must not be taken by item AIndex's result; empty when it may.
+    QString ClaimedByThisRun(const QString& AFinal, int AIndex);
+    bool IsRunResult(const QString& APath) const;
+    // With AFinal taken: the first free numbered name that no result of this run holds.
+    QString FreeNumberedName(const QString& AFinal) const;
+    // "No space left on device: <path>" when APath's file system is full, else AReason.
+    static QString WithFullDiscReason(const QString& AReason, const QString& APath);
     void DeleteFolderContents(const QString& AFolder, const QStringList& AKeep = {});
     void FailEveryFile(const QString& AText);
 
@@ -121,6 +155,19 @@ private:
     std::unique_ptr<TAudioLibrary> FLibrary;
     QString FTempFolder;
     QString FRunFolder;
+    QString FTagSource;
+    QStringList FRunResults;
+    // For the collision checks: the run's results and sources by path and by file.
+    QSet<QString> FRunResultPaths;
+    QSet<TFileKey> FRunResultKeys;
+    QHash<QString, int> FSourcePaths;
+    QHash<TFileKey, int> FSourceKeys;
+    QStringList FKeptResults;
+    QList<TSourceIdentity> FSourceIdentities;
+    qint64 FDecodedBytes = 0;
+    double FDeclaredSeconds = 0;
+    double FDecodedSeconds = 0;
+    int FSourceRate = 0;
 };
 
 // "mm:ss" of a duration in seconds, rounded to the nearest second.

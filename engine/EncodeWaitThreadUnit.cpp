@@ -95,6 +95,8 @@ void TEncodeWaitThread::OnInternalThreadDone()
     for (const auto& item : FEncodeThread->ErrorFileList())
         FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(*item));
     FTraceLog = FEncodeThread->Log();
+    FRunResults = FEncodeThread->RunResults();
+    FSourceIdentities = FEncodeThread->SourceIdentities();
 }
 
 TEncoderOperation TEncodeWaitThread::EncoderOperation() const

@@ -52,6 +52,9 @@ public:
     const TEncoderErrorList& ErrorFileList() const { return FErrorFileList; }
     const TToolFileList& ResultList() const { return FResultList; }
     const QStringList& DestList() const { return FDestList; }
+    // The final paths of the run's results, and each item's source as it was read.
+    const QStringList& RunResults() const { return FRunResults; }
+    const QList<TSourceIdentity>& SourceIdentities() const { return FSourceIdentities; }
     // The worker's trace of the run.
     const QStringList& TraceLog() const { return FTraceLog; }
 
@@ -69,6 +72,8 @@ private:
     TEncoderErrorList FErrorFileList;
     TToolFileList FResultList;
     QStringList FDestList;
+    QStringList FRunResults;
+    QList<TSourceIdentity> FSourceIdentities;
     QStringList FTraceLog;
 
     mutable QMutex FProgressMutex;

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 extern char** environ;
@@ -22,6 +23,10 @@ constexpr int PreferredPipeSize = 1 << 20;
 constexpr long ErrorTailBytes = 2048;
 // How often a write that waits for the encoder looks at the abort check.
 constexpr int AbortCheckMilliseconds = 200;
+// How long an encoder that is told to end may take before it is killed.
+constexpr int GraceMilliseconds = 2000;
+// The longest pause between two looks at an encoder that is finishing its file.
+constexpr int LongestWaitStepMilliseconds = 50;
 
 class TSpawnSettings
 {
@@ -96,8 +101,11 @@ TEncoderProcess::TEncoderProcess(const QString& AProgram, const QStringList& AAr
 
 TEncoderProcess::~TEncoderProcess()
 {
-    if (Started() && !FEnded)
+    // Nobody waits for this file any more: the encoder and its helpers must not outlive it.
+    if (Started() && !FEnded) {
+        FAborted = true;
         Finish();
+    }
 }
 
 bool TEncoderProcess::Write(const void* AData, size_t ACount)
@@ -174,7 +182,50 @@ bool TEncoderProcess::Finish()
         return false;
     // An encoder that stopped reading while we were told to give up is not waited for.
     if (FAborted && !FEnded)
-        ::kill(FPid, SIGKILL);
+        EndProcessGroup();
+    int waitStep = 1;
+    while (!FEnded) {
+        if (PollEnd())
+            break;
+        // An encoder that never ends its file must not hold a cancel up.
+        if (FAbortCheck && FAbortCheck()) {
+            FAborted = true;
+            EndProcessGroup();
+            break;
+        }
+        ::usleep(static_cast<useconds_t>(waitStep) * 1000);
+        waitStep = std::min(waitStep * 2, LongestWaitStepMilliseconds);
+    }
+    return FSucceeded && !FAborted;
+}
+
+bool TEncoderProcess::PollEnd()
+{
+    int status = 0;
+    const pid_t result = ::waitpid(FPid, &status, WNOHANG);
+    if (result == FPid) {
+        RecordEnd(status);
+        return true;
+    }
+    if (result < 0 && errno != EINTR) {
+        FEnded = true;
+        FEndText = "lost track of the encoder process";
+        return true;
+    }
+    return false;
+}
+
+// Asks the encoder's whole process group to end, kills what is left after the grace period, and
+// reaps the encoder: no child of ours stays behind.
+void TEncoderProcess::EndProcessGroup()
+{
+    ::kill(-FPid, SIGTERM);
+    for (int waited = 0; waited < GraceMilliseconds && !FEnded; waited += 10) {
+        if (PollEnd())
+            break;
+        ::usleep(10 * 1000);
+    }
+    ::kill(-FPid, SIGKILL);
     if (!FEnded) {
         int status = 0;
         pid_t result;
@@ -183,12 +234,10 @@ bool TEncoderProcess::Finish()
         while (result < 0 && errno == EINTR);
         if (result == FPid)
             RecordEnd(status);
-        else {
-            FEnded = true;
-            FEndText = "lost track of the encoder process";
-        }
+        FEnded = true;
     }
-    return FSucceeded;
+    if (FEndText.isEmpty())
+        FEndText = "ended by the program";
 }
 
 void TEncoderProcess::RecordEnd(int AStatus)

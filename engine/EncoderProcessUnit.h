@@ -33,7 +33,8 @@ public:
     // True while the encoder runs and takes input.
     bool IsRunning();
     // Closes the input and waits for the encoder to end. True when it ended normally with exit
-    // status 0.
+    // status 0. When the abort check says to give up meanwhile, the encoder's process group is
+    // asked to end and killed after a short grace period (false).
     bool Finish();
     // How the encoder ended, for the journal ("exit status 2", "killed by signal 9").
     QString EndText() const { return FEndText; }
@@ -45,6 +46,9 @@ private:
     // Waits until the input can take more; false when the abort check says to give up.
     bool WaitUntilWritable();
     void RecordEnd(int AStatus);
+    // Reaps the encoder when it has ended; true then.
+    bool PollEnd();
+    void EndProcessGroup();
 
     pid_t FPid = -1;
     int FInput = -1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -134,14 +135,36 @@ QString TOutputNaming::ChangeFileExt(const QString& APath, const QString& AExten
 
 QString TOutputNaming::FinalName(const QString& ASource, const QString& AResultExtension, const QString& ACustomFolder)
 {
+    const QString renamed = ChangeFileExt(ASource, AResultExtension);
     if (ACustomFolder.isEmpty())
-        return ChangeFileExt(ASource, AResultExtension);
-    QString name = QFileInfo(ASource).fileName();
-    const QString sourceExtension = ExtractFileExt(ASource);
-    const int at = sourceExtension.isEmpty() ? -1 : name.indexOf(sourceExtension, 0, Qt::CaseSensitive);
-    if (at >= 0)
-        name.remove(at, sourceExtension.size());
-    return QString("%1%2%3").arg(WithSlash(ACustomFolder), name, AResultExtension);
+        return renamed;
+    return WithSlash(ACustomFolder) + QFileInfo(renamed).fileName();
+}
+
+QString TOutputNaming::NumberedName(const QString& APath, int ANumber)
+{
+    const QString extension = ExtractFileExt(APath);
+    const QString stem = APath.left(APath.size() - extension.size());
+    return QString("%1 (%2)%3").arg(stem).arg(ANumber).arg(extension);
+}
+
+unsigned TOutputNaming::NewFileMode()
+{
+    // The umask can only be read by setting it; /proc tells it without that race.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666u & ~mask;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
 }
 
 bool TOutputNaming::MoveFile(const QString& AFrom, const QString& ATo, bool AReplace, QString& AError)
@@ -155,11 +178,12 @@ bool TOutputNaming::MoveFile(const QString& AFrom, const QString& ATo, bool ARep
     const QByteArray to = QFile::encodeName(ATo);
     const int error = AReplace ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
                                : RenameNoReplace(from, to);
-    if (error == 0)
-        return true;
-    if (error != EXDEV) {
+    if (error != 0 && error != EXDEV) {
         AError = SystemError(error);
         return false;
     }
-    return CopyAcross(AFrom, ATo, AReplace, AError);
+    if (error == EXDEV && !CopyAcross(AFrom, ATo, AReplace, AError))
+        return false;
+    ::chmod(to.constData(), static_cast<mode_t>(NewFileMode()));
+    return true;
 }

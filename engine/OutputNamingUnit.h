@@ -18,10 +18,12 @@ public:
     // "<temp>/{GUID}<source extension>": where a source is copied before it is decoded.
     static QString TemporarySourceCopyName(const QString& ATempFolder, const QString& ASource);
 
-    // The final name of a result. With an output folder: the source's file name without the first
-    // occurrence (case-sensitive) of its own extension, in that folder, with the result's
-    // extension; without one: the source with its extension replaced by the result's.
+    // The final name of a result: the source's name with its final extension replaced by the
+    // result's, next to the source or, with an output folder, in that folder. Only the final
+    // extension goes: "a.mp3.b.mp3" becomes "a.mp3.b.ogg".
     static QString FinalName(const QString& ASource, const QString& AResultExtension, const QString& ACustomFolder);
+    // "<name> (<n>)<extension>" in the same folder, keeping every character of the name.
+    static QString NumberedName(const QString& APath, int ANumber);
 
     // The extension of a path's file name with its dot (".flac"), or an empty text.
     static QString ExtractFileExt(const QString& APath);
@@ -31,5 +33,9 @@ public:
     // Moves AFrom to ATo, also across file systems. With AReplace an existing ATo is replaced in
     // one step, and only once the moved file is complete; without it an existing ATo makes the
     // move fail and stays untouched. On failure AFrom is kept and AError says why.
+    // The moved file gets the mode a new file of the user gets (0666 less the umask), wherever
+    // the encoder or a private temporary copy left it.
     static bool MoveFile(const QString& AFrom, const QString& ATo, bool AReplace, QString& AError);
+    // 0666 less the process's umask.
+    static unsigned NewFileMode();
 };

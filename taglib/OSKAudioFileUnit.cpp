@@ -1,5 +1,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 
+#include "util/PrivateTempFolderUnit.h"
+
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
@@ -981,7 +983,7 @@ void TOSKAudioFile::AddRemappedPicture(int AType, const QString& ADescription, c
 
 void TOSKAudioFile::RemapAPEPicturesToID3v2()
 {
-    const QString folder = QDir::tempPath();
+    const QString folder = TPrivateTempFolder::Path();
     const TAPEv2TagIterator* images = FAPEv2Tag->APEv2Iterator();
     for (int index = 0; index < images->APICCount(); ++index) {
         const TOSKAPE2ImageField* image = images->APICItems(index);

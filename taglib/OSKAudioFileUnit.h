@@ -65,10 +65,10 @@ public:
     qint64 AudioStartPosition() const;
     qint64 AudioEndPosition() const;
     qint64 AudioDataSize() const { return AudioEndPosition() - AudioStartPosition(); }
-    int ID3v2Offset() const { return FID3v2Tag->OffsetInStream(); }
-    int ID3v1Offset() const { return FID3v1Tag->OffsetInStream(); }
-    int Lyrics3v2Offset() const { return FLyrics3Tag->OffsetInStream(); }
-    int APEv2Offset() const { return FAPEv2Tag->OffsetInStream(); }
+    qint64 ID3v2Offset() const { return FID3v2Tag->OffsetInStream(); }
+    qint64 ID3v1Offset() const { return FID3v1Tag->OffsetInStream(); }
+    qint64 Lyrics3v2Offset() const { return FLyrics3Tag->OffsetInStream(); }
+    qint64 APEv2Offset() const { return FAPEv2Tag->OffsetInStream(); }
     int ID3v2Size() const { return FID3v2Tag->Exists() ? FID3v2Tag->Size() : 0; }
     int ID3v1Size() const { return FID3v1Tag->Exists() ? FID3v1Tag->Size() : 0; }
     int Lyrics3v2Size() const { return FLyrics3Tag->Exists() ? FLyrics3Tag->Size() : 0; }

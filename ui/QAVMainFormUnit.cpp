@@ -835,15 +835,30 @@ void TQAVMainForm::OnEncodeThreadDone()
 {
     FTaskbarProgress->Hide();
     TEncodeWaitThread* thread = FEncodeThread.get();
-    if (!thread || FAborted)
+    if (!thread)
         return;
+    if (FAborted) {
+        // The files finished before the cancel are in place: the results window lists them,
+        // and the files that were not converted.
+        TakeRunResults(*thread);
+        ShowConversionResults();
+        return;
+    }
     if (FProgressForm)
         FProgressForm->done(QDialog::Accepted);
     if (!thread->ErrorList().isEmpty())
         QMessageBox::critical(this, QApplication::applicationName(), thread->ErrorList().join('\n'));
+    TakeRunResults(*thread);
+}
+
+void TQAVMainForm::TakeRunResults(const TEncodeWaitThread& AThread)
+{
+    const TEncodeWaitThread* thread = &AThread;
     FErrorFileList.clear();
     for (const auto& error : thread->ErrorFileList())
         FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(*error));
+    FRunResults = thread->RunResults();
+    FSourceIdentities = thread->SourceIdentities();
     // The worker's items hold the source in Filename and the result in OldFilename; the window's
     // list holds them the other way round from now on.
     FFileList.ClearList();
@@ -871,9 +886,14 @@ void TQAVMainForm::DeleteConvertedSources()
         bool isResult = false;
         for (int other = 0; other < FFileList.GetCount() && !isResult; ++other)
             isResult = SamePath(FFileList.GetFilename(other), item.OldFilename);
-        if (failed || isResult)
+        // Only a source whose result landed, and that is still the file that was read, goes.
+        const bool landed = FRunResults.contains(QDir::cleanPath(QFileInfo(item.Filename).absoluteFilePath()))
+                            && QFileInfo::exists(item.Filename);
+        if (failed || isResult || !landed)
             continue;
-        QFile::remove(item.OldFilename);
+        QString reason;
+        if (!DeleteSourceIfUnchanged(item.OldFilename, FSourceIdentities.value(index), reason))
+            TACGlobal::AddToLog(QString("The source %1 was kept: %2").arg(item.OldFilename, reason));
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "util/IntegerListUnit.h"
 #include "engine/EncoderTypesUnit.h"
+#include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -89,6 +91,7 @@ private:
     TEncodeParams FillJob(const QString& AOutputFolder) const;
     void ShowProgress();
     void OnEncodeThreadDone();
+    void TakeRunResults(const TEncodeWaitThread& AThread);
     void DeleteConvertedSources();
     void ShowConversionResults();
     QString OutputFolderText() const;
@@ -97,6 +100,9 @@ private:
     // State of runs.
     TToolFileList FFileList;
     TEncoderErrorList FErrorFileList;
+    // The last run's results as they landed, and its sources as they were read.
+    QStringList FRunResults;
+    QList<TSourceIdentity> FSourceIdentities;
     TPreConvertList FSkippedList;
     TIntegerList FAnalyseResultList;
     TEncoderMode FEncodeMode = TEncoderMode::emUnknown;

@@ -5,6 +5,7 @@
 #include "util/ACTranslationUnit.h"
 #include "util/JournalUnit.h"
 #include "util/OSKClassHelperUnit.h"
+#include "util/PrivateTempFolderUnit.h"
 #include "util/XPSorterUnit.h"
 
 #include <QCoreApplication>
@@ -201,9 +202,9 @@ QString TACGlobal::GetLanguagePath()
 
 QString TACGlobal::GetTempPath()
 {
-    const QString folder = WithSlash(QDir::tempPath());
-    QDir().mkpath(folder);
-    return folder;
+    // Temporary files of the program never live in the shared folder itself, where another user
+    // could have planted a link under the name we are about to write.
+    return TPrivateTempFolder::Path();
 }
 
 QString TACGlobal::GetNewGUID()

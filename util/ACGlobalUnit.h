@@ -43,7 +43,9 @@ public:
     static QString OptionsFilename();
     static QString GetEncoderPaths();    // the Encoders folder next to the program
     static QString GetLanguagePath();    // the Languages folder next to the program
-    static QString GetTempPath();        // the system's temporary folder, created when missing
+    // The program's private temporary folder (mode 0700, made with mkdtemp under the system's
+    // temporary folder).
+    static QString GetTempPath();
     // The folder of the program's data: the executable's folder, or (for an installed build or a
     // test program one level below the build folder) the nearest folder holding Languages/native.xml.
     static QString ProgramFolder();

@@ -2,6 +2,8 @@
 
 #include "util/OSKClassHelperUnit.h"
 #include "taglib/id3v2/frames/OSKAudioFileID3v2AttachedPictureFrameUnit.h"
+#include "taglib/model/OSKSafeFileWriterUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +132,7 @@ int TOSKAPE2TextField::GetFrameSize() const
 
 void TOSKAPE2TextField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     const TAPEItemHeader header = ReadAPEItemHeader(AStream);
     FKey = header.Key;
     FTagLength = header.ValueLength;
@@ -183,7 +185,7 @@ int TOSKAPE2ImageField::GetFrameSize() const
 
 void TOSKAPE2ImageField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     const TAPEItemHeader header = ReadAPEItemHeader(AStream);
     FKey = header.Key;
     FTagLength = header.ValueLength;
@@ -243,8 +245,13 @@ QString TOSKAPE2ImageField::SavePictureToFilename(const QString& APath, int AInd
     const QString filename = ARename
         ? TOSKClassHelper::GetUniqueFilename(APath, name + "." + extension, APrefix, "." + extension)
         : QDir(APath).filePath(APrefix + name + "." + extension);
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FPictureData) != FPictureData.size())
+    // Replacing a file removes the name first: a link found there is removed, never followed.
+    if (!ARename)
+        QFile::remove(filename);
+    try {
+        TOSKSafeFileWriter::WriteNewFile(filename, FPictureData);
+    } catch (const EOSKTagLibraryError&) {
         return QString();
+    }
     return filename;
 }

@@ -42,7 +42,7 @@ public:
     void LoadFromStream(TOSKByteStream& AStream, bool AUnsynchronization) override;
     void SaveToStream(TOSKByteStream& AStream) override;
     QString ClassName() const override { return "TOSKAPE2TextField"; }
-    void SetOffsetInStream(int AValue) { FOffsetInStream = AValue; }
+    void SetOffsetInStream(qint64 AValue) { FOffsetInStream = AValue; }
 
     bool IsImage() const { return FIsImage; }
     // True for the items a rebuilt tag keeps from the original: ReplayGain and MP3Gain values,
@@ -70,7 +70,7 @@ public:
     void LoadFromStream(TOSKByteStream& AStream, bool AUnsynchronization) override;
     void SaveToStream(TOSKByteStream& AStream) override;
     QString ClassName() const override { return "TOSKAPE2ImageField"; }
-    void SetOffsetInStream(int AValue) { FOffsetInStream = AValue; }
+    void SetOffsetInStream(qint64 AValue) { FOffsetInStream = AValue; }
 
     // Sets the key from the picture type (0 to 20; others count as 0).
     void SetPicture(int APictureType, const QString& ADescription, const QByteArray& APictureData);

@@ -118,16 +118,16 @@ void TOSKAPEv2Tag::LoadFromStream(QIODevice& AStream, const QString&, qint64 AOf
         if (header.size() != BlockSize || !header.startsWith(Preamble)) {
             // The footer promises a header that is not there.
             FBadHeader = true;
-            FOffsetInStream = static_cast<int>(itemsStart);
+            FOffsetInStream = static_cast<qint64>(itemsStart);
             return;
         }
         const TBlockFields headerFields = DecodeBlock(header);
         FVersionMismatch = headerFields.Version != footerFields.Version;
         TakeBlockFields(headerFields);
         FHasHeader = true;
-        FOffsetInStream = static_cast<int>(headerStart);
+        FOffsetInStream = static_cast<qint64>(headerStart);
     } else {
-        FOffsetInStream = static_cast<int>(itemsStart);
+        FOffsetInStream = static_cast<qint64>(itemsStart);
     }
 
     ReadItems(ReadAt(AStream, itemsStart, footerStart - itemsStart), itemsStart);
@@ -149,7 +149,7 @@ void TOSKAPEv2Tag::ReadItems(const QByteArray& AItems, qint64 AItemsOffset)
             break;
         stream.Seek(itemStart);
         // Offsets are kept as positions in the file, not in the item buffer.
-        const int offsetInFile = static_cast<int>(AItemsOffset + itemStart);
+        const qint64 offsetInFile = static_cast<qint64>(AItemsOffset + itemStart);
         if (APEPictureTypeFromKey(header.Key) >= 0 && header.Flags != 0) {
             auto image = std::make_unique<TOSKAPE2ImageField>();
             image->LoadFromStream(stream, false);

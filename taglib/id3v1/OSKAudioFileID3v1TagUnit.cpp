@@ -69,7 +69,7 @@ void TOSKID3v1Tag::LoadFromBytes(const QByteArray& ARecord, qint64 ARecordOffset
     FExists = false;
     if (ARecord.size() != TagSize || !ARecord.startsWith("TAG"))
         return;
-    FOffsetInStream = static_cast<int>(ARecordOffset);
+    FOffsetInStream = static_cast<qint64>(ARecordOffset);
     FTitleField.SetValue(TextUpToZero(ARecord, TitleOffset, TextLength));
     FArtistField.SetValue(TextUpToZero(ARecord, ArtistOffset, TextLength));
     FAlbumField.SetValue(TextUpToZero(ARecord, AlbumOffset, TextLength));

@@ -157,7 +157,7 @@ void TOSKAudioFileID3v2TagClass::LoadFromStream(QIODevice& AStream, const QStrin
     QByteArray tagBytes = ReadTagBytes(AStream, streamSize);
     LoadTag(tagBytes, streamSize, AFilename);
     RecycleReadBuffer(std::move(tagBytes));
-    FOffsetInStream = static_cast<int>(tagStart);
+    FOffsetInStream = static_cast<qint64>(tagStart);
     if (FExists && FNORMSeen)
         RecomputeSizeAfterNORM(AStream, tagStart);
 }

@@ -53,7 +53,7 @@ TOSKLyrics3v2TextField::TOSKLyrics3v2TextField(const QByteArray& AKey, bool AExi
 
 void TOSKLyrics3v2TextField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     QByteArray value;
     if (ReadLyrics3v2FieldValue(AStream, value))
         FContent = QString::fromUtf8(value);
@@ -84,7 +84,7 @@ void TOSKLyrics3v2ImageField::Clear()
 
 void TOSKLyrics3v2ImageField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     QByteArray value;
     if (ReadLyrics3v2FieldValue(AStream, value))
         SetContent(QString::fromUtf8(value).trimmed());

@@ -72,7 +72,7 @@ void TOSKLyrics3v2Tag::LoadFromStream(QIODevice& AStream, const QString&, qint64
         return;
     FTagSize = static_cast<quint32>(size + EndSize);
     const qint64 tagStart = tagEnd - FTagSize;
-    FOffsetInStream = static_cast<int>(tagStart);
+    FOffsetInStream = static_cast<qint64>(tagStart);
     // The fields lie between "LYRICSBEGIN" and the size digits.
     const qint64 fieldsStart = tagStart + BeginMarker.size();
     ReadFields(ReadAt(AStream, fieldsStart, tagEnd - EndSize - fieldsStart));

@@ -50,14 +50,14 @@ public:
     void SetKey(const QByteArray& AKey) { FKey = AKey; }
     // Case-insensitive, as every lookup by key compares.
     bool HasKey(const QString& AKey) const;
-    int OffsetInStream() const { return FOffsetInStream; }
+    qint64 OffsetInStream() const { return FOffsetInStream; }
     int FrameSize() const { return GetFrameSize(); }
     bool Exists() const { return GetExists(); }
 
 protected:
     QByteArray FKey;
     bool FExists = false;
-    int FOffsetInStream = 0;
+    qint64 FOffsetInStream = 0;
 };
 
 // A field holding text.
@@ -276,7 +276,7 @@ public:
     TOSKTagFieldList& TagList() { return FTagList; }
 
     bool IsEmpty() const { return GetIsEmpty(); }
-    int OffsetInStream() const { return FOffsetInStream; }
+    qint64 OffsetInStream() const { return FOffsetInStream; }
     bool Exists() const { return FExists; }
     void SetExists(bool AValue) { FExists = AValue; }
     const QString& Name() const { return FName; }
@@ -292,7 +292,7 @@ protected:
 
     QString FName;
     bool FExists = false;
-    int FOffsetInStream = 0;
+    qint64 FOffsetInStream = 0;
     // Declared so that the getter goes first, then the iterator, then the list.
     TOSKTagFieldList FTagList;
     std::unique_ptr<TAbstractTagIterator> FTagIterator;

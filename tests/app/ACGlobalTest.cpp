@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +15,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -39,6 +43,32 @@ TEST_F(ACGlobal_, FoldersLiveInTheUsersDataHomeAndNextToTheProgram)
     // Without an override, a test program one level below the build folder finds it too.
     TACGlobal::SetProgramFolder(QString());
     EXPECT_EQ(QDir(TACGlobal::ProgramFolder()).canonicalPath(), QDir(BuildDir()).canonicalPath());
+}
+
+// The program's temporary files live in a folder of its own that no other user can enter: a
+// fresh folder (mode 0700) under the system's temporary folder, made anew when it disappears.
+TEST_F(ACGlobal_, TheTemporaryFolderIsPrivate)
+{
+    UsePrivateTempFolder();
+    const QString shared = QDir::tempPath();
+    for (int round = 0; round < 2; ++round) {
+        const QString temp = TACGlobal::GetTempPath();
+        SCOPED_TRACE(temp.toStdString());
+        const QFileInfo folder(temp.chopped(1));
+        EXPECT_EQ(folder.absolutePath(), QFileInfo(shared).absoluteFilePath());
+        EXPECT_TRUE(folder.fileName().startsWith("telvane-"));
+        struct stat status = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(temp.chopped(1)).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_EQ(status.st_uid, ::geteuid());
+        EXPECT_EQ(TACGlobal::GetTempPath(), temp);
+        // Removed (or replaced by someone else's link): the next call makes a new one.
+        ASSERT_TRUE(QDir(temp).removeRecursively());
+        ASSERT_TRUE(QFile::link(shared, temp.chopped(1)));
+        EXPECT_NE(TACGlobal::GetTempPath(), temp);
+        QFile::remove(temp.chopped(1));
+    }
 }
 
 TEST_F(ACGlobal_, TemporaryNamesAreFreshGuidsInTheTemporaryFolder)

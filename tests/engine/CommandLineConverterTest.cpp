@@ -4,9 +4,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,13 @@ TEST(CommandLineConverter, SkipPolicyLeavesExistingResultsAlone)
     // The numbering policy converts it anyway, next to the existing file.
     EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "number", root.filePath("a.wav")}), 0);
     EXPECT_EQ(Probe(root.filePath("a (1).flac")).Codec, "flac");
+    // A numbered name keeps every character of the source's name.
+    const QString odd = root.filePath("What? Why: <now>.wav");
+    ASSERT_TRUE(MakeSource(odd, 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("What? Why: <now>.flac"), "keep me too"));
+    EXPECT_EQ(RunConvertCommand({"--format", "flac", "--same-folder", "--conflict", "number", odd}), 0);
+    EXPECT_EQ(Probe(root.filePath("What? Why: <now> (1).flac")).Codec, "flac");
+    EXPECT_EQ(TestSupport::ReadFile(root.filePath("What? Why: <now>.flac")), "keep me too");
 }
 
 TEST(CommandLineConverter, DeleteSourcesNeverDeletesASourceThatIsItsOwnResult)
@@ -107,7 +116,48 @@ TEST(CommandLineConverter, DeleteSourcesNeverDeletesASourceThatIsItsOwnResult)
     EXPECT_EQ(TestSupport::ReadFile(root.filePath("z.wav")), "damaged");
 }
 
-// Ctrl+C in the real program cancels like the Cancel button: nothing reaches the output folder.
+// Two sources of one run whose results would have one name: the later one never replaces the
+// earlier, and only a source whose result landed is deleted.
+TEST(CommandLineConverter, ResultsOfOneRunNeverReplaceEachOther)
+{
+    struct TCase
+    {
+        const char* Policy;
+        QStringList Results;  // in the output folder
+        bool SecondDeleted;   // the MP3 source (converted second)
+        int ExitCode;
+    };
+    const TCase cases[] = {
+        {"overwrite", {"song.ogg"}, false, 1},
+        {"skip", {"song.ogg"}, false, 1},
+        {"number", {"song (1).ogg", "song.ogg"}, true, 0},
+    };
+    for (const TCase& c : cases) {
+        for (const bool oneFolder : {true, false}) {
+            SCOPED_TRACE(std::string(c.Policy) + (oneFolder ? " one folder" : " two folders"));
+            QTemporaryDir root;
+            // Different lengths tell the two results apart.
+            const QString flac = root.filePath(oneFolder ? "in/song.flac" : "a/song.flac");
+            const QString mp3 = root.filePath(oneFolder ? "in/song.mp3" : "b/song.mp3");
+            ASSERT_TRUE(MakeSource(flac, 0.5));
+            ASSERT_TRUE(MakeSource(mp3, 1.0));
+            const QString out = root.filePath("out");
+            const int code = RunConvertCommand({"--format", "ogg", "--conflict", c.Policy, "--delete-sources",
+                                                "--output-folder", out, flac, mp3});
+            EXPECT_EQ(code, c.ExitCode);
+            EXPECT_EQ(FilesIn(out), c.Results);
+            // The first result is the FLAC's, whole.
+            EXPECT_NEAR(Probe(out + "/song.ogg").DecodedFrames, FixtureRate / 2, 2048);
+            EXPECT_FALSE(QFileInfo::exists(flac));
+            EXPECT_EQ(QFileInfo::exists(mp3), !c.SecondDeleted);
+            if (c.SecondDeleted) {
+                EXPECT_NEAR(Probe(out + "/song (1).ogg").DecodedFrames, FixtureRate, 2048 + 1152);
+            }
+        }
+    }
+}
+
+// Ctrl+C in the real program cancels like the Cancel button: the files finished so far stay.
 TEST(CommandLineConverter, InterruptCancelsTheRun)
 {
     const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
@@ -130,6 +180,55 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(output.contains("cancelled")) << output.toStdString();
+    // The file in progress is discarded; what was finished before stays and is listed.
+    for (const QString& name : FilesIn(root.filePath("out"))) {
+        EXPECT_TRUE(output.contains(("converted  " + root.filePath("in/" + QFileInfo(name).baseName() + ".wav")).toUtf8()))
+            << output.toStdString();
+        EXPECT_EQ(Probe(root.filePath("out/" + name)).Codec, "mp3");
+    }
+    EXPECT_TRUE(output.contains("the conversion was cancelled")) << output.toStdString();
+}
+
+// The encoder takes its input and never ends: Ctrl+C (pressed twice, as an impatient user does)
+// cancels the run, ends the encoder and everything it started, and the program exits.
+TEST(CommandLineConverter, InterruptEndsAHungEncoder)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("in/short.wav"), 0.5));
+    const QString pids = root.filePath("pids");
+    const QString lame = root.filePath("bin/lame");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("bin")));
+    ASSERT_TRUE(TestSupport::WriteFile(lame, "#!/bin/sh\ntrap '' TERM INT\ncat > /dev/null\nsleep 300 &\necho $$ $! > \""
+                                                 + pids.toUtf8() + "\"\nwait\n"));
+    QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = HomeIn(root);
+    environment.insert("PATH", root.filePath("bin") + ':' + environment.value("PATH"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(pids) && waited.elapsed() < 30000)
+        process.waitForFinished(100);
+    ASSERT_TRUE(QFileInfo::exists(pids));
+    QThread::msleep(200);
+    for (int press = 0; press < 2; ++press)
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray output = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(output.contains("failed     " + root.filePath("in/short.wav").toUtf8() + ": the conversion was cancelled"))
+        << output.toStdString();
+    for (const QByteArray& pid : TestSupport::ReadFile(pids).trimmed().split(' ')) {
+        const QByteArray status = TestSupport::ReadFile("/proc/" + pid + "/stat");
+        const int end = status.lastIndexOf(')');
+        EXPECT_TRUE(end < 0 || status.mid(end + 2, 1) == "Z") << "still running: " << pid.toStdString();
+    }
     EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
 }
 
@@ -163,6 +262,38 @@ TEST(CommandLineConverter, AFullDiscFailsTheFileAndKeepsItsSource)
         EXPECT_TRUE(output.contains("0 converted, 1 failed")) << output.toStdString();
         EXPECT_EQ(TestSupport::ReadFile(source), original);
         EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty()) << FilesIn(root.filePath("out")).join(' ').toStdString();
+    }
+}
+
+// A file system that is really full (a small tmpfs in a mount namespace of the program's own):
+// the file fails with the system's words and the place, and its source is kept.
+TEST(CommandLineConverter, AFullFileSystemIsNamedInTheError)
+{
+    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    const QString source = root.filePath("in/long.wav");
+    ASSERT_TRUE(MakeSource(source, 10.0));
+    const QString small = root.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    for (const QString format : {"wav", "mp3"}) {
+        SCOPED_TRACE(format.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(HomeIn(root));
+        process.start("unshare", {"-m", "sh", "-c",
+                                  "mount -t tmpfs -o size=256k tmpfs \"$0\" || exit 77; mkdir \"$0/out\" \"$0/tmp\"; "
+                                  "TMPDIR=\"$0/tmp\" exec \"$@\"",
+                                  small, program, "-convert", "--format", format, "--mp3-cbr", "320", "--delete-sources",
+                                  "--output-folder", small + "/out", source});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        if (process.exitCode() == 77)
+            GTEST_SKIP() << "no mount namespace with a tmpfs here";
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_EQ(process.exitCode(), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("failed     " + source.toUtf8() + ": No space left on device: " + small.toUtf8()))
+            << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(source));
     }
 }
 

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace EngineFixtures;
@@ -34,6 +37,52 @@ const TFormatExpectation OutputFormats[] = {
     {TEncoderMode::emToWMA, "wmav2", 2048},     {TEncoderMode::emToAAC, "aac", 2048},
     {TEncoderMode::emToMP4, "aac", 1024},       {TEncoderMode::emToM4A, "aac", 1024},
 };
+
+// An executable shell script standing in for an encoder.
+bool WriteScript(const QString& APath, const QByteArray& AText)
+{
+    return TestSupport::WriteFile(APath, "#!/bin/sh\n" + AText)
+           && QFile::setPermissions(APath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Whether a process is still there (a zombie waiting for its parent counts as gone).
+bool ProcessAlive(qint64 APid)
+{
+    const QByteArray status = TestSupport::ReadFile(QString("/proc/%1/stat").arg(APid));
+    const int end = status.lastIndexOf(')');
+    return end > 0 && status.size() > end + 2 && status[end + 2] != 'Z';
+}
+
+// Where a FLAC file's audio frames begin: after its last metadata block.
+qint64 FLACMetadataEnd(const QByteArray& AFile)
+{
+    qint64 at = 4;
+    while (at + 4 <= AFile.size()) {
+        const auto byte = [&](qint64 AIndex) { return static_cast<qint64>(static_cast<uchar>(AFile[AIndex])); };
+        const bool last = byte(at) & 0x80;
+        at += 4 + (byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3));
+        if (last)
+            return at;
+    }
+    return -1;
+}
+
+bool CutFile(const QString& APath, qint64 ASize)
+{
+    QFile file(APath);
+    return ASize > 0 && file.resize(ASize);
+}
+
+// Overwrites the bytes after the first AMarker of the file with AFill.
+bool Damage(const QString& APath, const QByteArray& AMarker, int ACount)
+{
+    QByteArray data = TestSupport::ReadFile(APath);
+    const int at = data.indexOf(AMarker);
+    if (at < 0 || at + AMarker.size() + ACount > data.size())
+        return false;
+    data.replace(at + AMarker.size(), ACount, QByteArray(ACount, '\xff'));
+    return TestSupport::WriteFile(APath, data);
+}
 
 class EncodeThreadTest : public ::testing::Test
 {
@@ -160,7 +209,12 @@ TEST_F(EncodeThreadTest, MissingOrFailingEncoderGivesAnErrorRecord)
          "The encoder", true},
         {"encoder killed", [](TEncodeParams& AJob) { AJob.MP3EncodeParams.LameLocation = "/bin/false"; },
          "The encoder", true},
+        // Exit status 0 and a file of the right name, but no audio in it.
+        {"garbage output", [&](TEncodeParams& AJob) { AJob.MP3EncodeParams.LameLocation = Path("garbage-encoder"); },
+         "the result", true},
     };
+    ASSERT_TRUE(WriteScript(Path("garbage-encoder"),
+                            "for last; do :; done\ncat > /dev/null\nhead -c 102400 /dev/urandom > \"$last\"\n"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TToolFileList files;
@@ -185,6 +239,7 @@ TEST_F(EncodeThreadTest, CancelDuringTheThirdOfFiveFiles)
         files.AddFile(Path(QString("f%1.wav").arg(i)), -1, true);
     }
     QList<int> transcodingReports;
+    QDir().mkpath(Path("out"));
     const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, Path("out")), Temp(), [&](TEncodeWaitThread& AThread) {
         if (AThread.EncoderOperation() != TEncoderOperation::eoTranscoding)
             return;
@@ -193,13 +248,18 @@ TEST_F(EncodeThreadTest, CancelDuringTheThirdOfFiveFiles)
             AThread.TerminateThread();
     });
     EXPECT_EQ(transcodingReports, QList<int>({0, 1, 2}));
-    // The third file was finished as far as it was fed; the fourth and fifth were not touched.
-    EXPECT_EQ(outcome.Modified, QList<bool>({true, true, true, false, false}));
+    // The two finished files are in place; the third was cut short and is discarded; the fourth
+    // and fifth were not touched. Every file that was not converted says why.
+    EXPECT_EQ(outcome.Modified, QList<bool>({true, true, false, false, false}));
+    EXPECT_EQ(FilesIn(Path("out")), QStringList({"f1.flac", "f2.flac"}));
+    EXPECT_EQ(Probe(Path("out/f2.flac")).DecodedFrames, FixtureRate / 2);
     EXPECT_TRUE(outcome.Results[3].isEmpty());
     EXPECT_TRUE(outcome.Results[4].isEmpty());
-    EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
-    // Nothing is moved after a cancel, and the run folder goes with its results.
-    EXPECT_FALSE(QFileInfo::exists(Path("out")));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcome.ErrorRecords[i].first, Path(QString("f%1.wav").arg(i + 3)));
+        EXPECT_EQ(outcome.ErrorRecords[i].second, "the conversion was cancelled");
+    }
     ExpectTempFolderClean();
 
     // The library was released: the next run starts it again.
@@ -238,6 +298,111 @@ TEST_F(EncodeThreadTest, CancelIsNotStuckBehindAnEncoderThatStopsReading)
     ExpectTempFolderClean();
 }
 
+// An encoder that takes all its input and then never ends: a cancel ends it and everything it
+// started (its process group), after a grace period for those that ignore the polite request.
+TEST_F(EncodeThreadTest, CancelEndsAHungEncoderAndItsChildren)
+{
+    ASSERT_TRUE(MakeSource(Path("short.wav"), 0.5));
+    const QString pids = Path("pids");
+    ASSERT_TRUE(WriteScript(Path("hung-encoder"), "trap '' TERM\ncat > /dev/null\nsleep 300 &\necho $$ $! > \""
+                                                      + pids.toUtf8() + "\"\nwait\n"));
+    TToolFileList files;
+    files.AddFile(Path("short.wav"), -1, true);
+    QDir().mkpath(Path("out"));
+    TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, Path("out"));
+    job.MP3EncodeParams.LameLocation = Path("hung-encoder");
+    QElapsedTimer timer;
+    timer.start();
+    bool cancelScheduled = false;
+    const TRunOutcome outcome = RunJob(job, Temp(), [&](TEncodeWaitThread& AThread) {
+        if (std::exchange(cancelScheduled, true))
+            return;
+        // By then the encoder has its input and hangs; the worker waits for it to end.
+        QTimer::singleShot(1500, [&AThread] { AThread.TerminateThread(); });
+    });
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(outcome.Modified, QList<bool>({false}));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+    EXPECT_EQ(outcome.ErrorRecords[0].second, "the conversion was cancelled");
+    const QList<QByteArray> started = TestSupport::ReadFile(pids).trimmed().split(' ');
+    ASSERT_EQ(started.size(), 2);
+    for (const QByteArray& pid : started)
+        EXPECT_FALSE(ProcessAlive(pid.toLongLong())) << pid.toStdString();
+    EXPECT_TRUE(FilesIn(Path("out")).isEmpty());
+    ExpectTempFolderClean();
+}
+
+// A source whose audio cannot be read whole never counts as converted, and a short one says so.
+TEST_F(EncodeThreadTest, EmptyCutAndDamagedSources)
+{
+    struct TCase
+    {
+        const char* Name;
+        double Seconds;
+        std::function<bool(const QString&)> Spoil;
+        bool Converted;
+        const char* Record; // empty: any reason
+    };
+    const TCase cases[] = {
+        {"metadata-only.flac", 3.0,
+         [](const QString& APath) { return CutFile(APath, FLACMetadataEnd(TestSupport::ReadFile(APath))); }, false,
+         "no audio could be decoded from the source"},
+        {"cut.flac", 3.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() / 2); }, false,
+         "audio ends at 0:01 of 0:03 (damaged or cut file)"},
+        {"cut.wav", 3.0, [](const QString& APath) { return CutFile(APath, 44 + FixtureRate * 4 * 3 / 2); }, false,
+         "audio ends at 0:01 of 0:03 (damaged or cut file)"},
+        // The Info header of an MP3 declares its length; a raw AAC stream has none to break.
+        {"cut.mp3", 3.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() / 2); }, false,
+         "audio ends at 0:01 of 0:03 (damaged or cut file)"},
+        {"cut.aac", 3.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() / 2); }, true, ""},
+        // Half a second of thirty is less than a second and less than 2 %: converted, with a warning.
+        {"slightly-cut.wav", 30.0, [](const QString& APath) { return CutFile(APath, QFileInfo(APath).size() - FixtureRate * 2); },
+         true, "audio ends at 0:29 of 0:30 (damaged or cut file)"},
+        {"damaged-header.mpc", 2.0, [](const QString& APath) { return Damage(APath, "SH", 12); }, false, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString source = Path(QString("in/") + c.Name);
+        ASSERT_TRUE(MakeSource(source, c.Seconds));
+        ASSERT_TRUE(c.Spoil(source));
+        const QString out = Path(QString("out-") + c.Name);
+        QDir().mkpath(out);
+        TToolFileList files;
+        files.AddFile(source, -1, true);
+        const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, out), Temp());
+        EXPECT_EQ(outcome.Modified, QList<bool>({c.Converted}));
+        const bool recorded = !c.Converted || *c.Record;
+        ASSERT_EQ(outcome.ErrorRecords.size(), recorded ? 1 : 0) << outcome.ErrorList.join('\n').toStdString();
+        if (*c.Record)
+            EXPECT_EQ(outcome.ErrorRecords[0].second.toStdString(), c.Record);
+        EXPECT_EQ(FilesIn(out).size(), c.Converted ? 1 : 0);
+        ExpectTempFolderClean();
+    }
+}
+
+// A source renamed over while it is converted is not the file that was read: the file fails and
+// nothing of the mixture (the old audio, the new file's tags) is kept.
+TEST_F(EncodeThreadTest, ASourceReplacedDuringItsConversionFails)
+{
+    ASSERT_TRUE(MakeSource(Path("song.wav"), 20.0));
+    ASSERT_TRUE(MakeSource(Path("other.wav"), 1.0));
+    TToolFileList files;
+    files.AddFile(Path("song.wav"), -1, true);
+    bool replaced = false;
+    QDir().mkpath(Path("out"));
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, Path("out")), Temp(), [&](TEncodeWaitThread& AThread) {
+        if (AThread.EncoderOperation() == TEncoderOperation::eoTranscoding && !std::exchange(replaced, true))
+            EXPECT_EQ(std::rename(QFile::encodeName(Path("other.wav")).constData(), QFile::encodeName(Path("song.wav")).constData()), 0);
+    });
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(outcome.Modified, QList<bool>({false}));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+    EXPECT_EQ(outcome.ErrorRecords[0].second, "the source was replaced or changed during its conversion");
+    EXPECT_TRUE(FilesIn(Path("out")).isEmpty());
+    EXPECT_EQ(Probe(Path("song.wav")).DecodedFrames, FixtureRate);
+    ExpectTempFolderClean();
+}
+
 // Pausing holds the pump within one block; unpausing continues the same file.
 TEST_F(EncodeThreadTest, PauseHoldsThePumpAndUnpauseFinishesTheFile)
 {
@@ -257,7 +422,7 @@ TEST_F(EncodeThreadTest, PauseHoldsThePumpAndUnpauseFinishesTheFile)
             qint64 total = 0;
             for (const QString& folder : QDir(Temp()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                 for (const QFileInfo& file : QDir(Temp() + '/' + folder).entryInfoList(QDir::Files))
-                    total += file.size();
+                    total += file.isSymLink() ? 0 : file.size(); // the link to the open source is not a result
             return total;
         };
         sizeAtPause = resultSize();
@@ -337,7 +502,7 @@ TEST_F(EncodeThreadTest, ThreeConflictPolicies)
             // The existing file stays; the result is a failure and is kept, not lost.
             EXPECT_EQ(TestSupport::ReadFile(out + "a.flac"), "existing");
             ASSERT_EQ(outcome.ErrorRecords.size(), 1);
-            EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac");
+            EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac: File exists");
             ASSERT_EQ(outcome.ErrorList.size(), 1);
             EXPECT_TRUE(outcome.ErrorList[0].contains(outcome.Results[0]));
             EXPECT_EQ(Probe(outcome.Results[0]).Codec, "flac");

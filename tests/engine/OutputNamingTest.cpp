@@ -2,10 +2,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,8 +24,11 @@ TEST(OutputNaming, FinalNames)
     const TCase cases[] = {
         {"/Music/a.flac", ".mp3", "", "/Music/a.mp3"},
         {"/Music/a.flac", ".mp3", "/Out/", "/Out/a.mp3"},
-        // The first occurrence of the source's extension is removed, wherever it is.
-        {"/Music/live.flac.cut.flac", ".mp3", "/Out/", "/Out/live.cut.flac.mp3"},
+        // Only the final extension is replaced, whatever the name holds before it.
+        {"/Music/live.flac.cut.flac", ".mp3", "/Out/", "/Out/live.flac.cut.mp3"},
+        {"/Music/a.mp3.b.mp3", ".ogg", "/Out/", "/Out/a.mp3.b.ogg"},
+        {"/Music/best.mp3s - track.mp3", ".ogg", "/Out/", "/Out/best.mp3s - track.ogg"},
+        {"/Music/What? Why: <now>.flac", ".ogg", "/Out/", "/Out/What? Why: <now>.ogg"},
         {"/Music/A.WAV", ".wav", "", "/Music/A.wav"},
         {"/Music/no extension", ".ogg", "", "/Music/no extension.ogg"},
         {"/Music/no extension", ".ogg", "/Out/", "/Out/no extension.ogg"},
@@ -30,6 +36,13 @@ TEST(OutputNaming, FinalNames)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TOutputNaming::FinalName(c.Source, c.Extension, c.Folder), QString(c.Final)) << c.Source;
+}
+
+TEST(OutputNaming, NumberedNamesKeepEveryCharacterOfTheName)
+{
+    EXPECT_EQ(TOutputNaming::NumberedName("/Out/What? Why: <now>.ogg", 1), "/Out/What? Why: <now> (1).ogg");
+    EXPECT_EQ(TOutputNaming::NumberedName("/Out/a.b.mp3", 12), "/Out/a.b (12).mp3");
+    EXPECT_EQ(TOutputNaming::NumberedName("/Out/no extension", 2), "/Out/no extension (2)");
 }
 
 TEST(OutputNaming, TemporaryNamesLiveInTheirFolders)
@@ -71,8 +84,11 @@ TEST(OutputNaming, MoveAcrossFileSystems)
     QTemporaryDir source(QStringLiteral("/dev/shm/tac-move-XXXXXX"));
     QTemporaryDir target(TestSupport::BuildDir() + "/move-target-XXXXXX");
     const QString from = source.filePath("r.tmp");
+    // A result gets the mode of a new file of the user, not the private copy's 0600.
+    const mode_t previousMask = ::umask(027);
     for (bool replace : {false, true}) {
         ASSERT_TRUE(TestSupport::WriteFile(from, QByteArray(300000, 'r')));
+        ::chmod(QFile::encodeName(from).constData(), 0600);
         QString error;
         const QString to = target.filePath(replace ? "replaced.mp3" : "fresh.mp3");
         if (replace) {
@@ -81,7 +97,11 @@ TEST(OutputNaming, MoveAcrossFileSystems)
         EXPECT_TRUE(TOutputNaming::MoveFile(from, to, replace, error)) << error.toStdString();
         EXPECT_EQ(TestSupport::ReadFile(to), QByteArray(300000, 'r'));
         EXPECT_FALSE(QFileInfo::exists(from));
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u) << (replace ? "replaced" : "fresh");
     }
+    ::umask(previousMask);
     // No temporary copies are left next to the results.
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -281,7 +283,9 @@ TEST_F(ConversionRunTest, ALowerSourceBitrateThanTheEstimateIsReported)
     EXPECT_TRUE(warning.contains("(about 320 kbps)")) << warning.toStdString();
 }
 
-TEST_F(ConversionRunTest, CancellingDuringARunShowsNoResults)
+// A cancel keeps the files finished before it: once the worker has discarded the file it was on,
+// the results window lists what was converted and what was not.
+TEST_F(ConversionRunTest, CancellingDuringARunListsWhatWasDone)
 {
     QStringList files;
     for (int index = 0; index < 6; ++index) {
@@ -289,20 +293,35 @@ TEST_F(ConversionRunTest, CancellingDuringARunShowsNoResults)
         ASSERT_TRUE(UIFixtures::MakeWave(files.last(), 3.0));
     }
     auto form = CreateForm("MP3", true, files);
+    TResults results;
     TModalDriver driver;
     driver.Then([](QWidget* AWindow) { AWindow->findChild<QPushButton*>("CancelButton")->click(); })
-        .Then(Answer(QMessageBox::Yes));
+        .Then(Answer(QMessageBox::Yes))
+        .Then(ReadResults(results));
     form->ConvertActionExecute();
     EXPECT_TRUE(form->Aborted());
-    EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeProgressForm", "QMessageBox"}));
-    // The list keeps the job's items: sources, not results.
-    ASSERT_EQ(form->FileList().GetCount(), 6);
-    EXPECT_EQ(form->FileList().GetFilename(0), files[0]);
-    form.reset(); // waits for the worker to finish the file it is on
-    int results = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!driver.Done() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeProgressForm", "QMessageBox", "TTranscodeSummaryForm"}));
+    ASSERT_EQ(results.Rows.size(), 6u);
+    int converted = 0;
+    for (const TResultRow& row : results.Rows) {
+        if (row.Kind == TTranscodeSummaryForm::rkGood) {
+            ++converted;
+            EXPECT_EQ(UIFixtures::ProbeCodec(row.Filename), "mp3") << row.Filename.toStdString();
+        } else {
+            EXPECT_EQ(row.Kind, TTranscodeSummaryForm::rkBad);
+            EXPECT_TRUE(row.Text.contains("the conversion was cancelled")) << row.Text.toStdString();
+        }
+    }
+    EXPECT_LT(converted, 6);
+    int onDisc = 0;
     for (const QString& file : files)
-        results += QFileInfo::exists(QString(file).replace(".wav", ".mp3")) ? 1 : 0;
-    EXPECT_LT(results, 6);
+        onDisc += QFileInfo::exists(QString(file).replace(".wav", ".mp3")) ? 1 : 0;
+    EXPECT_EQ(onDisc, converted);
 }
 
 TEST_F(ConversionRunTest, ConflictPolicies)

@@ -144,7 +144,7 @@ QString TFLACPicture::SavePictureToFilename(const QString& APath, int AIndex, bo
     const QString extension = "." + FileExtension();
     const QString prefix = TOSKID3v2AttachedPictureField::PlainFileName(APrefix);
     const QString filename = TOSKClassHelper::GetUniqueFilename(APath, name + extension, prefix, extension);
-    TOSKSafeFileWriter::WriteFile(filename, FPictureData);
+    TOSKSafeFileWriter::WriteNewFile(filename, FPictureData);
     return filename;
 }
 

@@ -125,7 +125,7 @@ void TOSKAudioFileVorbisCommentTag::LoadList(QIODevice& AStream, qint64 AStart, 
     VorbisIterator()->ClearAll();
     FTagList.Clear();
     FIsErrorFile = false;
-    FOffsetInStream = static_cast<int>(AStart);
+    FOffsetInStream = static_cast<qint64>(AStart);
     if (!AStream.seek(AStart))
         return;
     TOSKByteStream list(AStream.read(std::min(AMaxLength, AStream.size() - AStart)));

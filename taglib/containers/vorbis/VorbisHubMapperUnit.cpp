@@ -1,5 +1,7 @@
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
 
+#include "util/PrivateTempFolderUnit.h"
+
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
@@ -189,7 +191,7 @@ void TVorbisHubMapper::RemapVorbisPicturesToID3v2(TOSKAudioFile& AFile)
         const TFLACPicture* picture = iterator->APICFrame(index);
         if (!picture->Exists())
             continue;
-        const QString filename = picture->SavePictureToFilename(QDir::tempPath(), index, false, true, "te_");
+        const QString filename = picture->SavePictureToFilename(TPrivateTempFolder::Path(), index, false, true, "te_");
         const int type = static_cast<int>(picture->PictureType() & 0xFF);
         const QString key = QString("%1:%2").arg(type).arg(picture->Description());
         AFile.AddAPICItemToID3v2List(type, picture->Description(), filename, added.contains(key));

@@ -1,5 +1,7 @@
 #include "taglib/id3v2/frames/OSKAudioFileID3v2AttachedPictureFrameUnit.h"
 
+#include "util/PrivateTempFolderUnit.h"
+
 #include "taglib/model/OSKAnsiCodePageUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TextEncodingUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
@@ -293,7 +295,7 @@ QString TOSKID3v2AttachedPictureField::SavePictureToFilename(const QString& APat
     // The prefix is the caller's own; it must not lead out of the folder either.
     const QString prefix = PlainFileName(APrefix);
     const QString filename = TOSKClassHelper::GetUniqueFilename(APath, name + extension, prefix, extension);
-    TOSKSafeFileWriter::WriteFile(filename, FData.ToByteArray());
+    TOSKSafeFileWriter::WriteNewFile(filename, FData.ToByteArray());
     return filename;
 }
 
@@ -309,7 +311,7 @@ QString TOSKID3v2AttachedPictureField::ToXML() const
 {
     if (!GetExists())
         return QString();
-    const QString filename = SavePictureToFilename(QDir::tempPath(), 0, false, true, QString());
+    const QString filename = SavePictureToFilename(TPrivateTempFolder::Path(), 0, false, true, QString());
     return QString("  <TagField name=\"%1\" picture_type=\"%2\" mime_type=\"%3\" picture_type_byte=\"%4\" "
                    "description=\"%5\" filename=\"%6\">%7</TagField>")
         .arg(QString::fromLatin1(FKey), TOSKXMLHelper::PrepareXMLString(PictureTypeDisplay()),

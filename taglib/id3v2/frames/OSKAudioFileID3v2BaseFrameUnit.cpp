@@ -21,7 +21,7 @@ TOSKID3v2BaseTagField::TOSKID3v2BaseTagField(const TID3v22FrameHeader& AHeader, 
 
 void TOSKID3v2BaseTagField::LoadFromStream(TOSKByteStream& AStream, bool AUnsynchronization)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     FUnsynchronised = AUnsynchronization;
     TOSKByteStream body = AStream.TakeWindow(FFrameSize);
     if (AUnsynchronization)

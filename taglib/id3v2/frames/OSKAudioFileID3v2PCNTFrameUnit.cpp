@@ -6,7 +6,7 @@ TOSKID3v2PCNTField::TOSKID3v2PCNTField(quint32 ACounter) : TOSKID3v2BaseTagField
 
 void TOSKID3v2PCNTField::LoadFromStream(TOSKByteStream& AStream, bool)
 {
-    FOffsetInStream = static_cast<int>(AStream.Position());
+    FOffsetInStream = static_cast<qint64>(AStream.Position());
     ReadBody(AStream);
     FFrameSize = 4;
 }
