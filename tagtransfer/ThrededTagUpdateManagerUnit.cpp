@@ -90,6 +90,23 @@ void RemoveCaches(const QStringList& ACaches)
             QFile::remove(cache);
 }
 
+// True when the hub cache AID3v2CacheFile holds something a result would lose. The encoder
+// software of the source (TSSE) does not count: the result's encoder is another one.
+bool HubCacheHoldsTagsToCarry(const QString& AID3v2CacheFile)
+{
+    QFile cache(AID3v2CacheFile);
+    if (cache.size() <= 0 || !cache.open(QIODevice::ReadOnly))
+        return false;
+    TOSKAudioFileID3v2TagClass hub;
+    hub.LoadFromBytes(cache.readAll(), AID3v2CacheFile);
+    const TOSKTagFieldList& frames = hub.TagList();
+    for (int index = 0; index < frames.Count(); ++index) {
+        if (frames.Items(index)->Key() != "TSSE")
+            return true;
+    }
+    return false;
+}
+
 // The writer of AKind on AFile; see RunWriter.
 bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& AFilename,
                      const QString& AID3v2CacheFile, const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile,
@@ -108,7 +125,7 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
         // A source without tags loses nothing here.
-        if (QFileInfo(AID3v2CacheFile).size() > 0 || QFileInfo(ALyrics3CacheFile).size() > 0)
+        if (HubCacheHoldsTagsToCarry(AID3v2CacheFile) || QFileInfo(ALyrics3CacheFile).size() > 0)
             AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
         return false;
     case TTagWriterKind::FLAC:
