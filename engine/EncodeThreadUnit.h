@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-// The worker of one conversion job. For every source it copies the file to a temporary name,
-// decodes it and streams the PCM into the chosen encoder, writing the result into a private run
-// folder, then carries the source's tags into the result. After the last file it runs the
-// ReplayGain program, moves every result to its final name and removes the run folder.
+// The worker of one conversion job. For every source it decodes the file where it is and streams
+// the PCM into the chosen encoder, writing the result into a private run folder, then carries
+// the source's tags into the result. After the last file it runs the ReplayGain program over
+// the results, moves every result to its final name and removes the run folder.
 //
 // Progress is reported through one callback, called on this thread; the fields it reads
 // (EncoderOperation(), CurrentFile(), ...) are stable while it runs. Error texts, error records
@@ -42,7 +42,7 @@ public:
     // The OldFilename of every item, in order.
     void GetEncodedFileNames(QStringList& AList) const;
 
-    // Where the run folder and the source copies go; the system's temporary folder by default.
+    // Where the run folder goes; the system's temporary folder by default.
     void SetTempFolder(const QString& AFolder) { FTempFolder = AFolder; }
 
     // Read from inside the callback.
@@ -77,15 +77,23 @@ private:
     void ProcessFile(int AIndex);
     void ProcessFileContained(int AIndex);
     QString FormTemporaryResultName();
-    QString CopySourceToTemporaryFile(const QString& ASource);
     void EncodeCurrentFile();
+    void NarrowToEncoderInput();
     HENCODE StartEncoder();
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);
     bool CheckEncoderState();
     void CompleteEncoding(bool AErrorSeen);
     void TransferTagsOfFile(int AIndex);
-    void RunGainTools();
+    // The gain pass over exactly this run's results (never other files of their folder).
+    void RunGainTools(const QStringList& AResults);
+    // Runs the gain program over AFiles; the reason it failed, or empty. A cancel ends it.
+    QString RunGainProgram(const TGainToolCommand& ACommand, const QStringList& AFiles);
+    void WarnGainNotApplied(const QStringList& AResults, const QString& AReason);
+    // The index of the item whose result is AResult, -1 when none is.
+    int ItemOfResult(const QString& AResult) const;
+    // The results of the files converted so far.
+    QStringList CompletedResults() const;
     void MoveResultsToDestinations(const QString& ARunFolder);
     bool MoveResult(int AIndex, QString& AKeptFile);
     void DeleteFolderContents(const QString& AFolder, const QStringList& AKeep = {});
