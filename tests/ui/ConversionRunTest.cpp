@@ -59,6 +59,7 @@ protected:
         form->findChild<QLineEdit*>("SaveToFolderEdit")->setText(FOutput);
         form->findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(ASameFolder);
         form->AddPaths(AFiles);
+        EXPECT_TRUE(UIFixtures::WaitForRows(*form));
         return form;
     }
 
@@ -154,6 +155,7 @@ TEST_F(ConversionRunTest, ADroppedFolderOfFLACAndMP3BecomesMP3sWithTagsAndPictur
 
     auto form = CreateForm("MP3", false, {});
     UIFixtures::DropFiles(form->FileListView()->viewport(), {FSource});
+    ASSERT_TRUE(UIFixtures::WaitForRows(*form));
     ASSERT_EQ(form->FileListModel()->rowCount(), 2);
 
     TResults results;
