@@ -49,7 +49,7 @@ void TFileListLoader::AddFiles(const QStringList& AFiles)
 {
     std::vector<TRequest> requests;
     for (const QString& file : AFiles)
-        requests.push_back(TRequest{file, false, QString(), 0});
+        requests.push_back(TRequest{file, TRequestKind::File, QString(), 0});
     Enqueue(std::move(requests));
 }
 
@@ -57,7 +57,14 @@ void TFileListLoader::AddPaths(const QStringList& APaths, const QString& AFilter
 {
     std::vector<TRequest> requests;
     for (const QString& path : APaths)
-        requests.push_back(TRequest{path, true, AFilter, 0});
+        requests.push_back(TRequest{path, TRequestKind::DroppedPath, AFilter, 0});
+    Enqueue(std::move(requests));
+}
+
+void TFileListLoader::AddFolder(const QString& AFolder, bool ARecursive, const QString& AFilter)
+{
+    std::vector<TRequest> requests;
+    requests.push_back(TRequest{AFolder, ARecursive ? TRequestKind::Folder : TRequestKind::SingleFolder, AFilter, 0});
     Enqueue(std::move(requests));
 }
 
@@ -123,12 +130,22 @@ void TFileListLoader::Work()
 
 QStringList TFileListLoader::FilesOf(const TRequest& ARequest) const
 {
-    if (!ARequest.ScanFolder)
+    TRecursiveScan scan;
+    switch (ARequest.Kind) {
+    case TRequestKind::File:
         return {ARequest.Path};
+    case TRequestKind::Folder:
+        scan.AddDirectories(ARequest.Path, ARequest.Filter);
+        return scan.FileList();
+    case TRequestKind::SingleFolder:
+        scan.AddSingleDirectory(ARequest.Path, ARequest.Filter);
+        return scan.FileList();
+    case TRequestKind::DroppedPath:
+        break;
+    }
     const QFileInfo info(ARequest.Path);
     QStringList files;
     if (info.isDir()) {
-        TRecursiveScan scan;
         scan.AddDirectories(info.absoluteFilePath(), ARequest.Filter);
         for (const QString& found : scan.FileList())
             if (QFileInfo::exists(found) && MatchesFilter(found, ARequest.Filter))

@@ -31,6 +31,9 @@ public:
     // Queues what a drop hands over: a folder is scanned recursively with AFilter ("*.MP3;..."),
     // and every existing file the filter names (found or given) becomes a row.
     void AddPaths(const QStringList& APaths, const QString& AFilter);
+    // Queues a folder scanned for AFilter, with its subfolders or alone; every file found
+    // becomes a row.
+    void AddFolder(const QString& AFolder, bool ARecursive, const QString& AFilter);
     // Gives up every queued file; the worker ends after the file it is reading.
     void Stop();
     // True from the first queued path until Finished.
@@ -47,10 +50,12 @@ signals:
     void Finished();
 
 private:
+    enum class TRequestKind { File, DroppedPath, Folder, SingleFolder };
+
     struct TRequest
     {
         QString Path;
-        bool ScanFolder = false;
+        TRequestKind Kind = TRequestKind::File;
         QString Filter;
         quint64 Generation = 0; // requests of an older generation were given up by Stop
     };

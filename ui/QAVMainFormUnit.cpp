@@ -350,9 +350,12 @@ void TQAVMainForm::OnRowsReadingFinished()
 
 void TQAVMainForm::AddDirectoryActionExecute()
 {
-    QStringList files;
-    if (TAddFolderForm::AddFolder(files, this))
-        AddFiles(files);
+    QList<TAddFolderForm::TFolderScan> scans;
+    if (!TAddFolderForm::ChooseFolders(scans, this) || scans.isEmpty())
+        return;
+    for (const TAddFolderForm::TFolderScan& scan : scans)
+        FLoader->AddFolder(scan.Path, scan.Recursive, scan.Filter);
+    BeginReadingRows();
 }
 
 void TQAVMainForm::AddFilesActionExecute()
