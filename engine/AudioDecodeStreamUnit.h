@@ -85,7 +85,6 @@ private:
     uint64_t FChannelMask = 0;
     int FSourceChannels = 0;
     int FSourceBits = 16;
-    uint64_t FSourceChannelMask = 0;
     int64_t FLengthInBytes = 0;
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;

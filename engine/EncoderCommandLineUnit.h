@@ -42,7 +42,7 @@ struct TGainToolCommand
     bool TrackGain = false; // per file; otherwise once over all results (album)
     QString Program;        // the gain program, in its long form
     QStringList Switches;   // what comes before the file name(s)
-    QString AlbumPattern;   // album mode: the run folder's files it names ("*.mp3")
+    QString AlbumPattern;   // the results album mode is for ("*.mp3"); the run names the files themselves
     bool ShowWindow = false;
 };
 
