@@ -69,6 +69,11 @@ QString AllAudioFilesFilter()
     return fallback;
 }
 
+QString ReadingStatus(int ARowsRead)
+{
+    return UIHelpers::Format(MiscString(74, "Reading files: %d added"), {QString::number(ARowsRead)});
+}
+
 bool IsLossySource(const QString& APath)
 {
     return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath)
@@ -266,7 +271,7 @@ void TQAVMainForm::CreateWidgets()
     grid->setColumnStretch(1, 1);
 
     FStatusLabel = Named(new QLabel(this), "StatusLabel");
-    FStopReadingButton = Named(new QPushButton(MiscString(82, "Stop"), this), "StopReadingButton");
+    FStopReadingButton = Named(new QPushButton(MiscString(76, "Stop"), this), "StopReadingButton");
     FStopReadingButton->setVisible(false);
     connect(FStopReadingButton, &QPushButton::clicked, this, &TQAVMainForm::StopReadingRows);
     statusBar()->addWidget(FStatusLabel, 1);
@@ -330,13 +335,13 @@ void TQAVMainForm::BeginReadingRows()
     FFileListView->setCursor(Qt::BusyCursor);
     FStopReadingButton->setVisible(true);
     FConvertAction->setEnabled(false);
-    FStatusLabel->setText(UIHelpers::Format(MiscString(80, "Reading files: %d added"), {QString::number(FLoader->RowsDelivered())}));
+    FStatusLabel->setText(ReadingStatus(FLoader->RowsDelivered()));
 }
 
 void TQAVMainForm::OnRowsRead(const QList<TFileListRow>& ARows)
 {
     FModel->AddRows(ARows);
-    FStatusLabel->setText(UIHelpers::Format(MiscString(80, "Reading files: %d added"), {QString::number(FLoader->RowsDelivered())}));
+    FStatusLabel->setText(ReadingStatus(FLoader->RowsDelivered()));
 }
 
 void TQAVMainForm::OnRowsReadingFinished()
@@ -344,7 +349,7 @@ void TQAVMainForm::OnRowsReadingFinished()
     FFileListView->unsetCursor();
     FStopReadingButton->setVisible(false);
     FConvertAction->setEnabled(true);
-    FStatusLabel->setText(UIHelpers::Format(MiscString(81, "%d files added"), {QString::number(FLoader->RowsDelivered())}));
+    FStatusLabel->setText(UIHelpers::Format(MiscString(75, "%d files added"), {QString::number(FLoader->RowsDelivered())}));
     UpdateHeaderLine();
 }
 
