@@ -1,7 +1,8 @@
-// The command-line converter against the encoder alone: eight FLAC files of two minutes each are
+// The command-line converter against the encoder alone: four FLAC files of a minute each are
 // converted to MP3 at 320 kbit/s by the converter (decoding, feeding lame through a pipe, moving
-// the results), then lame encodes the same audio, decoded beforehand, straight from WAV files.
-// Both run one after the other in this program; the ratio of their times is the result.
+// the results), and lame encodes the same audio, decoded beforehand, straight from WAV files.
+// Both run in alternating order over several rounds in this program; the result is the median of
+// the rounds' ratios, so a machine whose load drifts during the run favours neither side.
 #include "bench/BenchSupport.h"
 #include "engine/CommandLineConverterUnit.h"
 
@@ -11,12 +12,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-constexpr int FileCount = 8;
-constexpr int SecondsPerFile = 120;
+constexpr int FileCount = 4;
+constexpr int SecondsPerFile = 60;
+constexpr int Rounds = 5;
 constexpr double TargetRatio = 1.05;
 
 // Music-like input: a chord over pink noise, so that the encoder has real work at 320 kbit/s.
@@ -28,6 +32,28 @@ bool MakeFlac(const QString& APath, int AIndex)
                                .arg(330 + 15 * AIndex)
                                .arg(SecondsPerFile);
     return BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
+}
+
+double EncoderSeconds(const QStringList& AWaves)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& wave : AWaves)
+        if (!BenchSupport::RunTool("lame", {"-h", "-b", "320", wave, wave + ".mp3"}))
+            return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double ConverterSeconds(const QDir& AFolder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int status = RunConvertCommand({"--format", "mp3", "--mp3-cbr", "320", "--conflict", "overwrite", "--output-folder",
+                                          AFolder.filePath("converted"), AFolder.filePath("flac")});
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (status != 0 || QDir(AFolder.filePath("converted")).entryList(QDir::Files).size() != FileCount)
+        return -1;
+    return seconds;
 }
 
 } // namespace
@@ -50,30 +76,28 @@ int main(int argc, char** argv)
         waves << wave;
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString& wave : waves) {
-        if (!BenchSupport::RunTool("lame", {"-h", "-b", "320", wave, wave + ".mp3"})) {
-            std::fprintf(stderr, "bench-convert: lame failed\n");
+    std::vector<double> ratios;
+    for (int round = 0; round < Rounds; ++round) {
+        double encoder = 0, converter = 0;
+        if (round % 2 == 0) {
+            encoder = EncoderSeconds(waves);
+            converter = ConverterSeconds(folder);
+        } else {
+            converter = ConverterSeconds(folder);
+            encoder = EncoderSeconds(waves);
+        }
+        if (encoder <= 0 || converter <= 0) {
+            std::fprintf(stderr, "bench-convert: %s failed\n", encoder <= 0 ? "lame" : "the converter");
             return 1;
         }
+        ratios.push_back(converter / encoder);
+        std::printf("  round %d: lame alone %6.2f s, converter %6.2f s, ratio %.3f\n", round + 1, encoder, converter,
+                    ratios.back());
     }
-    const double encoderSeconds = timer.nsecsElapsed() / 1e9;
-
-    timer.restart();
-    const int status = RunConvertCommand({"--format", "mp3", "--mp3-cbr", "320", "--conflict", "overwrite", "--output-folder",
-                                          folder.filePath("converted"), folder.filePath("flac")});
-    const double converterSeconds = timer.nsecsElapsed() / 1e9;
-    if (status != 0 || QDir(folder.filePath("converted")).entryList(QDir::Files).size() != FileCount) {
-        std::fprintf(stderr, "bench-convert: the converter failed (status %d)\n", status);
-        return 1;
-    }
-
-    const double ratio = converterSeconds / encoderSeconds;
-    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s\n", FileCount, SecondsPerFile);
-    std::printf("  lame alone on decoded WAV: %8.2f s\n", encoderSeconds);
-    std::printf("  command-line converter:    %8.2f s\n", converterSeconds);
-    std::printf("  ratio converter / lame:    %8.3f (target <= %.2f) %s\n", ratio, TargetRatio,
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s, %d rounds\n", FileCount, SecondsPerFile, Rounds);
+    std::printf("  median ratio converter / lame: %.3f (target <= %.2f) %s\n", ratio, TargetRatio,
                 ratio <= TargetRatio ? "OK" : "SLOWER THAN TARGET");
     return 0;
 }

@@ -38,6 +38,35 @@ std::string ErrorText(int AError)
 
 constexpr int MaximumChannels = 8;
 
+// The resolution the PCM keeps: lossy codecs give 16 bits (their decoders' float output has no
+// resolution of its own worth more), lossless ones what they store, rounded up to a whole byte
+// count of 16, 24 or 32 bits.
+int SourceResolution(const AVCodecContext* ACodec, const AVCodecParameters* AParameters)
+{
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(ACodec->codec_id);
+    if (!descriptor || !(descriptor->props & AV_CODEC_PROP_LOSSLESS))
+        return 16;
+    int bits = AParameters->bits_per_raw_sample > 0 ? AParameters->bits_per_raw_sample : ACodec->bits_per_raw_sample;
+    if (bits <= 0)
+        bits = av_get_bytes_per_sample(ACodec->sample_fmt) * 8;
+    if (bits <= 16)
+        return 16;
+    return bits <= 24 ? 24 : 32;
+}
+
+// The speakers of AChannels channels: the source's own layout when it names them, FFmpeg's
+// usual layout for that count otherwise.
+uint64_t ChannelMaskFor(const AVChannelLayout& ASourceLayout, int AChannels)
+{
+    if (ASourceLayout.order == AV_CHANNEL_ORDER_NATIVE && ASourceLayout.nb_channels == AChannels)
+        return ASourceLayout.u.mask;
+    AVChannelLayout layout;
+    av_channel_layout_default(&layout, AChannels);
+    const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
+    av_channel_layout_uninit(&layout);
+    return mask;
+}
+
 } // namespace
 
 TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
@@ -97,11 +126,11 @@ void TAudioDecodeStream::OpenInput(const QString& AFilename)
 void TAudioDecodeStream::OpenDecoder()
 {
     FSampleRate = FCodec->sample_rate;
-    FChannels = FCodec->ch_layout.nb_channels;
+    FSourceChannels = FChannels = FCodec->ch_layout.nb_channels;
     if (FSampleRate <= 0 || FChannels <= 0 || FChannels > MaximumChannels)
         throw TDecodeOpenError(BASS_ERROR_FORMAT, "unsupported sample rate or channel count");
-    AVChannelLayout outputLayout;
-    av_channel_layout_default(&outputLayout, FChannels);
+    FSourceBits = FBits = SourceResolution(FCodec, FFormat->streams[FStreamIndex]->codecpar);
+    FChannelMask = ChannelMaskFor(FCodec->ch_layout, FChannels);
     // The input side is configured from each frame (swr_convert_frame), so a decoder that reports
     // its format only with the first frame still works.
     FResampler = swr_alloc();
@@ -109,10 +138,35 @@ void TAudioDecodeStream::OpenDecoder()
     FFrame = av_frame_alloc();
     if (!FResampler || !FPacket || !FFrame)
         throw TDecodeOpenError(BASS_ERROR_MEM, "out of memory");
+    ConfigureOutput();
+}
+
+void TAudioDecodeStream::ConfigureOutput()
+{
+    AVChannelLayout outputLayout;
+    av_channel_layout_from_mask(&outputLayout, FChannelMask);
+    if (outputLayout.nb_channels != FChannels) {
+        av_channel_layout_uninit(&outputLayout);
+        av_channel_layout_default(&outputLayout, FChannels);
+    }
     av_opt_set_chlayout(FResampler, "out_chlayout", &outputLayout, 0);
     av_opt_set_int(FResampler, "out_sample_rate", FSampleRate, 0);
-    av_opt_set_sample_fmt(FResampler, "out_sample_fmt", AV_SAMPLE_FMT_S16, 0);
+    av_opt_set_sample_fmt(FResampler, "out_sample_fmt", FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32, 0);
     av_channel_layout_uninit(&outputLayout);
+}
+
+void TAudioDecodeStream::LimitFormat(int AMaximumChannels, int AMaximumBits)
+{
+    if (FPosition > 0 || swr_is_initialized(FResampler))
+        return;
+    if (FSourceChannels > AMaximumChannels) {
+        FChannels = AMaximumChannels >= 2 ? 2 : 1;
+        FChannelMask = ChannelMaskFor(AVChannelLayout{}, FChannels);
+    }
+    if (FBits > AMaximumBits)
+        FBits = AMaximumBits <= 16 ? 16 : (AMaximumBits <= 24 ? 24 : 32);
+    ConfigureOutput();
+    ComputeLength();
 }
 
 void TAudioDecodeStream::ComputeLength()
@@ -178,24 +232,34 @@ void TAudioDecodeStream::ReceiveFrames()
     }
 }
 
-void TAudioDecodeStream::AppendFrame(const AVFrame* AFrame)
+AVFrame* TAudioDecodeStream::NewOutputFrame() const
 {
     AVFrame* converted = av_frame_alloc();
     if (!converted)
-        return;
-    converted->format = AV_SAMPLE_FMT_S16;
+        return nullptr;
+    converted->format = FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
     converted->sample_rate = FSampleRate;
-    av_channel_layout_default(&converted->ch_layout, FChannels);
+    av_channel_layout_from_mask(&converted->ch_layout, FChannelMask);
+    if (converted->ch_layout.nb_channels != FChannels) {
+        av_channel_layout_uninit(&converted->ch_layout);
+        av_channel_layout_default(&converted->ch_layout, FChannels);
+    }
+    return converted;
+}
+
+void TAudioDecodeStream::AppendFrame(const AVFrame* AFrame)
+{
+    AVFrame* converted = NewOutputFrame();
+    if (!converted)
+        return;
     int result = swr_convert_frame(FResampler, converted, AFrame);
     if (result == AVERROR_INPUT_CHANGED) {
         // The decoder changed its output format mid-stream; the output stays as it began.
         swr_close(FResampler);
         result = swr_convert_frame(FResampler, converted, AFrame);
     }
-    if (result >= 0 && converted->nb_samples > 0) {
-        const size_t bytes = static_cast<size_t>(converted->nb_samples) * BytesPerFrame();
-        FPending.insert(FPending.end(), converted->data[0], converted->data[0] + bytes);
-    }
+    if (result >= 0)
+        AppendConverted(converted);
     av_frame_free(&converted);
 }
 
@@ -203,15 +267,29 @@ void TAudioDecodeStream::DrainResampler()
 {
     if (!swr_is_initialized(FResampler))
         return;
-    AVFrame* converted = av_frame_alloc();
+    AVFrame* converted = NewOutputFrame();
     if (!converted)
         return;
-    converted->format = AV_SAMPLE_FMT_S16;
-    converted->sample_rate = FSampleRate;
-    av_channel_layout_default(&converted->ch_layout, FChannels);
-    if (swr_convert_frame(FResampler, converted, nullptr) >= 0 && converted->nb_samples > 0) {
-        const size_t bytes = static_cast<size_t>(converted->nb_samples) * BytesPerFrame();
-        FPending.insert(FPending.end(), converted->data[0], converted->data[0] + bytes);
-    }
+    if (swr_convert_frame(FResampler, converted, nullptr) >= 0)
+        AppendConverted(converted);
     av_frame_free(&converted);
+}
+
+// 24-bit samples are the top three bytes of the resampler's 32-bit ones (little-endian, as the
+// WAV data is): lossless decoders give deep samples aligned to the top, so nothing is lost.
+void TAudioDecodeStream::AppendConverted(const AVFrame* AConverted)
+{
+    if (AConverted->nb_samples <= 0)
+        return;
+    const size_t samples = static_cast<size_t>(AConverted->nb_samples) * FChannels;
+    const uint8_t* data = AConverted->data[0];
+    if (FBits != 24) {
+        FPending.insert(FPending.end(), data, data + samples * (FBits / 8));
+        return;
+    }
+    const size_t start = FPending.size();
+    FPending.resize(start + samples * 3);
+    uint8_t* target = FPending.data() + start;
+    for (size_t i = 0; i < samples; ++i, target += 3)
+        std::memcpy(target, data + i * 4 + 1, 3);
 }

@@ -20,9 +20,11 @@ public:
     int Code;
 };
 
-// Decodes the first audio stream of a file, whatever its format, into interleaved 16-bit PCM at
-// the stream's own sample rate and channel count. Damaged packets are skipped; a read error ends
-// the stream as if the file ended there.
+// Decodes the first audio stream of a file, whatever its format, into interleaved PCM at the
+// stream's own sample rate, channel count and resolution: 16-bit for 16-bit and lossy sources,
+// 24-bit for lossless sources of 17 to 24 bits and 32-bit for deeper ones, so that a lossless
+// result keeps every bit. Channels come in the order of a WAV channel mask. Damaged packets are
+// skipped; a read error ends the stream as if the file ended there.
 class TAudioDecodeStream
 {
 public:
@@ -34,7 +36,18 @@ public:
 
     int SampleRate() const { return FSampleRate; }
     int Channels() const { return FChannels; }
-    int BytesPerFrame() const { return FChannels * 2; }
+    int BitsPerSample() const { return FBits; }
+    int BytesPerFrame() const { return FChannels * (FBits / 8); }
+    // Which speaker each channel feeds, as a WAV channel mask (FFmpeg's native order is WAV's).
+    uint64_t ChannelMask() const { return FChannelMask; }
+    // What the source itself has, whatever LimitFormat made of it.
+    int SourceChannels() const { return FSourceChannels; }
+    int SourceBits() const { return FSourceBits; }
+
+    // Narrows the PCM for an encoder that takes less: more channels than AMaximumChannels are
+    // mixed down to stereo (or mono for a one-channel limit), deeper samples are reduced to
+    // AMaximumBits. Only before the first Read.
+    void LimitFormat(int AMaximumChannels, int AMaximumBits);
     // The expected length of the decoded PCM in bytes, from the container's duration.
     int64_t LengthInBytes() const { return FLengthInBytes; }
     // Bytes handed out so far.
@@ -54,6 +67,11 @@ private:
     void ReceiveFrames();
     void AppendFrame(const AVFrame* AFrame);
     void DrainResampler();
+    // Sets the resampler's output to FChannels channels of FBits.
+    void ConfigureOutput();
+    // A frame the resampler fills in the output format.
+    AVFrame* NewOutputFrame() const;
+    void AppendConverted(const AVFrame* AConverted);
 
     AVFormatContext* FFormat = nullptr;
     AVCodecContext* FCodec = nullptr;
@@ -63,6 +81,10 @@ private:
     int FStreamIndex = -1;
     int FSampleRate = 0;
     int FChannels = 0;
+    int FBits = 16;
+    uint64_t FChannelMask = 0;
+    int FSourceChannels = 0;
+    int FSourceBits = 16;
     int64_t FLengthInBytes = 0;
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;

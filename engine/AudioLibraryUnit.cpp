@@ -75,25 +75,55 @@ void PutLittleEndian(QByteArray& AData, uint32_t AValue, int ABytes)
         AData.append(static_cast<char>((AValue >> (8 * i)) & 0xFF));
 }
 
-// A 44-byte header of 16-bit PCM. ADataBytes 0xFFFFFFFF is the "length unknown" convention that
-// encoders reading a pipe accept: they take the samples until their input ends.
+// The sub-format GUID of integer PCM that follows the format tag in an extensible header.
+constexpr char PCMSubFormatTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+constexpr uint16_t WaveFormatPCM = 1;
+constexpr uint16_t WaveFormatExtensible = 0xFFFE;
+
+// More than two channels or more than 16 bits need WAVE_FORMAT_EXTENSIBLE, which names the
+// speakers and the valid bits; encoders refuse (or misread) such PCM in the plain format.
+bool NeedsExtensibleHeader(const TChannelInfo& AFormat)
+{
+    return AFormat.Channels > 2 || AFormat.Bits > 16;
+}
+
+// The header of a PCM WAV stream: 44 bytes plain, 68 extensible. ADataBytes 0xFFFFFFFF is the
+// "length unknown" convention that encoders reading a pipe accept: they take the samples until
+// their input ends.
 QByteArray WaveHeader(const TChannelInfo& AFormat, uint32_t ADataBytes)
 {
-    const uint32_t blockAlign = static_cast<uint32_t>(AFormat.Channels) * 2;
-    const uint32_t riffBytes = ADataBytes == 0xFFFFFFFFu ? 0xFFFFFFFFu : 36 + ADataBytes;
+    const bool extensible = NeedsExtensibleHeader(AFormat);
+    const uint32_t formatBytes = extensible ? 40 : 16;
+    const uint32_t bytesPerSample = static_cast<uint32_t>(AFormat.Bits) / 8;
+    const uint32_t blockAlign = static_cast<uint32_t>(AFormat.Channels) * bytesPerSample;
+    const uint32_t headerRest = 4 + 8 + formatBytes + 8;
+    const uint32_t riffBytes = ADataBytes > 0xFFFFFFFFu - headerRest ? 0xFFFFFFFFu : headerRest + ADataBytes;
     QByteArray header("RIFF");
     PutLittleEndian(header, riffBytes, 4);
     header.append("WAVEfmt ");
-    PutLittleEndian(header, 16, 4);
-    PutLittleEndian(header, 1, 2); // PCM
+    PutLittleEndian(header, formatBytes, 4);
+    PutLittleEndian(header, extensible ? WaveFormatExtensible : WaveFormatPCM, 2);
     PutLittleEndian(header, static_cast<uint32_t>(AFormat.Channels), 2);
     PutLittleEndian(header, static_cast<uint32_t>(AFormat.Frequency), 4);
     PutLittleEndian(header, static_cast<uint32_t>(AFormat.Frequency) * blockAlign, 4);
     PutLittleEndian(header, blockAlign, 2);
-    PutLittleEndian(header, 16, 2);
+    PutLittleEndian(header, static_cast<uint32_t>(AFormat.Bits), 2);
+    if (extensible) {
+        PutLittleEndian(header, 22, 2); // the size of the extension
+        PutLittleEndian(header, static_cast<uint32_t>(AFormat.Bits), 2); // valid bits
+        PutLittleEndian(header, static_cast<uint32_t>(AFormat.ChannelMask), 4);
+        PutLittleEndian(header, WaveFormatPCM, 2);
+        header.append(PCMSubFormatTail, sizeof PCMSubFormatTail - 1);
+    }
     header.append("data");
     PutLittleEndian(header, ADataBytes, 4);
     return header;
+}
+
+TChannelInfo FormatOf(const TAudioDecodeStream& ADecoder)
+{
+    return TChannelInfo{ADecoder.SampleRate(), ADecoder.Channels(),       ADecoder.BitsPerSample(),
+                        ADecoder.ChannelMask(), ADecoder.SourceChannels(), ADecoder.SourceBits()};
 }
 
 } // namespace
@@ -148,7 +178,7 @@ public:
     {
         FOpen = FFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         if (FOpen)
-            FFailed = FFile.write(WaveHeader(FFormat, 0)) != 44;
+            FFailed = !WriteHeader(0);
     }
     bool Opened() const { return FOpen; }
     void Write(const uint8_t* AData, int ACount) override
@@ -167,9 +197,9 @@ public:
         if (!FOpen)
             return false;
         // A RIFF file cannot describe more than 4 GiB; longer data keeps the largest size.
-        const uint32_t dataBytes = FDataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(FDataBytes);
+        const uint32_t dataBytes = FDataBytes > 0xFFFFFFFFull - 60 ? 0xFFFFFFFFu - 60 : static_cast<uint32_t>(FDataBytes);
         if (!FFailed)
-            FFailed = !FFile.seek(0) || FFile.write(WaveHeader(FFormat, dataBytes)) != 44;
+            FFailed = !FFile.seek(0) || !WriteHeader(dataBytes);
         FFile.close();
         FFailed = FFailed || FFile.error() != QFileDevice::NoError;
         return !FFailed;
@@ -177,6 +207,12 @@ public:
     QString Diagnostics() const override { return "writing the WAV file failed: " + FFile.errorString(); }
 
 private:
+    bool WriteHeader(uint32_t ADataBytes)
+    {
+        const QByteArray header = WaveHeader(FFormat, ADataBytes);
+        return FFile.write(header) == header.size();
+    }
+
     QFile FFile;
     TChannelInfo FFormat;
     bool FOpen = false;
@@ -296,7 +332,18 @@ TChannelInfo TAudioLibrary::ChannelGetInfo(HSTREAM AStream)
     const TStreamEntry* entry = FindStream(AStream);
     if (!entry)
         return TChannelInfo();
-    return TChannelInfo{entry->Decoder->SampleRate(), entry->Decoder->Channels()};
+    return FormatOf(*entry->Decoder);
+}
+
+bool TAudioLibrary::ChannelLimitFormat(HSTREAM AStream, int AMaximumChannels, int AMaximumBits)
+{
+    TStreamEntry* entry = FindStream(AStream);
+    if (!entry)
+        return false;
+    if (entry->Decoder->Position() > 0)
+        return Fail(BASS_ERROR_NOTAVAIL);
+    entry->Decoder->LimitFormat(AMaximumChannels, AMaximumBits);
+    return true;
 }
 
 int64_t TAudioLibrary::ChannelGetLength(HSTREAM AStream, int AMode)
@@ -357,7 +404,7 @@ HENCODE TAudioLibrary::EncodeStart(HSTREAM AStream, const TEncoderCommand& AComm
     TStreamEntry* entry = FindStream(AStream);
     if (!entry)
         return 0;
-    const TChannelInfo format{entry->Decoder->SampleRate(), entry->Decoder->Channels()};
+    const TChannelInfo format = FormatOf(*entry->Decoder);
     std::unique_ptr<TAttachedEncoder> encoder;
     if (AFlags & BASS_ENCODE_PCM) {
         auto writer = std::make_unique<TWaveFileEncoder>(ACommand.CommandLine, format);
@@ -415,9 +462,11 @@ HENCODE TAudioLibrary::WMAEncodeOpenFile(int AFrequency, int AChannels, uint32_t
                                          const QString& AFilename, HSTREAM ASource)
 {
     Q_UNUSED(AFlags);
-    const TStreamEntry* source = FindStream(ASource);
+    TStreamEntry* source = FindStream(ASource);
     if (!source)
         return 0;
+    // The WMA writer takes 16-bit samples.
+    source->Decoder->LimitFormat(8, 16);
     int bitsPerSecond = ABitRate;
     if (ABitRate <= WMAHighestQuality) {
         const std::vector<int> rates = WMAEncodeGetRates(AFrequency, AChannels, 0);
@@ -427,7 +476,7 @@ HENCODE TAudioLibrary::WMAEncodeOpenFile(int AFrequency, int AChannels, uint32_t
         bitsPerSecond = rates[static_cast<size_t>(std::lround(share * static_cast<double>(rates.size() - 1)))];
     }
     auto entry = std::make_unique<TWMAEntry>();
-    entry->InputFormat = TChannelInfo{source->Decoder->SampleRate(), source->Decoder->Channels()};
+    entry->InputFormat = FormatOf(*source->Decoder);
     TFFmpegAudioWriterSettings settings;
     settings.CodecID = AV_CODEC_ID_WMAV2;
     settings.ContainerName = "asf";

@@ -37,10 +37,15 @@ enum TAudioLibraryActive : int {
     BASS_ACTIVE_PAUSED = 3,
 };
 
+// The PCM a stream gives: interleaved little-endian integer samples of Bits (16, 24 or 32).
 struct TChannelInfo
 {
     int Frequency = 0;
     int Channels = 0;
+    int Bits = 16;
+    uint64_t ChannelMask = 0; // WAV speaker bits; 0 when unknown
+    int OriginalChannels = 0; // what the source has, before any down-mix
+    int OriginalBits = 16;
 };
 
 class TAudioDecodeStream;
@@ -65,7 +70,10 @@ public:
     // A decode-only stream over a file, or 0 (BASS_ERROR_FILEOPEN, _FILEFORM, _CODEC, ...).
     HSTREAM StreamCreateFile(bool AMemory, const QString& AFilename, uint64_t AOffset, uint64_t ALength, uint32_t AFlags);
     TChannelInfo ChannelGetInfo(HSTREAM AStream);
-    // The decoded length in bytes (16-bit interleaved PCM), -1 on a bad handle.
+    // Narrows a stream for an encoder that takes at most AMaximumChannels channels (more are mixed
+    // down to stereo) of at most AMaximumBits. Before the first ChannelGetData only.
+    bool ChannelLimitFormat(HSTREAM AStream, int AMaximumChannels, int AMaximumBits);
+    // The decoded length in bytes (interleaved PCM as ChannelGetInfo describes), -1 on a bad handle.
     int64_t ChannelGetLength(HSTREAM AStream, int AMode);
     double ChannelBytes2Seconds(HSTREAM AStream, int64_t ABytes);
     // BASS_ACTIVE_STOPPED once everything has been decoded, else BASS_ACTIVE_PLAYING.
@@ -89,7 +97,8 @@ public:
 
     // A WMA v2 file in an ASF container at AFrequency/AChannels. ABitRate above 100 is bits per
     // second, up to 100 a quality, turned into one of the rates WMAEncodeGetRates lists. The PCM
-    // written is in ASource's format and is converted as needed. 0 on failure.
+    // written is in ASource's format (narrowed to 16 bits here) and is converted as needed. 0 on
+    // failure.
     HENCODE WMAEncodeOpenFile(int AFrequency, int AChannels, uint32_t AFlags, int ABitRate, const QString& AFilename,
                               HSTREAM ASource);
     bool WMAEncodeWrite(HENCODE AHandle, const void* ABuffer, int ALength);

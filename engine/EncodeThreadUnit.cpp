@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -67,23 +68,6 @@ bool SourceContainsUnicode(const QString& ASource)
             return true;
     return false;
 }
-
-// Removes a file when the scope ends, whatever way it ends.
-class TTemporaryFileGuard
-{
-public:
-    explicit TTemporaryFileGuard(QString AFilename) : FFilename(std::move(AFilename)) {}
-    ~TTemporaryFileGuard()
-    {
-        if (!FFilename.isEmpty())
-            QFile::remove(FFilename);
-    }
-    TTemporaryFileGuard(const TTemporaryFileGuard&) = delete;
-    TTemporaryFileGuard& operator=(const TTemporaryFileGuard&) = delete;
-
-private:
-    QString FFilename;
-};
 
 // "m:ss" of a duration, for texts the user reads.
 QString ShortDurationText(double ASeconds)
@@ -236,10 +220,8 @@ void TEncodeThread::run()
                 break;
             }
         }
-        if (!Terminated()) {
-            RunGainTools();
-            if (MovesWaitForGain())
-                MoveResultsToDestinations(FRunFolder);
+        if (!Terminated())
+            RunGainTools(CompletedResults());
         }
         // Finished results are in place already; what is left in the run folder is partial,
         // except results whose move failed, which are kept and named in the error list.
@@ -358,7 +340,9 @@ void TEncodeThread::ProcessFile(int AIndex)
 
     FOrgSourceName = source;
     AddTraceLine("OrgSourceName: " + source);
-    // Audio and tags are read from the one file opened here, whatever happens to the name.
+    // Audio and tags are read from the one file opened here, whatever happens to the name. The
+    // audio is decoded where it is (through that file): a copy would double the disc traffic and
+    // could fill a temporary folder kept in memory.
     const TOpenSourceFile opened(source, FRunFolder);
     if (!opened.IsOpen()) {
         FFileList.SetModified(AIndex, false);
@@ -367,17 +351,12 @@ void TEncodeThread::ProcessFile(int AIndex)
         return;
     }
     FSourceIdentities[AIndex] = opened.Identity();
-    const QString copy = CopySourceToTemporaryFile(opened.Alias());
-    {
-        TTemporaryFileGuard copyGuard(copy);
-        FSourceFile = copy.isEmpty() ? opened.Alias() : copy;
-        AddTraceLine("NewSourceName: " + FSourceFile);
-        AddTraceLine("-->Start to encode file");
-        FEncodedFileName = dest;
-        EncodeCurrentFile();
-        AddTraceLine("-->End of encode file: " + FEncodedFileName);
-        AddTraceLine("Delete temp sourcefile: " + copy);
-    }
+    FSourceFile = opened.Alias();
+    AddTraceLine("NewSourceName: " + FSourceFile);
+    AddTraceLine("-->Start to encode file");
+    FEncodedFileName = dest;
+    EncodeCurrentFile();
+    AddTraceLine("-->End of encode file: " + FEncodedFileName);
     FSourceFile = FOrgSourceName;
     FTagSource = opened.Alias();
     TransferTagsOfFile(AIndex);
@@ -412,8 +391,6 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
         DiscardResult(AIndex);
         return;
     }
-    if (MovesWaitForGain())
-        return;
     QString kept;
     if (!MoveResult(AIndex, kept) && !kept.isEmpty())
         FKeptResults << kept;
@@ -474,19 +451,6 @@ QString TEncodeThread::FormTemporaryResultName()
     return dest;
 }
 
-// The source is decoded from a copy of its own. Empty when the copy could not be made (a full
-// temporary disc, say): the source is then decoded where it is.
-QString TEncodeThread::CopySourceToTemporaryFile(const QString& ASource)
-{
-    const QString copy = TOutputNaming::TemporarySourceCopyName(FTempFolder, ASource);
-    QFile::remove(copy);
-    if (QFile::copy(ASource, copy))
-        return copy;
-    AddTraceLine("Unable to copy the source to " + copy);
-    QFile::remove(copy);
-    return QString();
-}
-
 void TEncodeThread::EncodeCurrentFile()
 {
     AddTraceLine("EncodeFile::");
@@ -502,6 +466,7 @@ void TEncodeThread::EncodeCurrentFile()
         AddErrorItem(reason);
         return;
     }
+    NarrowToEncoderInput();
     FPos = FLibrary->ChannelGetLength(FChan, BASS_POS_BYTE);
     FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
     FDecodedBytes = 0;
@@ -528,6 +493,20 @@ void TEncodeThread::EncodeCurrentFile()
     AddTraceLine("EncDone");
 }
 
+// The source reaches the encoder at its own resolution and channels where the encoder takes
+// them. A source with more channels than the encoder takes is mixed down to stereo; the result
+// then lacks the source's other channels, so the file is marked (and its source is never deleted).
+void TEncodeThread::NarrowToEncoderInput()
+{
+    const TEncoderInputLimits limits = EncoderInputLimits(FEncodeParams.EncoderMode);
+    FLibrary->ChannelLimitFormat(FChan, limits.MaximumChannels, limits.MaximumBits);
+    const TChannelInfo format = FLibrary->ChannelGetInfo(FChan);
+    if (format.Channels < format.OriginalChannels)
+        AddWarningItem(QString("down-mixed to stereo: the source has %1 channels and the encoder takes at most %2")
+                           .arg(format.OriginalChannels)
+                           .arg(limits.MaximumChannels));
+}
+
 HENCODE TEncodeThread::StartEncoder()
 {
     switch (FEncodeParams.EncoderMode) {
@@ -536,7 +515,9 @@ HENCODE TEncodeThread::StartEncoder()
     case TEncoderMode::emToWMA: {
         const TWMAEncodeParams& wma = FEncodeParams.WMAEncodeParams;
         const int bitRate = wma.IsCBR ? wma.CBRBitrate * 1000 : wma.VBRBitrate;
-        return FLibrary->WMAEncodeOpenFile(wma.Frequency, wma.Channels, BASS_UNICODE, bitRate, FEncoderString, FChan);
+        // Settings stored by older versions may ask for surround, which the encoder never takes.
+        const int channels = std::clamp(wma.Channels, 1, EncoderInputLimits(TEncoderMode::emToWMA).MaximumChannels);
+        return FLibrary->WMAEncodeOpenFile(wma.Frequency, channels, BASS_UNICODE, bitRate, FEncoderString, FChan);
     }
     case TEncoderMode::emUnknown:
         return 0;
@@ -647,33 +628,87 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
         AddWarningItem("tags not written: " + incomplete);
 }
 
-void TEncodeThread::RunGainTools()
+int TEncodeThread::ItemOfResult(const QString& AResult) const
+{
+    for (int i = 0; i < FFileList.GetCount(); ++i)
+        if (FFileList.GetOldFilename(i) == AResult)
+            return i;
+    return -1;
+}
+
+QStringList TEncodeThread::CompletedResults() const
+{
+    QStringList results;
+    for (int i = 0; i < FFileList.GetCount(); ++i)
+        if (FFileList.GetModified(i) && QFileInfo::exists(FFileList.GetOldFilename(i)))
+            results << FFileList.GetOldFilename(i);
+    return results;
+}
+
+void TEncodeThread::RunGainTools(const QStringList& AResults)
 {
     const TGainToolCommand gain = GainToolCommand(FEncodeParams);
     FIsTrackGain = gain.TrackGain;
-    if (!gain.Enabled || FFileList.GetCount() == 0)
+    if (!gain.Enabled || AResults.isEmpty())
         return;
-    const int count = FFileList.GetCount();
-    if (gain.TrackGain) {
-        for (int i = 0; i < count; ++i) {
-            FEncoderOperation = TEncoderOperation::eoNormalizing;
-            FCurrentFile = i;
-            FPercent = PercentOf(i + 1, count);
-            ReportProgress();
-            TOSKClassHelper::ExecNewProcess(gain.Program, gain.Switches + QStringList{FFileList.GetOldFilename(i)}, true,
-                                            gain.ShowWindow);
-        }
+    FEncoderOperation = TEncoderOperation::eoNormalizing;
+    if (!gain.TrackGain) {
+        FPercent = 100;
+        ReportProgress();
+        const QString failure = RunGainProgram(gain, AResults);
+        if (!failure.isEmpty())
+            WarnGainNotApplied(AResults, failure);
         return;
     }
-    FEncoderOperation = TEncoderOperation::eoNormalizing;
-    FPercent = 100;
-    ReportProgress();
-    // No shell expands the pattern here: the run folder's matching results are named one by one.
-    const QDir folder(QFileInfo(FFileList.GetOldFilename(0)).absolutePath());
-    QStringList files;
-    for (const QString& name : folder.entryList({gain.AlbumPattern}, QDir::Files, QDir::Name))
-        files << folder.filePath(name);
-    TOSKClassHelper::ExecNewProcess(gain.Program, gain.Switches + files, true, gain.ShowWindow);
+    for (int i = 0; i < AResults.size() && !Terminated(); ++i) {
+        FCurrentFile = std::max(ItemOfResult(AResults[i]), 0);
+        FPercent = PercentOf(i + 1, AResults.size());
+        ReportProgress();
+        const QString failure = RunGainProgram(gain, {AResults[i]});
+        if (!failure.isEmpty())
+            WarnGainNotApplied({AResults[i]}, failure);
+    }
+}
+
+QString TEncodeThread::RunGainProgram(const TGainToolCommand& ACommand, const QStringList& AFiles)
+{
+    constexpr int CancelCheckMilliseconds = 100;
+    QProcess process;
+    process.setProgram(ACommand.Program);
+    process.setArguments(ACommand.Switches + AFiles);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(ACommand.ShowWindow ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return QString("cannot start %1: %2").arg(ACommand.Program, process.errorString());
+    // Its output is read as it comes, so a talkative program never waits on a full pipe.
+    QByteArray output;
+    while (!process.waitForFinished(CancelCheckMilliseconds)) {
+        output += process.readAll();
+        if (Terminated()) {
+            process.kill();
+            process.waitForFinished(-1);
+            return QString("%1 was stopped by the cancel").arg(QFileInfo(ACommand.Program).fileName());
+        }
+    }
+    output += process.readAll();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    const QStringList lines = QString::fromLocal8Bit(output).replace('\r', '\n').split('\n', Qt::SkipEmptyParts);
+    const QString ending = process.exitStatus() == QProcess::NormalExit ? QString("exit status %1").arg(process.exitCode())
+                                                                        : QString("it crashed");
+    return QString("%1 ended with %2%3")
+        .arg(QFileInfo(ACommand.Program).fileName(), ending, lines.isEmpty() ? QString() : ": " + lines.last().trimmed());
+}
+
+// The files stay converted; each one is marked with the reason its gain values are missing.
+void TEncodeThread::WarnGainNotApplied(const QStringList& AResults, const QString& AReason)
+{
+    for (const QString& result : AResults) {
+        const int item = ItemOfResult(result);
+        FOrgSourceName = item >= 0 ? FFileList.GetFilename(item) : result;
+        AddWarningItem("ReplayGain not applied: " + AReason);
+    }
 }
 
 bool TEncodeThread::CheckResultAudio(const QString& AResult)
@@ -728,25 +763,6 @@ void TEncodeThread::MarkCancelled()
         });
         if (!recorded)
             AddErrorItem("the conversion was cancelled");
-    }
-}
-
-bool TEncodeThread::MovesWaitForGain() const
-{
-    const TGainToolCommand gain = GainToolCommand(FEncodeParams);
-    return gain.Enabled && !gain.TrackGain;
-}
-
-void TEncodeThread::MoveResultsToDestinations(const QString& ARunFolder)
-{
-    Q_UNUSED(ARunFolder);
-    for (int i = 0; i < FFileList.GetCount(); ++i) {
-        if (!FFileList.GetModified(i))
-            continue;
-        FActiveIndex = i;
-        QString keptFile;
-        if (!MoveResult(i, keptFile) && !keptFile.isEmpty())
-            FKeptResults << keptFile;
     }
 }
 

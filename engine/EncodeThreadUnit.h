@@ -21,12 +21,12 @@
 // A file's device and inode (plus one, so that no file has the empty key).
 using TFileKey = QPair<quint64, quint64>;
 
-// The worker of one conversion job. For every source it copies the file to a temporary name,
-// decodes it and streams the PCM into the chosen encoder, writing the result into a private run
-// folder, then carries the source's tags into the result, checks that the result holds the
+// The worker of one conversion job. For every source it opens the file once and decodes it where
+// it is, streaming the PCM into the chosen encoder and writing the result into a private run
+// folder; then it carries the source's tags into the result, checks that the result holds the
 // source's audio and moves it to its final name at once, so that a cancel or a crash keeps every
-// finished file. After the last file it runs the ReplayGain program and removes the run folder.
-// Album gain needs the whole set in one place: with it the moves wait for the gain pass.
+// finished file. After the last file it runs the ReplayGain program over exactly this run's
+// results (album gain on the final files) and removes the run folder.
 //
 // Progress is reported through one callback, called on this thread; the fields it reads
 // (EncoderOperation(), CurrentFile(), ...) are stable while it runs. Error texts, error records
@@ -58,7 +58,7 @@ public:
     // while it is still that file.
     const QList<TSourceIdentity>& SourceIdentities() const { return FSourceIdentities; }
 
-    // Where the run folder and the source copies go; the system's temporary folder by default.
+    // Where the run folder goes; the system's temporary folder by default.
     void SetTempFolder(const QString& AFolder) { FTempFolder = AFolder; }
 
     // Read from inside the callback.
@@ -102,18 +102,24 @@ private:
     bool CheckResultAudio(const QString& AResult);
     double DecodedSecondsOf(HSTREAM AStream);
     void MarkCancelled();
-    bool MovesWaitForGain() const;
     QString FormTemporaryResultName();
-    QString CopySourceToTemporaryFile(const QString& ASource);
     void EncodeCurrentFile();
+    void NarrowToEncoderInput();
     HENCODE StartEncoder();
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);
     bool CheckEncoderState();
     void CompleteEncoding(bool AErrorSeen);
     void TransferTagsOfFile(int AIndex);
-    void RunGainTools();
-    void MoveResultsToDestinations(const QString& ARunFolder);
+    // The gain pass over exactly this run's results (never other files of their folder).
+    void RunGainTools(const QStringList& AResults);
+    // Runs the gain program over AFiles; the reason it failed, or empty. A cancel ends it.
+    QString RunGainProgram(const TGainToolCommand& ACommand, const QStringList& AFiles);
+    void WarnGainNotApplied(const QStringList& AResults, const QString& AReason);
+    // The index of the item whose result is AResult, -1 when none is.
+    int ItemOfResult(const QString& AResult) const;
+    // The results of the files converted so far.
+    QStringList CompletedResults() const;
     bool MoveResult(int AIndex, QString& AKeptFile);
     // Why AFinal must not be taken by item AIndex's result; empty when it may.
     QString ClaimedByThisRun(const QString& AFinal, int AIndex);

@@ -28,6 +28,19 @@ QStringList SplitSwitches(const QString& ASwitches)
     return QProcess::splitCommand(ASwitches);
 }
 
+struct TModeInputLimits
+{
+    TEncoderMode Mode;
+    TEncoderInputLimits Limits;
+};
+
+constexpr TModeInputLimits InputLimits[] = {
+    {TEncoderMode::emToWAVE, {8, 32}},    {TEncoderMode::emToFLAC, {8, 32}}, {TEncoderMode::emToWAVPack, {8, 32}},
+    {TEncoderMode::emToMP3, {2, 16}},     {TEncoderMode::emToMPC, {2, 16}},  {TEncoderMode::emToWMA, {2, 16}},
+    {TEncoderMode::emToOgg, {8, 16}},     {TEncoderMode::emToAAC, {8, 16}},  {TEncoderMode::emToMP4, {8, 16}},
+    {TEncoderMode::emToM4A, {8, 16}},
+};
+
 QString Quoted(const QString& APath)
 {
     return '"' + APath + '"';
@@ -191,6 +204,14 @@ TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QStr
         break;
     }
     return TEncoderCommand();
+}
+
+TEncoderInputLimits EncoderInputLimits(TEncoderMode AMode)
+{
+    for (const TModeInputLimits& entry : InputLimits)
+        if (entry.Mode == AMode)
+            return entry.Limits;
+    return TEncoderInputLimits{2, 16};
 }
 
 TGainToolCommand GainToolCommand(const TEncodeParams& AParams)

@@ -25,6 +25,16 @@ QString FAACQualitySwitch(const TAACEncodeParams& AParams);
 // texts are split into arguments by the usual quoting rules, with no expansion of any kind.
 TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination);
 
+// The PCM an output format's encoder takes. Lossless results keep up to 32 bits and eight
+// channels; lossy encoders get 16 bits (more would only be rounded away), and lame, mpcenc and
+// the WMA encoder at most two channels, so wider sources reach them as a stereo down-mix.
+struct TEncoderInputLimits
+{
+    int MaximumChannels = 8;
+    int MaximumBits = 32;
+};
+TEncoderInputLimits EncoderInputLimits(TEncoderMode AMode);
+
 // The ReplayGain pass of a job's mode, run once after all files are encoded.
 struct TGainToolCommand
 {
@@ -32,7 +42,7 @@ struct TGainToolCommand
     bool TrackGain = false; // per file; otherwise once over all results (album)
     QString Program;        // the gain program, in its long form
     QStringList Switches;   // what comes before the file name(s)
-    QString AlbumPattern;   // album mode: the run folder's files it names ("*.mp3")
+    QString AlbumPattern;   // the results album mode is for ("*.mp3"); the run names the files themselves
     bool ShowWindow = false;
 };
 

@@ -148,17 +148,24 @@ void TAddFolderForm::accept()
     const QString filter = CheckedPatterns();
     if (ACGlobal())
         ACGlobal()->Reg()->SetString("AddFolderFormats", filter);
-    FFoundFiles.clear();
-    for (const TCheckableFolderModel::TScanFolder& folder : FModel->FoldersToScan()) {
-        TRecursiveScan scan;
-        const QString path = ShellFolders::ResolveParsingName(folder.Path);
-        if (folder.Recursive)
-            scan.AddDirectories(path, filter);
-        else
-            scan.AddSingleDirectory(path, filter);
-        FFoundFiles << scan.FileList();
-    }
+    FChosenScans.clear();
+    for (const TCheckableFolderModel::TScanFolder& folder : FModel->FoldersToScan())
+        FChosenScans.append(TFolderScan{ShellFolders::ResolveParsingName(folder.Path), folder.Recursive, filter});
     QDialog::accept();
+}
+
+QStringList TAddFolderForm::FoundFiles() const
+{
+    QStringList files;
+    for (const TFolderScan& folder : FChosenScans) {
+        TRecursiveScan scan;
+        if (folder.Recursive)
+            scan.AddDirectories(folder.Path, folder.Filter);
+        else
+            scan.AddSingleDirectory(folder.Path, folder.Filter);
+        files << scan.FileList();
+    }
+    return files;
 }
 
 bool TAddFolderForm::AddFolder(QStringList& AList, QWidget* AParent)
@@ -169,5 +176,15 @@ bool TAddFolderForm::AddFolder(QStringList& AList, QWidget* AParent)
         return false;
     }
     AList = form.FoundFiles();
+    return true;
+}
+
+bool TAddFolderForm::ChooseFolders(QList<TFolderScan>& AScans, QWidget* AParent)
+{
+    TAddFolderForm form(AParent);
+    AScans.clear();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    AScans = form.ChosenScans();
     return true;
 }

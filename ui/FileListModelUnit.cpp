@@ -22,8 +22,9 @@ int CompareNumbers(qint64 A, qint64 B)
     return TOSKClassHelper::CompareInt(A, B);
 }
 
-// The name of a file's format class, by its extension.
-QString FormatTextOf(const QString& APath)
+} // namespace
+
+QString TFileListModel::FormatTextOf(const QString& APath)
 {
     struct TFormatName { bool (*Test)(const QString&); int Index; const char* English; };
     static const TFormatName names[] = {
@@ -39,8 +40,6 @@ QString FormatTextOf(const QString& APath)
     }
     return TOSKClassHelper::IsAACFile(APath) ? QStringLiteral("AAC") : QString();
 }
-
-} // namespace
 
 TFileListModel::TFileListModel(std::function<int(const QString&, const QString&)> ACompare, QObject* AParent)
     : QAbstractTableModel(AParent),
@@ -160,6 +159,16 @@ void TFileListModel::AddRow(const TFileListRow& ARow)
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     FRows.push_back(ARow);
+    endInsertRows();
+}
+
+void TFileListModel::AddRows(const QList<TFileListRow>& ARows)
+{
+    if (ARows.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(ARows.size()) - 1);
+    FRows.insert(FRows.end(), ARows.begin(), ARows.end());
     endInsertRows();
 }
 

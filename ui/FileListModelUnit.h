@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,7 @@ public:
     QStringList mimeTypes() const override { return {"text/uri-list"}; }
 
     void AddRow(const TFileListRow& ARow);
+    void AddRows(const QList<TFileListRow>& ARows);
     void RemoveRows(std::vector<int> ARows);
     void Clear();
     const TFileListRow& Row(int AIndex) const { return FRows[AIndex]; }
@@ -50,6 +52,8 @@ public:
     int BitrateOf(const QString& APath) const;
     QStringList Paths() const;
 
+    // The name of a file's format class, by its extension (nothing is read).
+    static QString FormatTextOf(const QString& APath);
     // The text a cell shows.
     static QString CellText(const TFileListRow& ARow, int AColumn);
     // The details of a file as the list shows them; a file that cannot be read still gets a row

@@ -9,11 +9,11 @@
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
-#include "engine/RecursiveScanUnit.h"
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
 #include "ui/FLACSettingsFormUnit.h"
+#include "ui/FileListLoaderUnit.h"
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
 #include "ui/MP3SettingsFormUnit.h"
@@ -43,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -68,17 +69,9 @@ QString AllAudioFilesFilter()
     return fallback;
 }
 
-// An audio file by its extension: one the all-audio-files filter names.
-bool IsValidAudioFile(const QString& APath)
+QString ReadingStatus(int ARowsRead)
 {
-    const QString extension = TOSKClassHelper::UpperExtension(APath);
-    if (extension.isEmpty())
-        return false;
-    for (const QString& pattern : AllAudioFilesFilter().split(';', Qt::SkipEmptyParts)) {
-        if (pattern.mid(1).compare(extension, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return UIHelpers::Format(MiscString(74, "Reading files: %d added"), {QString::number(ARowsRead)});
 }
 
 bool IsLossySource(const QString& APath)
@@ -132,6 +125,7 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
             return ACGlobal() ? ACGlobal()->CompareString(A, B) : QString::compare(A, B, Qt::CaseInsensitive);
         },
         this);
+    FLoader = new TFileListLoader(this);
     CreateActions();
     CreateWidgets();
     CreateToolbar();
@@ -154,6 +148,8 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
     connect(FModel, &QAbstractItemModel::rowsRemoved, this, &TQAVMainForm::UpdateHeaderLine);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TQAVMainForm::UpdateHeaderLine);
     connect(FFileListView, &TFileListView::PathsDropped, this, &TQAVMainForm::AddPaths);
+    connect(FLoader, &TFileListLoader::RowsRead, this, &TQAVMainForm::OnRowsRead);
+    connect(FLoader, &TFileListLoader::Finished, this, &TQAVMainForm::OnRowsReadingFinished);
     connect(FFileListView, &TFileListView::DeletePressed, this, &TQAVMainForm::RemoveSelectedActionExecute);
     EncodeToComboBoxChange();
     UpdateOutputFolderEnabling();
@@ -274,6 +270,13 @@ void TQAVMainForm::CreateWidgets()
     grid->addWidget(convertButton, 0, 3, 5, 1);
     grid->setColumnStretch(1, 1);
 
+    FStatusLabel = Named(new QLabel(this), "StatusLabel");
+    FStopReadingButton = Named(new QPushButton(MiscString(76, "Stop"), this), "StopReadingButton");
+    FStopReadingButton->setVisible(false);
+    connect(FStopReadingButton, &QPushButton::clicked, this, &TQAVMainForm::StopReadingRows);
+    statusBar()->addWidget(FStatusLabel, 1);
+    statusBar()->addPermanentWidget(FStopReadingButton);
+
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(FHeaderLabel);
     layout->addWidget(FFileListView, 1);
@@ -297,36 +300,67 @@ void TQAVMainForm::CreateToolbar()
 
 void TQAVMainForm::AddFiles(const QStringList& AFiles)
 {
-    for (const QString& file : AFiles)
-        FModel->AddRow(TFileListModel::ReadRow(file));
-    QApplication::restoreOverrideCursor();
-    UpdateHeaderLine();
+    if (AFiles.isEmpty())
+        return;
+    FLoader->AddFiles(AFiles);
+    BeginReadingRows();
 }
 
 void TQAVMainForm::AddPaths(const QStringList& APaths)
 {
-    QStringList files;
-    for (const QString& path : APaths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            TRecursiveScan scan;
-            scan.AddDirectories(info.absoluteFilePath(), AllAudioFilesFilter());
-            for (const QString& found : scan.FileList()) {
-                if (QFileInfo::exists(found) && IsValidAudioFile(found))
-                    files << found;
-            }
-        } else if (info.exists() && IsValidAudioFile(path)) {
-            files << info.absoluteFilePath();
-        }
-    }
-    AddFiles(files);
+    if (APaths.isEmpty())
+        return;
+    FLoader->AddPaths(APaths, AllAudioFilesFilter());
+    BeginReadingRows();
+}
+
+bool TQAVMainForm::IsReadingRows() const
+{
+    return FLoader->IsBusy();
+}
+
+void TQAVMainForm::StopReadingRows()
+{
+    FLoader->Stop();
+}
+
+QString TQAVMainForm::StatusText() const
+{
+    return FStatusLabel->text();
+}
+
+// A conversion waits for the list to be complete: Convert is off while rows are read.
+void TQAVMainForm::BeginReadingRows()
+{
+    FFileListView->setCursor(Qt::BusyCursor);
+    FStopReadingButton->setVisible(true);
+    FConvertAction->setEnabled(false);
+    FStatusLabel->setText(ReadingStatus(FLoader->RowsDelivered()));
+}
+
+void TQAVMainForm::OnRowsRead(const QList<TFileListRow>& ARows)
+{
+    FModel->AddRows(ARows);
+    FStatusLabel->setText(ReadingStatus(FLoader->RowsDelivered()));
+}
+
+void TQAVMainForm::OnRowsReadingFinished()
+{
+    FFileListView->unsetCursor();
+    FStopReadingButton->setVisible(false);
+    FConvertAction->setEnabled(true);
+    FStatusLabel->setText(UIHelpers::Format(MiscString(75, "%d files added"), {QString::number(FLoader->RowsDelivered())}));
+    UpdateHeaderLine();
 }
 
 void TQAVMainForm::AddDirectoryActionExecute()
 {
-    QStringList files;
-    if (TAddFolderForm::AddFolder(files, this))
-        AddFiles(files);
+    QList<TAddFolderForm::TFolderScan> scans;
+    if (!TAddFolderForm::ChooseFolders(scans, this) || scans.isEmpty())
+        return;
+    for (const TAddFolderForm::TFolderScan& scan : scans)
+        FLoader->AddFolder(scan.Path, scan.Recursive, scan.Filter);
+    BeginReadingRows();
 }
 
 void TQAVMainForm::AddFilesActionExecute()
@@ -614,7 +648,7 @@ bool TQAVMainForm::RunPreConversionChecks()
         QString reason;
         if (IsLosslessTarget(FEncodeMode) && IsLossySource(source)) {
             reason = UIHelpers::Format(MiscString(35, "%s is a lossy format: converting it to %s cannot improve its quality."),
-                                       {TFileListModel::ReadRow(source).Format, ModeCaption(FEncodeMode)});
+                                       {TFileListModel::FormatTextOf(source), ModeCaption(FEncodeMode)});
         } else if (IsLossySource(source)) {
             const int bitrate = FModel->BitrateOf(source);
             if (bitrate < estimate)
@@ -732,11 +766,15 @@ void TQAVMainForm::StartConversion()
     connect(progress, &TTranscodeProgressForm::CancelRequested, this, &TQAVMainForm::StopThreadActionExecute);
     connect(progress->MinimizeButton, &QPushButton::clicked, this, &TQAVMainForm::MinimizeActionExecute);
 
-    FEncodeThread.reset();
+    ReleaseLastRun();
     FEncodeThread = std::make_unique<TEncodeWaitThread>(job, nullptr);
     if (!FRunTempFolder.isEmpty())
         FEncodeThread->SetTempFolder(FRunTempFolder);
-    FEncodeThread->SetThreadMethod([this] { ShowProgress(); });
+    // A report of an older run that is still winding down must not reach this run's window.
+    FEncodeThread->SetThreadMethod([this, run = FEncodeThread.get()] {
+        if (FEncodeThread.get() == run)
+            ShowProgress();
+    });
     connect(FEncodeThread.get(), &QThread::finished, this, &TQAVMainForm::OnEncodeThreadDone);
     FEncodeThread->start();
     progress->setWindowTitle(FormatCaption(true));
@@ -754,6 +792,21 @@ void TQAVMainForm::StartConversion()
     // Analysing the results comes with the analyser window's change; until then none is made.
     FAnalyseResultList.Clear();
     ShowConversionResults();
+}
+
+// A cancelled run may still be ending (a gain program being stopped, an encoder finishing its
+// block); the window never waits for it. It is told to stop and frees itself once it has ended.
+void TQAVMainForm::ReleaseLastRun()
+{
+    if (!FEncodeThread)
+        return;
+    TEncodeWaitThread* last = FEncodeThread.release();
+    disconnect(last, nullptr, this, nullptr);
+    last->TerminateThread();
+    last->setParent(this); // a window closed meanwhile still waits for it
+    connect(last, &QThread::finished, last, &QObject::deleteLater);
+    if (last->isFinished())
+        last->deleteLater();
 }
 
 void TQAVMainForm::ShowProgress()

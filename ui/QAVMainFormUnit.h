@@ -18,7 +18,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TEncodeWaitThread;
+class TFileListLoader;
 class TFileListModel;
+struct TFileListRow;
 class TFileListView;
 class TTaskbarProgress;
 class TTranscodeProgressForm;
@@ -33,11 +35,17 @@ public:
     explicit TQAVMainForm(QWidget* AParent = nullptr);
     ~TQAVMainForm() override;
 
-    // Adds one row per file (no duplicate test: a file can be listed twice).
+    // Adds one row per file (no duplicate test: a file can be listed twice). Rows are read off
+    // the window's thread and appear as they are read; the status line counts them and offers
+    // a way to stop.
     void AddFiles(const QStringList& AFiles);
     // What a drop or the command line hands over: folders are scanned with the all-audio-files
-    // filter, and every existing audio file becomes a row.
+    // filter, and every existing audio file becomes a row (read as AddFiles reads them).
     void AddPaths(const QStringList& APaths);
+    // True while rows are still being read.
+    bool IsReadingRows() const;
+    void StopReadingRows();
+    QString StatusText() const;
 
     void LoadSettings();
     void SaveSettings();
@@ -80,6 +88,9 @@ private:
     void CreateWidgets();
     void CreateToolbar();
     void UpdateHeaderLine();
+    void BeginReadingRows();
+    void OnRowsRead(const QList<TFileListRow>& ARows);
+    void OnRowsReadingFinished();
     void UpdateOutputFolderEnabling();
     void UpdateSettingsLabel();
 
@@ -89,6 +100,7 @@ private:
     bool SkipExistingDestinations();
     bool EnsureOutputFolder(QString& AFolder);
     TEncodeParams FillJob(const QString& AOutputFolder) const;
+    void ReleaseLastRun();
     void ShowProgress();
     void OnEncodeThreadDone();
     void TakeRunResults(const TEncodeWaitThread& AThread);
@@ -134,6 +146,9 @@ private:
     QAction* FStopThreadAction = nullptr;
     QAction* FMinimizeAction = nullptr;
     TFileListModel* FModel = nullptr;
+    TFileListLoader* FLoader = nullptr;
+    QLabel* FStatusLabel = nullptr;
+    QPushButton* FStopReadingButton = nullptr;
     TFileListView* FFileListView = nullptr;
     QLabel* FHeaderLabel = nullptr;
     QComboBox* FEncodeToComboBox = nullptr;

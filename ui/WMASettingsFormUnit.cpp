@@ -11,9 +11,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using UIHelpers::Named;
 
 namespace {
+
+struct TChannelChoice
+{
+    int Channels;
+    const char* Text;
+};
+
+constexpr TChannelChoice ChannelChoices[] = {{2, "2 channels"}, {6, "5.1 channels"}, {8, "7.1 channels"}};
+constexpr int FrequencyChoices[] = {44100, 48000};
 
 // Text of a number, or AFallback when the text is not one.
 int NumberOr(const QString& AText, int AFallback)
@@ -44,7 +55,8 @@ TWMASettingsForm::TWMASettingsForm(QWidget* AParent, TRateSource ARateSource)
     FFrequencyComboBox->addItems({"44100", "48000"});
     auto* channelsLabel = Named(new QLabel("Channels", encoderGroup), "ChannelsLabel");
     FChannelsComboBox = Named(new QComboBox(encoderGroup), "ChannelsComboBox");
-    FChannelsComboBox->addItems({"2 channels", "5.1 channels", "7.1 channels"});
+    for (const TChannelChoice& choice : ChannelChoices)
+        FChannelsComboBox->addItem(QLatin1String(choice.Text));
 
     auto* grid = new QGridLayout(encoderGroup);
     grid->addWidget(FCBRRadioButton, 0, 0, 1, 2);
@@ -64,6 +76,7 @@ TWMASettingsForm::TWMASettingsForm(QWidget* AParent, TRateSource ARateSource)
     layout->addWidget(UIHelpers::CreateOKCancelButtons(this));
 
     UIHelpers::TranslateWindow(this);
+    KeepOfferedChannelChoices();
     connect(FCBRRadioButton, &QRadioButton::toggled, this, &TWMASettingsForm::UpdateEnabling);
     connect(FVBRRadioButton, &QRadioButton::toggled, this, &TWMASettingsForm::UpdateEnabling);
     connect(FFrequencyComboBox, &QComboBox::currentIndexChanged, this, &TWMASettingsForm::RefreshLists);
@@ -80,17 +93,40 @@ bool TWMASettingsForm::WMASettings(TWMAEncodeParams& ASettings, QWidget* AParent
     return true;
 }
 
+// Stereo is always listed; surround only when the encoder has rates for it at some frequency
+// (FFmpeg's WMA encoder takes at most two channels, so a surround choice would fail every file).
+// The items keep their (translated) texts and carry their channel count.
+void TWMASettingsForm::KeepOfferedChannelChoices()
+{
+    for (int index = static_cast<int>(std::size(ChannelChoices)) - 1; index >= 0; --index) {
+        const int channels = ChannelChoices[index].Channels;
+        bool offered = channels == 2;
+        for (const int frequency : FrequencyChoices)
+            offered = offered || !FRateSource(frequency, channels, 0).empty();
+        if (!offered)
+            FChannelsComboBox->removeItem(index);
+        else if (index < FChannelsComboBox->count())
+            FChannelsComboBox->setItemData(index, channels);
+    }
+}
+
 void TWMASettingsForm::LoadSettings(const TWMAEncodeParams& ASettings)
 {
     (ASettings.IsCBR ? FCBRRadioButton : FVBRRadioButton)->setChecked(true);
     FSuppressRefresh = true;
-    FChannelsComboBox->setCurrentIndex(ASettings.Channels == 6 ? 1 : ASettings.Channels == 8 ? 2 : 0);
+    // A channel count not offered selects the first item, stereo.
+    FChannelsComboBox->setCurrentIndex(std::max(0, FChannelsComboBox->findData(ASettings.Channels)));
     // A rate the list does not hold (32000) selects nothing; the lists are then made for 44100.
     FFrequencyComboBox->setCurrentIndex(FFrequencyComboBox->findText(QString::number(ASettings.Frequency)));
     FSuppressRefresh = false;
     RefreshLists();
-    FBitrateComboBox->setCurrentIndex(FBitrateComboBox->findText(QString("%1 kbps").arg(ASettings.CBRBitrate)));
-    FQualityComboBox->setCurrentIndex(FQualityComboBox->findText(QString::number(ASettings.VBRBitrate)));
+    // A stored value the lists do not hold keeps their first item, so OK stores one the encoder takes.
+    const int bitrate = FBitrateComboBox->findText(QString("%1 kbps").arg(ASettings.CBRBitrate));
+    if (bitrate >= 0)
+        FBitrateComboBox->setCurrentIndex(bitrate);
+    const int quality = FQualityComboBox->findText(QString::number(ASettings.VBRBitrate));
+    if (quality >= 0)
+        FQualityComboBox->setCurrentIndex(quality);
     UpdateEnabling();
 }
 
@@ -112,8 +148,8 @@ int TWMASettingsForm::SelectedFrequency() const
 
 int TWMASettingsForm::SelectedChannels() const
 {
-    const int index = FChannelsComboBox->currentIndex();
-    return index == 1 ? 6 : index == 2 ? 8 : 2;
+    const int channels = FChannelsComboBox->currentData().toInt();
+    return channels > 0 ? channels : 2;
 }
 
 void TWMASettingsForm::RefreshLists()
@@ -134,6 +170,11 @@ void TWMASettingsForm::RefreshLists()
     FQualityLabel->setEnabled(hasQualities);
     FBitrateComboBox->setCurrentIndex(hasRates ? 0 : -1);
     FQualityComboBox->setCurrentIndex(hasQualities ? 0 : -1);
+    // The choice moves to the mode the encoder offers, so OK never stores a mode it cannot take.
+    if (FVBRRadioButton->isChecked() && !hasQualities && hasRates)
+        FCBRRadioButton->setChecked(true);
+    else if (FCBRRadioButton->isChecked() && !hasRates && hasQualities)
+        FVBRRadioButton->setChecked(true);
     UpdateEnabling();
 }
 

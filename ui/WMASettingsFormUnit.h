@@ -29,6 +29,7 @@ public:
     void StoreSettings(TWMAEncodeParams& ASettings) const;
 
 private:
+    void KeepOfferedChannelChoices();
     void RefreshLists();
     void UpdateEnabling();
     int SelectedFrequency() const;

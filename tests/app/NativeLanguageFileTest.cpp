@@ -64,7 +64,8 @@ const TNumberedString UsedStrings[] = {
     {"MiscStrings", 62, ""},  {"MiscStrings", 63, ""},   {"MiscStrings", 64, ""},   {"MiscStrings", 65, ""},
     {"MiscStrings", 66, ""},  {"MiscStrings", 67, ""},   {"MiscStrings", 68, ""},   {"MiscStrings", 69, ""},
     {"MiscStrings", 70, ""},  {"MiscStrings", 71, "s"},
-    {"MiscStrings", 72, ""},  {"MiscStrings", 73, "s"},
+    {"MiscStrings", 72, ""},  {"MiscStrings", 73, "s"},  {"MiscStrings", 74, "d"},  {"MiscStrings", 75, "d"},
+    {"MiscStrings", 76, ""},
     {"MPEGA", 1, ""},  {"MPEGA", 2, ""},   {"MPEGA", 3, ""},   {"MPEGA", 4, ""},   {"MPEGA", 5, ""},
     {"MPEGA", 9, "d"}, {"MPEGA", 12, ""},  {"MPEGA", 15, "dd"}, {"MPEGA", 16, ""}, {"MPEGA", 17, "d"},
     {"MPEGA", 25, "d"}, {"MPEGA", 26, ""}, {"MPEGA", 27, ""},  {"MPEGA", 28, ""},  {"MPEGA", 29, "dd"},
@@ -91,7 +92,7 @@ TEST(NativeLanguageFile, HoldsEveryUsedStringWithItsPlaceholders)
 
 TEST(NativeLanguageFile, MiscStringsRunWithoutGapsAndEveryIndexIsUnique)
 {
-    for (int index = 1; index <= 73; ++index)
+    for (int index = 1; index <= 76; ++index)
         EXPECT_NE(FindString("MiscStrings", index), nullptr) << index;
     for (const TRTStringCategory& category : Native().Strings()) {
         QSet<int> seen;

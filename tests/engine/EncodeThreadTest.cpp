@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -123,6 +124,102 @@ TEST_F(EncodeThreadTest, EveryOutputFormatFromWaveAndFlacChecksOutWithFFprobe)
             ExpectTempFolderClean();
         }
     }
+}
+
+// The resolution a file stores its samples at, as ffprobe reports it.
+int StoredBits(const QString& APath)
+{
+    const auto output = TestSupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                     "stream=bits_per_raw_sample,bits_per_sample", "-of",
+                                                     "default=noprint_wrappers=1:nokey=1", APath});
+    int bits = 0;
+    for (const QByteArray& value : output.StandardOutput.split('\n'))
+        bits = std::max(bits, value.trimmed().toInt());
+    return bits;
+}
+
+// Lossless to lossless keeps every bit of every sample, at the source's own resolution.
+TEST_F(EncodeThreadTest, LosslessResultsKeepTheSourcesPCMBitForBit)
+{
+    const TEncoderMode targets[] = {TEncoderMode::emToFLAC, TEncoderMode::emToWAVPack, TEncoderMode::emToWAVE};
+    for (const int bits : {16, 24}) {
+        const QString source = Path(QString("in%1/noise.flac").arg(bits));
+        ASSERT_TRUE(MakeNoiseSource(source, bits));
+        ASSERT_EQ(StoredBits(source), bits);
+        const QString sourceDigest = DecodedPCMDigest(source);
+        ASSERT_FALSE(sourceDigest.isEmpty());
+        for (const TEncoderMode mode : targets) {
+            const QString out = Path(QString("out%1-%2/").arg(bits).arg(int(mode)));
+            QDir().mkpath(out);
+            TToolFileList files;
+            files.AddFile(source, -1, true);
+            const TRunOutcome outcome = RunJob(JobFor(mode, files, out), Temp());
+            const QString result = out + "noise" + TEncodingHelpers::GetFileExtByType(mode);
+            SCOPED_TRACE(result.toStdString());
+            EXPECT_TRUE(outcome.ErrorRecords.isEmpty()) << outcome.ErrorList.join('\n').toStdString();
+            EXPECT_EQ(DecodedPCMDigest(result), sourceDigest);
+            EXPECT_EQ(StoredBits(result), bits);
+        }
+    }
+}
+
+// Encoders that take more than two channels get them all (in a WAVE_FORMAT_EXTENSIBLE header);
+// the others get a stereo down-mix, and the file says so.
+TEST_F(EncodeThreadTest, SurroundSourceConvertsToEveryFormat)
+{
+    const QString source = Path("surround.wav");
+    ASSERT_TRUE(MakeSource(source, 1.0, FixtureRate, 6));
+    ASSERT_EQ(Probe(source).Channels, 6);
+    for (const TFormatExpectation& format : OutputFormats) {
+        const bool stereoOnly = format.Mode == TEncoderMode::emToMP3 || format.Mode == TEncoderMode::emToMPC
+                                || format.Mode == TEncoderMode::emToWMA;
+        const QString out = Path(QString("out-%1/").arg(int(format.Mode)));
+        QDir().mkpath(out);
+        TToolFileList files;
+        files.AddFile(source, -1, true);
+        const TRunOutcome outcome = RunJob(JobFor(format.Mode, files, out), Temp());
+        const QString result = out + "surround" + TEncodingHelpers::GetFileExtByType(format.Mode);
+        SCOPED_TRACE(result.toStdString());
+        EXPECT_TRUE(outcome.ErrorList.isEmpty()) << outcome.ErrorList.join('\n').toStdString();
+        EXPECT_EQ(outcome.Modified, QList<bool>({true}));
+        const TProbe probe = Probe(result);
+        EXPECT_EQ(probe.Codec, format.Codec);
+        EXPECT_EQ(probe.Channels, stereoOnly ? 2 : 6);
+        EXPECT_LE(std::abs(probe.DecodedFrames - FixtureRate), format.ToleranceFrames);
+        if (stereoOnly) {
+            ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+            EXPECT_EQ(outcome.ErrorRecords[0].second,
+                      "down-mixed to stereo: the source has 6 channels and the encoder takes at most 2");
+        } else {
+            EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
+        }
+    }
+    // The surround WAV result names the source's speakers.
+    auto layout = [](const QString& APath) {
+        return TestSupport::Run("ffprobe", {"-v", "error", "-show_entries", "stream=channel_layout", "-of", "csv=p=0", APath})
+            .StandardOutput.trimmed();
+    };
+    EXPECT_TRUE(layout(source).startsWith("5.1"));
+    EXPECT_EQ(layout(Path(QString("out-%1/surround.wav").arg(int(TEncoderMode::emToWAVE)))), layout(source));
+}
+
+// Sources are read where they are; the temporary folder holds only the results being made.
+TEST_F(EncodeThreadTest, SourceIsDecodedWhereItIs)
+{
+    ASSERT_TRUE(MakeSource(Path("in/long.wav"), 30.0)); // long enough for reports after the first block
+    TToolFileList files;
+    files.AddFile(Path("in/long.wav"), -1, true);
+    QStringList seenInTemp;
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, QString()), Temp(), [&](TEncodeWaitThread& AThread) {
+        if (AThread.EncoderOperation() != TEncoderOperation::eoTranscoding)
+            return;
+        QDirIterator it(Temp(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            seenInTemp << QFileInfo(it.next()).suffix();
+    });
+    EXPECT_EQ(outcome.Modified, QList<bool>({true}));
+    EXPECT_FALSE(seenInTemp.isEmpty());
+    EXPECT_FALSE(seenInTemp.contains("wav")) << seenInTemp.join(' ').toStdString();
 }
 
 TEST_F(EncodeThreadTest, EverySourceFormatTheMachineCanMakeConvertsToMP3)

@@ -63,6 +63,33 @@ bool MakeSource(const QString& APath, double ASeconds, int ARate, int AChannels)
     return !encoder.isEmpty() && RunFFmpeg(ToneInput(ASeconds, ARate, AChannels) + encoder + QStringList{APath});
 }
 
+bool MakeNoiseSource(const QString& APath, int ABits, int AChannels, double ASeconds)
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    const QStringList noise = {"-f", "lavfi", "-i",
+                               QString("anoisesrc=color=white:amplitude=0.5:sample_rate=%1:duration=%2:seed=17")
+                                   .arg(FixtureRate)
+                                   .arg(ASeconds),
+                               "-ac", QString::number(AChannels)};
+    const QString extension = QFileInfo(APath).suffix().toLower();
+    const bool deep = ABits > 16;
+    QStringList encoder;
+    if (extension == "wav")
+        encoder = {"-c:a", deep ? "pcm_s24le" : "pcm_s16le"};
+    else if (extension == "flac")
+        encoder = {"-c:a", "flac", "-sample_fmt", deep ? "s32" : "s16", "-bits_per_raw_sample", QString::number(ABits)};
+    else if (extension == "wv")
+        encoder = {"-c:a", "wavpack", "-sample_fmt", deep ? "s32p" : "s16p"};
+    return !encoder.isEmpty() && RunFFmpeg(noise + encoder + QStringList{APath});
+}
+
+QString DecodedPCMDigest(const QString& APath)
+{
+    const auto output =
+        TestSupport::Run("ffmpeg", {"-v", "error", "-i", APath, "-map", "0:a:0", "-c:a", "pcm_s32le", "-f", "md5", "-"});
+    return output.ExitCode == 0 ? QString::fromLatin1(output.StandardOutput).trimmed() : QString();
+}
+
 TProbe Probe(const QString& APath)
 {
     TProbe probe;

@@ -22,6 +22,12 @@ constexpr double FixtureSeconds = 1.0;
 // ".mpc", ".wv", ".aac", ".m4a", ".wma"; "-alac.m4a" gives Apple Lossless), made with FFmpeg or
 // the format's own encoder. False when the tools failed.
 bool MakeSource(const QString& APath, double ASeconds = FixtureSeconds, int ARate = FixtureRate, int AChannels = 2);
+// White noise of ABits (16 or 24) in a ".wav", ".flac" or ".wv" file, so every bit of every
+// sample carries something and a lost bit shows.
+bool MakeNoiseSource(const QString& APath, int ABits, int AChannels = 2, double ASeconds = FixtureSeconds);
+// FFmpeg's MD5 of the decoded samples as 32-bit integers: equal for equal PCM, whatever the
+// container, codec or stored resolution.
+QString DecodedPCMDigest(const QString& APath);
 
 // What ffprobe reports about the first audio stream, and how many sample frames FFmpeg decodes.
 struct TProbe

@@ -5,7 +5,14 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +88,105 @@ TEST(GainTools, TrackAndAlbumGainReachEveryResult)
             EXPECT_EQ(keys.contains("REPLAYGAIN_ALBUM_GAIN"), albumExpected) << keys.join(' ').toStdString();
         }
     }
+}
+
+// A stand-in gain program made by the test: a shell script with the given body.
+QString MakeScript(const QString& APath, const QString& ABody)
+{
+    TestSupport::WriteFile(APath, ("#!/bin/sh\n" + ABody + "\n").toUtf8());
+    QFile::setPermissions(APath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return APath;
+}
+
+// A gain program that is missing or fails leaves the file converted, with a warning that says
+// why its gain values are missing.
+TEST(GainTools, MissingOrFailingProgramGivesAWarning)
+{
+    QTemporaryDir root, temp;
+    ASSERT_TRUE(MakeSource(root.filePath("a.wav"), 0.5));
+    struct TCase
+    {
+        const char* Program;
+        const char* Warning;
+    };
+    const QString failing = MakeScript(root.filePath("failing-gain"), "echo 'cannot write tags' >&2; exit 3");
+    const TCase cases[] = {
+        {"/nonexistent/Encoders/mp3gain", "ReplayGain not applied: cannot start /nonexistent/Encoders/mp3gain"},
+        {"failing-gain", "ReplayGain not applied: failing-gain ended with exit status 3: cannot write tags"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Program);
+        TToolFileList files;
+        files.AddFile(root.filePath("a.wav"), -1, true);
+        TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, root.filePath("out"));
+        SetGain(job, true);
+        job.MP3EncodeParams.MP3GainPath = QString(c.Program).startsWith('/') ? QString(c.Program) : failing;
+        QDir().mkpath(root.filePath("out"));
+        const TRunOutcome outcome = RunJob(job, temp.path());
+        EXPECT_EQ(outcome.Modified, QList<bool>({true}));
+        EXPECT_TRUE(QFileInfo::exists(root.filePath("out/a.mp3")));
+        ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+        EXPECT_EQ(outcome.ErrorRecords[0].first, root.filePath("a.wav"));
+        EXPECT_TRUE(outcome.ErrorRecords[0].second.startsWith(c.Warning)) << outcome.ErrorRecords[0].second.toStdString();
+    }
+}
+
+// Album gain names exactly the files this run converted: not a failed one, and never an older
+// file that happens to match in the output folder.
+TEST(GainTools, AlbumGainGetsExactlyThisRunsResults)
+{
+    QTemporaryDir root, temp;
+    ASSERT_TRUE(MakeSource(root.filePath("one.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("two.wav"), 0.5));
+    ASSERT_TRUE(TestSupport::WriteFile(root.filePath("broken.wav"), "not audio"));
+    ASSERT_TRUE(MakeSource(root.filePath("out/older.mp3"), 0.5));
+    const QString record = root.filePath("arguments.txt");
+    const QString recorder = MakeScript(root.filePath("recording-gain"), "for a in \"$@\"; do echo \"$a\" >> '" + record + "'; done");
+    TToolFileList files;
+    for (const char* name : {"one.wav", "broken.wav", "two.wav"})
+        files.AddFile(root.filePath(name), -1, true);
+    TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, root.filePath("out"));
+    SetGain(job, false);
+    job.MP3EncodeParams.MP3GainPath = recorder;
+    const TRunOutcome outcome = RunJob(job, temp.path());
+    EXPECT_EQ(outcome.Modified, QList<bool>({true, false, true}));
+    const QStringList arguments = QString::fromUtf8(TestSupport::ReadFile(record)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(arguments.size(), 4) << arguments.join(' ').toStdString();
+    EXPECT_EQ(arguments.mid(0, 2), QStringList({"/a", "/c"}));
+    for (const QString& file : arguments.mid(2)) {
+        EXPECT_TRUE(file.endsWith(".mp3")) << file.toStdString();
+        EXPECT_NE(QFileInfo(file).fileName(), "older.mp3");
+    }
+}
+
+// A cancel during the gain pass ends the running gain program and starts no further one.
+TEST(GainTools, CancelEndsTheRunningGainProgram)
+{
+    QTemporaryDir root, temp;
+    ASSERT_TRUE(MakeSource(root.filePath("one.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("two.wav"), 0.5));
+    const QString started = root.filePath("started.txt");
+    const QString slow = MakeScript(root.filePath("slow-gain"), "echo $$ >> '" + started + "'\nexec sleep 60");
+    TToolFileList files;
+    files.AddFile(root.filePath("one.wav"), -1, true);
+    files.AddFile(root.filePath("two.wav"), -1, true);
+    TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, root.filePath("out"));
+    SetGain(job, true);
+    job.MP3EncodeParams.MP3GainPath = slow;
+    QElapsedTimer timer;
+    bool cancelScheduled = false;
+    const TRunOutcome outcome = RunJob(job, temp.path(), [&](TEncodeWaitThread& AThread) {
+        if (cancelScheduled || AThread.EncoderOperation() != TEncoderOperation::eoNormalizing)
+            return;
+        cancelScheduled = true;
+        timer.start();
+        QTimer::singleShot(500, [&AThread] { AThread.TerminateThread(); });
+    });
+    ASSERT_TRUE(cancelScheduled);
+    EXPECT_LT(timer.elapsed(), 10000);
+    const QStringList pids = QString::fromUtf8(TestSupport::ReadFile(started)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pids.size(), 1);
+    EXPECT_NE(::kill(pids[0].toInt(), 0), 0); // the gain program is gone
 }
 
 TEST(GainTools, CommandsOfEveryMode)

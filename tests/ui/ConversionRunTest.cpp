@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <tuple>
@@ -61,6 +63,7 @@ protected:
         form->findChild<QLineEdit*>("SaveToFolderEdit")->setText(FOutput);
         form->findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(ASameFolder);
         form->AddPaths(AFiles);
+        EXPECT_TRUE(UIFixtures::WaitForRows(*form));
         return form;
     }
 
@@ -156,6 +159,7 @@ TEST_F(ConversionRunTest, ADroppedFolderOfFLACAndMP3BecomesMP3sWithTagsAndPictur
 
     auto form = CreateForm("MP3", false, {});
     UIFixtures::DropFiles(form->FileListView()->viewport(), {FSource});
+    ASSERT_TRUE(UIFixtures::WaitForRows(*form));
     ASSERT_EQ(form->FileListModel()->rowCount(), 2);
 
     TResults results;
@@ -322,6 +326,44 @@ TEST_F(ConversionRunTest, CancellingDuringARunListsWhatWasDone)
     for (const QString& file : files)
         onDisc += QFileInfo::exists(QString(file).replace(".wav", ".mp3")) ? 1 : 0;
     EXPECT_EQ(onDisc, converted);
+}
+
+// A cancelled run whose encoder is slow to end does not hold up the next Convert: the window
+// never waits for an old run.
+TEST_F(ConversionRunTest, ANewRunNeverWaitsForACancelledOneStillEnding)
+{
+    // An MP3 encoder that takes no input and ends only after 15 seconds.
+    const QString programs = Folder("slow-programs");
+    ASSERT_TRUE(TestSupport::WriteFile(programs + "/lame", "#!/bin/sh\nexec sleep 15\n"));
+    QFile::setPermissions(programs + "/lame", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.toUtf8() + ':' + path);
+    ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/short.wav", 0.5));
+    auto form = CreateForm("MP3", true, {FSource + "/short.wav"});
+    {
+        TModalDriver cancelling;
+        cancelling
+            .Then([](QWidget* AWindow) {
+                // By then the worker waits for the encoder to end.
+                QTimer::singleShot(700, AWindow, [AWindow] { AWindow->findChild<QPushButton*>("CancelButton")->click(); });
+            })
+            .Then(Answer(QMessageBox::Yes));
+        form->ConvertActionExecute();
+    }
+    qputenv("PATH", path);
+    ASSERT_TRUE(form->Aborted());
+
+    auto* combo = form->findChild<QComboBox*>("EncodeToComboBox");
+    combo->setCurrentIndex(combo->findText("FLAC"));
+    TResults results;
+    TModalDriver converting;
+    converting.Then(LeaveOpen()).Then(ReadResults(results));
+    QElapsedTimer timer;
+    timer.start();
+    form->ConvertActionExecute();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(converting.Seen(), QStringList({"TTranscodeProgressForm", "TTranscodeSummaryForm"}));
+    EXPECT_EQ(results.Label, "1 file was converted successfully.");
 }
 
 TEST_F(ConversionRunTest, ConflictPolicies)

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 class EncoderDialogsTest : public UITestEnvironment
@@ -134,7 +136,25 @@ TEST_F(EncoderDialogsTest, WMAWithoutAnEncoderDisablesBothChoices)
     EXPECT_EQ(stored.CBRBitrate, -1);
     EXPECT_EQ(stored.VBRBitrate, 100);
     EXPECT_EQ(stored.Frequency, 44100); // 32000 selects no item; the lists are made for 44100
-    EXPECT_EQ(stored.Channels, 6);
+    EXPECT_EQ(stored.Channels, 2);      // surround is not offered without rates for it
+}
+
+// Settings from before (surround, quality mode) that the encoder cannot take become ones it can:
+// OK never stores a choice that would fail every file.
+TEST_F(EncoderDialogsTest, WMAOffersOnlyWhatTheEncoderTakes)
+{
+    TWMASettingsForm dialog;
+    dialog.LoadSettings(TWMAEncodeParams{48000, 6, false, 0, 50});
+    auto* channels = dialog.findChild<QComboBox*>("ChannelsComboBox");
+    ASSERT_EQ(channels->count(), 1);
+    EXPECT_EQ(channels->itemText(0), "2 channels");
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("CBRRadioButton")->isChecked());
+    TWMAEncodeParams stored;
+    dialog.StoreSettings(stored);
+    EXPECT_EQ(stored.Channels, 2);
+    EXPECT_TRUE(stored.IsCBR);
+    const std::vector<int> offered = TAudioLibrary::WMAEncodeGetRates(48000, 2, 0);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), stored.CBRBitrate * 1000), offered.end());
 }
 
 } // namespace

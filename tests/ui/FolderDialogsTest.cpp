@@ -99,6 +99,7 @@ TEST_F(FolderDialogsTest, AddFoldersScansTheCheckedFoldersForTheCheckedTypes)
         });
     form.AddDirectoryActionExecute();
     EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     EXPECT_EQ(error, "Please select at least one folder.");
     QStringList paths = form.FileListModel()->Paths();
     paths.sort();

@@ -11,11 +11,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +47,8 @@ TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
     EXPECT_FALSE(form.findChild<QAction*>("AnalyseAction")->isEnabled());
 
     form.AddPaths({folder});
+
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     QStringList paths = ListedPaths(form);
     paths.sort();
     EXPECT_EQ(paths, QStringList({folder + "/a.flac", folder + "/sub/b.mp3"}));
@@ -63,6 +69,47 @@ TEST_F(MainFormTest, AddingAFolderListsItsAudioFilesWithDetails)
     EXPECT_EQ(flac.Duration, 1);
 }
 
+// A folder of 2,000 files: the window's event loop keeps running while the rows arrive, the rows
+// appear batch by batch with a count in the status line, and Stop gives up the rest.
+TEST_F(MainFormTest, AddingALargeFolderLeavesTheWindowResponsive)
+{
+    const QString folder = Folder("large");
+    ASSERT_TRUE(UIFixtures::MakeMP3(folder + "/0000.mp3", 128, 0.2));
+    constexpr int FileCount = 2000;
+    for (int i = 1; i < FileCount; ++i)
+        ASSERT_TRUE(QFile::copy(folder + "/0000.mp3", folder + QString("/%1.mp3").arg(i, 4, 10, QChar('0'))));
+    TQAVMainForm form;
+    form.show();
+    QList<int> rowsAtTicks;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { rowsAtTicks << form.FileListModel()->rowCount(); });
+    tick.start(10);
+    form.AddPaths({folder});
+    EXPECT_TRUE(form.IsReadingRows());
+    EXPECT_FALSE(form.findChild<QAction*>("ConvertAction")->isEnabled());
+    ASSERT_TRUE(UIFixtures::WaitForRows(form, 300000));
+    tick.stop();
+    EXPECT_EQ(form.FileListModel()->rowCount(), FileCount);
+    EXPECT_EQ(form.StatusText(), "2000 files added");
+    EXPECT_TRUE(form.findChild<QAction*>("ConvertAction")->isEnabled());
+    // The timer ran between batches: it saw the list part-filled, at several sizes.
+    QSet<int> partial;
+    for (int rows : rowsAtTicks)
+        if (rows > 0 && rows < FileCount)
+            partial.insert(rows);
+    EXPECT_GE(partial.size(), 3) << rowsAtTicks.size() << " ticks";
+
+    // Stop: the rows read so far stay, the rest is given up.
+    form.AddPaths({folder});
+    while (form.FileListModel()->rowCount() == FileCount && form.IsReadingRows())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.findChild<QPushButton*>("StopReadingButton")->click();
+    ASSERT_TRUE(UIFixtures::WaitForRows(form, 10000));
+    EXPECT_GT(form.FileListModel()->rowCount(), FileCount);
+    EXPECT_LT(form.FileListModel()->rowCount(), 2 * FileCount);
+    EXPECT_EQ(form.HeaderText(), QString("%1 files in the list, 0 selected").arg(form.FileListModel()->rowCount()));
+}
+
 TEST_F(MainFormTest, RowsComposeTitleWithSubtitleAndRemixAndAlbumWithItsSubtitle)
 {
     const QString path = Folder("tagged") + "/song.mp3";
@@ -80,6 +127,7 @@ TEST_F(MainFormTest, RowsComposeTitleWithSubtitleAndRemixAndAlbumWithItsSubtitle
 
     TQAVMainForm form;
     form.AddPaths({path});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     ASSERT_EQ(ListedPaths(form), QStringList({path}));
     const TFileListRow& row = form.FileListModel()->Row(0);
     EXPECT_EQ(row.Title, "Song - Live (Club Mix)");
@@ -92,6 +140,7 @@ TEST_F(MainFormTest, DroppingAFolderAndAFileFromItListsTheFileTwice)
     TQAVMainForm form;
     form.show();
     UIFixtures::DropFiles(form.FileListView()->viewport(), {folder, folder + "/a.flac", folder + "/notes.txt"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     EXPECT_EQ(ListedPaths(form).count(folder + "/a.flac"), 2);
     EXPECT_EQ(ListedPaths(form).size(), 3);
 }
@@ -101,6 +150,7 @@ TEST_F(MainFormTest, SelectionDrivesRemoveAndTheHeaderLine)
     const QString folder = MakeMusicFolder();
     TQAVMainForm form;
     form.AddPaths({folder + "/a.flac", folder + "/sub/b.mp3", folder + "/a.flac"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     QAction* remove = form.findChild<QAction*>("RemoveSelectedAction");
     EXPECT_FALSE(remove->isEnabled());
     form.findChild<QAction*>("SelectAllAction")->trigger();
@@ -123,6 +173,7 @@ TEST_F(MainFormTest, SortingBySizeComparesByteCountsAndASecondClickReverses)
         ASSERT_TRUE(TestSupport::WriteFile(folder + '/' + name, QByteArray(size * 1024 * 1024, 'x')));
     TQAVMainForm form;
     form.AddPaths({folder + "/small.wav", folder + "/large.wav", folder + "/tiny.wav"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
     form.show();
     QHeaderView* header = form.FileListView()->header();
     const QPoint sizeHeader(header->sectionViewportPosition(TFileListModel::colSize) + 10, header->height() / 2);

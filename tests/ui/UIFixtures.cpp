@@ -1,9 +1,11 @@
 #include "UIFixtures.h"
 
 #include "support/TestSupport.h"
+#include "ui/QAVMainFormUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +65,14 @@ void DropFiles(QWidget* AList, const QStringList& APaths)
     QCoreApplication::sendEvent(AList, &move);
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(AList, &drop);
+}
+
+bool WaitForRows(const TQAVMainForm& AForm, int ATimeoutMs)
+{
+    const QDeadlineTimer deadline(ATimeoutMs);
+    while (AForm.IsReadingRows() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !AForm.IsReadingRows();
 }
 
 } // namespace UIFixtures

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QWidget;
+class TQAVMainForm;
 
 // Small audio files made by real encoders for the window tests.
 namespace UIFixtures {
@@ -20,5 +21,8 @@ QString ProbeCodec(const QString& APath);
 // What a file manager's drag does over AList (a view's viewport): it enters, moves and drops
 // APaths as file URLs.
 void DropFiles(QWidget* AList, const QStringList& APaths);
+
+// Lets the window's event loop run until its rows have all been read; false after ATimeoutMs.
+bool WaitForRows(const TQAVMainForm& AForm, int ATimeoutMs = 60000);
 
 } // namespace UIFixtures
