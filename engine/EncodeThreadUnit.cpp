@@ -222,7 +222,6 @@ void TEncodeThread::run()
         }
         if (!Terminated())
             RunGainTools(CompletedResults());
-        }
         // Finished results are in place already; what is left in the run folder is partial,
         // except results whose move failed, which are kept and named in the error list.
         DeleteFolderContents(FRunFolder, FKeptResults);

@@ -203,7 +203,8 @@ TEST_F(EncodeThreadTest, SurroundSourceConvertsToEveryFormat)
     EXPECT_EQ(layout(Path(QString("out-%1/surround.wav").arg(int(TEncoderMode::emToWAVE)))), layout(source));
 }
 
-// Sources are read where they are; the temporary folder holds only the results being made.
+// Sources are read where they are; the temporary folder holds only the results being made (and
+// the link through which the open source is read, which is no copy).
 TEST_F(EncodeThreadTest, SourceIsDecodedWhereItIs)
 {
     ASSERT_TRUE(MakeSource(Path("in/long.wav"), 30.0)); // long enough for reports after the first block
@@ -213,7 +214,7 @@ TEST_F(EncodeThreadTest, SourceIsDecodedWhereItIs)
     const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToFLAC, files, QString()), Temp(), [&](TEncodeWaitThread& AThread) {
         if (AThread.EncoderOperation() != TEncoderOperation::eoTranscoding)
             return;
-        QDirIterator it(Temp(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(Temp(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext())
             seenInTemp << QFileInfo(it.next()).suffix();
     });

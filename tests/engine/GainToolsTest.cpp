@@ -170,6 +170,8 @@ TEST(GainTools, CancelEndsTheRunningGainProgram)
     TToolFileList files;
     files.AddFile(root.filePath("one.wav"), -1, true);
     files.AddFile(root.filePath("two.wav"), -1, true);
+    // The window and the command line make the output folder before a run.
+    ASSERT_TRUE(QDir().mkpath(root.filePath("out")));
     TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, root.filePath("out"));
     SetGain(job, true);
     job.MP3EncodeParams.MP3GainPath = slow;
@@ -182,7 +184,7 @@ TEST(GainTools, CancelEndsTheRunningGainProgram)
         timer.start();
         QTimer::singleShot(500, [&AThread] { AThread.TerminateThread(); });
     });
-    ASSERT_TRUE(cancelScheduled);
+    ASSERT_TRUE(cancelScheduled) << outcome.ErrorList.join('\n').toStdString();
     EXPECT_LT(timer.elapsed(), 10000);
     const QStringList pids = QString::fromUtf8(TestSupport::ReadFile(started)).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(pids.size(), 1);
