@@ -4,6 +4,7 @@
 #include "TagTransferTestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -243,6 +244,13 @@ TEST_F(RichConversionTest, EveryFieldAndPictureArrivesInEveryResultFormat)
     const auto info = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", sources[2]});
     const QJsonObject report = QJsonDocument::fromJson(info.StandardOutput.trimmed()).object();
     EXPECT_EQ(report["properties"].toObject()["Artist"].toString(), "Artist A; " + ArtistB);
+    // The pictures of a FLAC file are listed like those of the other tags.
+    QStringList listed;
+    for (const QJsonValue& picture : report["pictures"].toArray())
+        listed << QString("%1 %2:%3").arg(picture["tag"].toString()).arg(picture["type"].toInt()).arg(
+            picture["md5"].toString());
+    EXPECT_EQ(listed, QStringList({"FLAC " + PictureLine(3, 1), "FLAC " + PictureLine(0, 2),
+                                   "FLAC " + PictureLine(0, 3)}));
 }
 
 TEST_F(RichConversionTest, APictureTooLargeForAFLACBlockIsLeftOutAndReported)
