@@ -1,6 +1,7 @@
 #include "engine/AudioDecodeStreamUnit.h"
 
 #include "engine/AudioLibraryErrorUnit.h"
+#include "engine/WavPackUnpackerUnit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,6 +47,8 @@ TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
         OpenInput(AFilename);
         OpenDecoder();
         ComputeLength();
+        if (FCodec->codec_id == AV_CODEC_ID_WAVPACK)
+            UnpackIfRefused(AFilename);
     } catch (...) {
         Release();
         throw;
@@ -55,6 +58,29 @@ TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
 TAudioDecodeStream::~TAudioDecodeStream()
 {
     Release();
+}
+
+void TAudioDecodeStream::UnpackIfRefused(const QString& AFilename)
+{
+    DecodeMore();
+    if (!FPending.empty())
+        return;
+    try {
+        FUnpacker = std::make_unique<TWavPackUnpacker>(AFilename);
+    } catch (const std::runtime_error& error) {
+        throw TDecodeOpenError(BASS_ERROR_CODEC, error.what());
+    }
+    FSampleRate = FUnpacker->SampleRate();
+    FChannels = FUnpacker->Channels();
+    FLengthInBytes = FUnpacker->LengthInBytes();
+    Release();
+}
+
+bool TAudioDecodeStream::Ended() const
+{
+    if (FUnpacker)
+        return FUnpacker->Ended();
+    return FEnded && FPending.empty();
 }
 
 void TAudioDecodeStream::Release()
@@ -129,6 +155,11 @@ void TAudioDecodeStream::ComputeLength()
 int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
 {
     ACount -= ACount % BytesPerFrame();
+    if (FUnpacker) {
+        const int unpacked = FUnpacker->Read(ATarget, ACount);
+        FPosition += unpacked;
+        return unpacked;
+    }
     int copied = 0;
     while (copied < ACount) {
         if (FPendingStart >= FPending.size()) {
