@@ -334,50 +334,14 @@ TEST_F(FLACFileTest, DamagedFilesLoadWithoutFault)
     }
 }
 
-// The offset of the header of the first block of AType after "fLaC", or -1.
-qsizetype BlockHeaderOffset(const QByteArray& AFile, int AType)
-{
-    qsizetype position = AFile.indexOf("fLaC") + 4;
-    for (const TBlock& block : BlocksOf(AFile)) {
-        if (block.Type == AType)
-            return position;
-        position += 4 + block.Length;
-    }
-    return -1;
-}
-
-QByteArray CommentBlock(const QByteArray& AEntry)
-{
-    const auto littleEndian = [](quint32 AValue) {
-        QByteArray bytes(4, '\0');
-        qToLittleEndian(AValue, bytes.data());
-        return bytes;
-    };
-    const QByteArray body = littleEndian(6) + "vendor" + littleEndian(1) + littleEndian(AEntry.size()) + AEntry;
-    QByteArray header(4, '\x04');
-    header[1] = static_cast<char>(body.size() >> 16);
-    header[2] = static_cast<char>(body.size() >> 8);
-    header[3] = static_cast<char>(body.size());
-    return header + body;
-}
-
 TEST_F(FLACFileTest, DamagedBlockChainsAreReadAsMutagenReadsThem)
 {
     const QString flac = MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist"});
     const QByteArray whole = TestSupport::ReadFile(flac);
-    const qsizetype comments = BlockHeaderOffset(whole, 4);
     const qsizetype padding = BlockHeaderOffset(whole, 1);
-    ASSERT_GT(comments, 0);
-    ASSERT_GT(padding, comments);
-
-    // A second comment block after the first: the first counts.
-    QByteArray twoCommentBlocks = whole;
-    twoCommentBlocks.insert(padding, CommentBlock("TITLE=Second"));
-    // A comment block whose declared length is eight bytes short of its comments.
-    QByteArray shortBlock = whole;
-    const int declared = (static_cast<quint8>(whole[comments + 2]) << 8) | static_cast<quint8>(whole[comments + 3]);
-    shortBlock[comments + 2] = static_cast<char>((declared - 8) >> 8);
-    shortBlock[comments + 3] = static_cast<char>(declared - 8);
+    ASSERT_GT(padding, 0);
+    const QByteArray twoCommentBlocks = WithSecondCommentBlock(whole);
+    const QByteArray shortBlock = WithCommentBlockCountedShort(whole);
 
     for (const auto& [name, bytes, expected] :
          {std::tuple{"two_comment_blocks.flac", twoCommentBlocks, QStringList{"TITLE=First", "ARTIST=Artist"}},
