@@ -86,6 +86,12 @@ QJsonArray PicturesOf(const TOSKAudioFile& AFile)
         pictures.append(Picture("APEv2", image->PictureType(), image->MIME(), image->ImageDescription(),
                                 image->PictureData()));
     }
+    const TVorbisCommentTagIterator* vorbis = AFile.VorbisCommentTag().VorbisIterator();
+    for (int index = 0; index < vorbis->APICCount(); ++index) {
+        const TFLACPicture* picture = vorbis->APICFrame(index);
+        pictures.append(Picture("FLAC", static_cast<int>(picture->PictureType()), QString::fromLatin1(picture->MIME()),
+                                picture->Description(), picture->PictureData()));
+    }
     return pictures;
 }
 

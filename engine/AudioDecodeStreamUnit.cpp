@@ -1,6 +1,7 @@
 #include "engine/AudioDecodeStreamUnit.h"
 
 #include "engine/AudioLibraryErrorUnit.h"
+#include "engine/WavPackUnpackerUnit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -75,6 +76,8 @@ TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
         OpenInput(AFilename);
         OpenDecoder();
         ComputeLength();
+        if (FCodec->codec_id == AV_CODEC_ID_WAVPACK)
+            UnpackIfRefused(AFilename);
     } catch (...) {
         Release();
         throw;
@@ -84,6 +87,41 @@ TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
 TAudioDecodeStream::~TAudioDecodeStream()
 {
     Release();
+}
+
+void TAudioDecodeStream::UnpackIfRefused(const QString& AFilename)
+{
+    DecodeMore();
+    if (!FPending.empty()) {
+        // FFmpeg decodes it. The probe fixed the output format, which LimitFormat may still
+        // have to narrow, so decoding starts again from a fresh decoder.
+        Release();
+        FPending.clear();
+        FEnded = false;
+        OpenInput(AFilename);
+        OpenDecoder();
+        ComputeLength();
+        return;
+    }
+    try {
+        FUnpacker = std::make_unique<TWavPackUnpacker>(AFilename);
+    } catch (const std::runtime_error& error) {
+        throw TDecodeOpenError(BASS_ERROR_CODEC, error.what());
+    }
+    // The unpacker gives 16-bit PCM of the file's own channels.
+    FSampleRate = FUnpacker->SampleRate();
+    FSourceChannels = FChannels = FUnpacker->Channels();
+    FSourceBits = FBits = 16;
+    FChannelMask = ChannelMaskFor(AVChannelLayout{}, FChannels);
+    FLengthInBytes = FUnpacker->LengthInBytes();
+    Release();
+}
+
+bool TAudioDecodeStream::Ended() const
+{
+    if (FUnpacker)
+        return FUnpacker->Ended();
+    return FEnded && FPending.empty();
 }
 
 void TAudioDecodeStream::Release()
@@ -157,7 +195,8 @@ void TAudioDecodeStream::ConfigureOutput()
 
 void TAudioDecodeStream::LimitFormat(int AMaximumChannels, int AMaximumBits)
 {
-    if (FPosition > 0 || swr_is_initialized(FResampler))
+    // The unpacker's PCM goes out as it comes (it has no resampler to narrow it).
+    if (FUnpacker || FPosition > 0 || swr_is_initialized(FResampler))
         return;
     if (FSourceChannels > AMaximumChannels) {
         FChannels = AMaximumChannels >= 2 ? 2 : 1;
@@ -183,6 +222,11 @@ void TAudioDecodeStream::ComputeLength()
 int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
 {
     ACount -= ACount % BytesPerFrame();
+    if (FUnpacker) {
+        const int unpacked = FUnpacker->Read(ATarget, ACount);
+        FPosition += unpacked;
+        return unpacked;
+    }
     int copied = 0;
     while (copied < ACount) {
         if (FPendingStart >= FPending.size()) {

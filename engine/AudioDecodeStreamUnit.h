@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
+class TWavPackUnpacker;
 
 // Why a file could not be opened for decoding; Code is one of the audio library's error codes.
 class TDecodeOpenError : public std::runtime_error
@@ -52,7 +54,7 @@ public:
     int64_t LengthInBytes() const { return FLengthInBytes; }
     // Bytes handed out so far.
     int64_t Position() const { return FPosition; }
-    bool Ended() const { return FEnded && FPending.empty(); }
+    bool Ended() const;
 
     // Fills ATarget with up to ACount bytes (whole frames); fewer only at the end of the stream.
     int Read(uint8_t* ATarget, int ACount);
@@ -72,6 +74,8 @@ private:
     // A frame the resampler fills in the output format.
     AVFrame* NewOutputFrame() const;
     void AppendConverted(const AVFrame* AConverted);
+    // A WavPack file FFmpeg decodes nothing of is decoded by wvunpack instead.
+    void UnpackIfRefused(const QString& AFilename);
 
     AVFormatContext* FFormat = nullptr;
     AVCodecContext* FCodec = nullptr;
@@ -91,4 +95,5 @@ private:
     bool FEnded = false;
     std::vector<uint8_t> FPending; // decoded bytes not yet handed out
     size_t FPendingStart = 0;
+    std::unique_ptr<TWavPackUnpacker> FUnpacker;
 };

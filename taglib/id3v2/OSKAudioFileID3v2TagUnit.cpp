@@ -6,6 +6,7 @@
 #include "taglib/id3v2/frames/OSKAudioFileID3v2WebFrameUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -231,8 +232,11 @@ void TOSKAudioFileID3v2TagClass::LoadTag(const QByteArray& ATagBytes, qint64 ASt
         tagEnd = body.size();
     }
     stream.Seek(TInternalID3v2TagHeader::HeaderSize);
-    if (FID3v2Header.FExtendedHeader)
+    // Some taggers flag an extended header they never write: the frames then follow the header.
+    if (FID3v2Header.FExtendedHeader && !IsWellFormedFrameID(stream.PeekBytes(4)))
         TInternalID3v2ExtendedHeader::Decode(stream, FMajorVersion);
+    if (FMajorVersion == 4 && FrameSizesArePlain(stream, tagEnd))
+        FID3v2TagModes.setFlag(tmTrueID3v24, false);
 
     try {
         ReadFrames(stream, tagEnd, tagUnsynchronised && FMajorVersion == 4);
@@ -243,8 +247,46 @@ void TOSKAudioFileID3v2TagClass::LoadTag(const QByteArray& ATagBytes, qint64 ASt
                 .arg(AFilename, QString::fromLocal8Bit(error.what()),
                      own ? own->ClassName() : QString::fromLatin1(typeid(error).name())));
     }
+    CompleteRecordingDate();
     if (!FID3v2TagModes.testFlag(tmNoFrameConversion))
         ApplyConversionsAfterReading();
+}
+
+int TOSKAudioFileID3v2TagClass::WalkFrames(const TOSKByteStream& AStream, qint64 ATagEnd, bool ASyncSafe,
+                                           qint64& AOvershoot)
+{
+    // Counts the known frames met when every size is read one way, and how far past the tag's end
+    // the last size leads (none when the walk stops on padding).
+    int known = 0;
+    qint64 position = AStream.Position();
+    AOvershoot = 0;
+    while (position + TID3v2FrameHeader::HeaderSize <= ATagEnd
+           && AStream.HasAt(position, TID3v2FrameHeader::HeaderSize)) {
+        const QByteArray key = AStream.BytesAt(position, 4);
+        if (key == QByteArray(4, '\0'))
+            return known;
+        const QByteArray sizeBytes = AStream.BytesAt(position + 4, 4);
+        const qint64 size = ASyncSafe ? static_cast<qint64>(DecodeSyncSafe(sizeBytes)) : AStream.U32BEAt(position + 4);
+        if (IsKnownFrameID(key))
+            ++known;
+        position += TID3v2FrameHeader::HeaderSize + size;
+    }
+    AOvershoot = std::max<qint64>(position - ATagEnd, 0);
+    return known;
+}
+
+bool TOSKAudioFileID3v2TagClass::FrameSizesArePlain(const TOSKByteStream& AStream, qint64 ATagEnd)
+{
+    // An old version of a popular player wrote version 2.4 tags with plain big-endian frame sizes:
+    // read them plain when that walks over more known frames, or as many and lands inside the tag
+    // where the sync-safe reading runs past it.
+    qint64 syncSafeOvershoot = 0;
+    qint64 plainOvershoot = 0;
+    const qint64 tagEnd = ATagEnd + TInternalID3v2TagHeader::HeaderSize;
+    const int syncSafeFrames = WalkFrames(AStream, tagEnd, true, syncSafeOvershoot);
+    const int plainFrames = WalkFrames(AStream, tagEnd, false, plainOvershoot);
+    return plainFrames > syncSafeFrames
+        || (plainFrames == syncSafeFrames && syncSafeOvershoot > 0 && plainOvershoot == 0);
 }
 
 void TOSKAudioFileID3v2TagClass::ReadFrames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised)
@@ -263,7 +305,11 @@ void TOSKAudioFileID3v2TagClass::ReadVersion22Frames(TOSKByteStream& AStream, qi
         if (Version22TextFrames.contains(header.FKey)) {
             auto frame = std::make_unique<TOSKID3v2TextField>(header);
             frame->LoadFromStream(AStream, false);
-            AppendFrame(std::move(frame));
+            AppendTextFrame(std::move(frame));
+        } else if (header.FKey == "TDA" || header.FKey == "TIM") {
+            auto frame = std::make_unique<TOSKID3v2TextField>(header, header.FKey == "TDA" ? "TDAT" : "TIME");
+            frame->LoadFromStream(AStream, false);
+            AppendTextFrame(std::move(frame));
         } else if (header.FKey == "TCP") {
             // iTunes' compilation flag becomes our release type "compilation".
             AStream.Skip(header.FSize);
@@ -443,10 +489,10 @@ void TOSKAudioFileID3v2TagClass::DispatchFrame(TOSKByteStream& AStream, const TI
         auto counter = std::make_unique<TOSKID3v2PCNTField>(AHeader);
         counter->LoadFromStream(AStream, false);
         AppendFrame(std::move(counter));
-    } else if (TOSKID3v2TextField::IsTextFrameID(key)) {
+    } else if (TOSKID3v2TextField::IsTextFrameID(key) || key == "TDAT" || key == "TIME") {
         auto text = std::make_unique<TOSKID3v2TextField>(AHeader);
         text->LoadFromStream(AStream, AUnsync);
-        AppendFrame(std::move(text));
+        AppendTextFrame(std::move(text));
     } else if (TOSKID3v2WebField::IsWebFrameID(key)) {
         auto link = std::make_unique<TOSKID3v2WebField>(AHeader);
         link->LoadFromStream(AStream, AUnsync);
@@ -534,6 +580,45 @@ void TOSKAudioFileID3v2TagClass::RecomputeSizeAfterNORM(QIODevice& AStream, qint
 }
 
 // --- Frame list operations
+
+void TOSKAudioFileID3v2TagClass::AppendTextFrame(std::unique_ptr<TOSKID3v2TextField> AFrame)
+{
+    // A tag that repeats a text frame holds several values of one field; they are kept apart as the
+    // values of one frame.
+    TOSKID3v2TextField* existing = TextFrame(QString::fromLatin1(AFrame->Key()));
+    if (!existing) {
+        AppendFrame(std::move(AFrame));
+        return;
+    }
+    if (AFrame->Content().isEmpty())
+        return;
+    if (existing->Content().isEmpty())
+        existing->SetContent(AFrame->Content());
+    else
+        existing->SetContent(existing->Content() + QChar(0) + AFrame->Content());
+}
+
+void TOSKAudioFileID3v2TagClass::CompleteRecordingDate()
+{
+    // Versions 2.2 and 2.3 keep the day ("DDMM") and the time ("HHMM") apart from the year.
+    static const QRegularExpression year("^[0-9]+$");
+    static const QRegularExpression fourDigits("^([0-9]{2})([0-9]{2})$");
+    TOSKID3v2TextField* date = TextFrame("TDRC");
+    const TOSKID3v2TextField* day = TextFrame("TDAT");
+    const TOSKID3v2TextField* time = TextFrame("TIME");
+    if (!date || !day || !year.match(date->Content()).hasMatch())
+        return;
+    const QRegularExpressionMatch dayMatch = fourDigits.match(day->Content());
+    if (!dayMatch.hasMatch())
+        return;
+    QString completed = QString("%1-%2-%3").arg(date->Content(), dayMatch.captured(2), dayMatch.captured(1));
+    const QRegularExpressionMatch timeMatch = fourDigits.match(time ? time->Content() : QString());
+    if (timeMatch.hasMatch())
+        completed += QString("T%1:%2:00").arg(timeMatch.captured(1), timeMatch.captured(2));
+    date->SetContent(completed);
+    RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->HasKey("TDAT") || AField->HasKey("TIME"); },
+                 false);
+}
 
 template <class TFrame>
 TFrame* TOSKAudioFileID3v2TagClass::AppendFrame(std::unique_ptr<TFrame> AFrame)

@@ -99,6 +99,10 @@ private:
     static QByteArray ReadTagBytes(QIODevice& AStream, qint64 AStreamSize);
     static void RecycleReadBuffer(QByteArray&& ABuffer);
     void LoadTag(const QByteArray& ATagBytes, qint64 AStreamSize, const QString& AFilename);
+    static int WalkFrames(const TOSKByteStream& AStream, qint64 ATagEnd, bool ASyncSafe, qint64& AOvershoot);
+    static bool FrameSizesArePlain(const TOSKByteStream& AStream, qint64 ATagEnd);
+    void AppendTextFrame(std::unique_ptr<TOSKID3v2TextField> AFrame);
+    void CompleteRecordingDate();
     void ReadFrames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised);
     void ReadVersion22Frames(TOSKByteStream& AStream, qint64 ATagEnd);
     void ReadVersion23Frames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised);

@@ -166,4 +166,14 @@ TEST_F(FLACConversionTest, ARichID3v2TagReachesFLAC)
     EXPECT_EQ(picture["depth"].toInt(), 24);
 }
 
+TEST_F(FLACConversionTest, TheFirstOfSeveralCommentBlocksReachesTheResult)
+{
+    const QByteArray whole =
+        TestSupport::ReadFile(MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist"}));
+    const QString source = Path("two_comment_blocks.flac");
+    ASSERT_TRUE(TestSupport::WriteFile(source, WithSecondCommentBlock(whole)));
+    ExpectAll(ID3Lines(Convert(source, "mp3")), {"TIT2=First", "TPE1=Artist"});
+    ExpectAll(FLACLines(Convert(source, "flac")), {"TITLE=First", "ARTIST=Artist"});
+}
+
 } // namespace

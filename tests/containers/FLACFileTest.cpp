@@ -8,11 +8,13 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace FLACFixtures;
 
@@ -330,6 +332,44 @@ TEST_F(FLACFileTest, DamagedFilesLoadWithoutFault)
         (void)file.Title();
         (void)file.Rating();
     }
+}
+
+TEST_F(FLACFileTest, DamagedBlockChainsAreReadAsMutagenReadsThem)
+{
+    const QString flac = MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist"});
+    const QByteArray whole = TestSupport::ReadFile(flac);
+    const qsizetype padding = BlockHeaderOffset(whole, 1);
+    ASSERT_GT(padding, 0);
+    const QByteArray twoCommentBlocks = WithSecondCommentBlock(whole);
+    const QByteArray shortBlock = WithCommentBlockCountedShort(whole);
+
+    for (const auto& [name, bytes, expected] :
+         {std::tuple{"two_comment_blocks.flac", twoCommentBlocks, QStringList{"TITLE=First", "ARTIST=Artist"}},
+          std::tuple{"comment_block_counted_short.flac", shortBlock, QStringList{"TITLE=First", "ARTIST=Artist"}}}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        ASSERT_TRUE(TestSupport::WriteFile(path, bytes));
+        EXPECT_EQ(Strings(MutagenFLAC(path)["comments"]), expected);
+        TOSKAudioFile file;
+        ASSERT_TRUE(file.LoadFromFile(path));
+        EXPECT_EQ(LoadedEntries(file), expected);
+        EXPECT_EQ(file.FLACFile().RawDataStart(), static_cast<uint32_t>(bytes.indexOf("\xff\xf8", padding)));
+    }
+
+    // The damaged chain is never rewritten: the blocks that could not be read would be lost.
+    const QString damaged = Path("comment_block_counted_short.flac");
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(damaged));
+    EXPECT_TRUE(file.FLACFile().ChainResynchronised());
+    TOSKAudioFileVorbisCommentTag tag;
+    tag.SetContentByKey("TITLE", "New");
+    try {
+        TOSKAudioFileFLACFile::SaveTag(damaged, &tag, false, true, false, file.FLACFile().RawDataStart(), 0, true);
+        ADD_FAILURE() << "the damaged file was rewritten";
+    } catch (const EOSKTagLibraryError& error) {
+        EXPECT_TRUE(QString::fromLocal8Bit(error.what()).contains("damaged")) << error.what();
+    }
+    EXPECT_EQ(TestSupport::ReadFile(damaged), shortBlock);
 }
 
 TEST(FLACFile, TemporaryNameOfLongPaths)

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,50 @@ inline QList<TBlock> BlocksOf(const QByteArray& AFile)
             break;
     }
     return blocks;
+}
+
+// The offset of the header of the first block of AType after "fLaC", or -1.
+inline qsizetype BlockHeaderOffset(const QByteArray& AFile, int AType)
+{
+    qsizetype position = AFile.indexOf("fLaC") + 4;
+    for (const TBlock& block : BlocksOf(AFile)) {
+        if (block.Type == AType)
+            return position;
+        position += 4 + block.Length;
+    }
+    return -1;
+}
+
+inline QByteArray CommentBlock(const QByteArray& AEntry)
+{
+    const auto littleEndian = [](quint32 AValue) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(AValue, bytes.data());
+        return bytes;
+    };
+    const QByteArray body = littleEndian(6) + "vendor" + littleEndian(1) + littleEndian(AEntry.size()) + AEntry;
+    QByteArray header(4, '\x04');
+    header[1] = static_cast<char>(body.size() >> 16);
+    header[2] = static_cast<char>(body.size() >> 8);
+    header[3] = static_cast<char>(body.size());
+    return header + body;
+}
+
+// A second comment block ("TITLE=Second") after the file's first, before its padding.
+inline QByteArray WithSecondCommentBlock(QByteArray AFile)
+{
+    AFile.insert(BlockHeaderOffset(AFile, 1), CommentBlock("TITLE=Second"));
+    return AFile;
+}
+
+// The comment block's declared length eight bytes short of its comments.
+inline QByteArray WithCommentBlockCountedShort(QByteArray AFile)
+{
+    const qsizetype comments = BlockHeaderOffset(AFile, 4);
+    const int declared = (static_cast<quint8>(AFile[comments + 2]) << 8) | static_cast<quint8>(AFile[comments + 3]);
+    AFile[comments + 2] = static_cast<char>((declared - 8) >> 8);
+    AFile[comments + 3] = static_cast<char>(declared - 8);
+    return AFile;
 }
 
 } // namespace FLACFixtures

@@ -5,6 +5,10 @@
 #include "containers/StreamPropertiesTestSupport.h"
 #include "containers/SyntheticStreams.h"
 
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +118,28 @@ TEST(MPCFile, SV7AndOlderHeaders)
         EXPECT_EQ(reader.Bitrate(), item.Bitrate);
         EXPECT_EQ(reader.Encoder(), item.Encoder);
         EXPECT_EQ(reader.Duration(), RoundToUnsigned(item.Frames * 1152.0 / item.SampleRate));
+    }
+}
+
+TEST(MPCFile, SV4AndSV5HaveNoRateFieldAndPlayAt44100Hz)
+{
+    // The byte where SV7 keeps its rate holds other bits in the older headers. W1: bit rate 128,
+    // the stream version, maximum band 31, block size 1.
+    const auto firstWord = [](uint32_t AVersion) { return (128u << 23) | (AVersion << 11) | (31u << 6) | 1u; };
+    QTemporaryDir folder;
+    for (const auto& [name, data] :
+         {std::pair{"sv5_rate_bits_set.mpc", SV7Stream(firstWord(5), 40, 0, 0x03, 0, 0)},
+          std::pair{"sv4_rate_bits_set.mpc", SV7Stream(firstWord(4), 30u << 16, 0, 0x02, 0, 0)}}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.filePath(name);
+        ASSERT_TRUE(TestSupport::WriteFile(path, data));
+        const auto mutagen = TestSupport::RunPython(
+            "import sys\nfrom mutagen.musepack import Musepack\nprint(Musepack(sys.argv[1]).info.sample_rate)\n", {path});
+        ASSERT_EQ(mutagen.ExitCode, 0) << mutagen.StandardError.toStdString();
+        TOSKAudioFileMPCFile reader;
+        LoadBytes(reader, data);
+        EXPECT_EQ(QString::number(reader.SampleRate()), QString::fromLatin1(mutagen.StandardOutput).trimmed());
+        EXPECT_EQ(reader.SampleRate(), 44100u);
     }
 }
 

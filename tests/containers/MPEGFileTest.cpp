@@ -3,7 +3,11 @@
 #include "containers/MediaFixtures.h"
 #include "containers/StreamPropertiesTestSupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -43,6 +47,38 @@ TEST(MPEGFile, AgreesWithFfprobe)
         // Whole seconds: within half a second plus one frame of ffprobe's length.
         EXPECT_NEAR(double(reader.Duration()), probe.Duration, 0.5 + 1152.0 / reader.SampleRate());
         EXPECT_GT(reader.FrameSize(), 0);
+    }
+}
+
+// The length ffmpeg decodes from a file, in seconds.
+double DecodedSeconds(const QString& AFile)
+{
+    const auto result = TestSupport::Run("ffmpeg", {"-nostdin", "-i", AFile, "-f", "null", "-"});
+    const QRegularExpressionMatchIterator times =
+        QRegularExpression("time=(\\d+):(\\d+):(\\d+\\.\\d+)").globalMatch(QString::fromUtf8(result.StandardError));
+    double seconds = -1;
+    for (QRegularExpressionMatchIterator it = times; it.hasNext();) {
+        const QRegularExpressionMatch time = it.next();
+        seconds = time.captured(1).toDouble() * 3600 + time.captured(2).toDouble() * 60 + time.captured(3).toDouble();
+    }
+    return seconds;
+}
+
+TEST(MPEGFile, ACutFileReportsTheLengthOfWhatItHolds)
+{
+    // Cut to 60 %: the information frame still counts the frames of the whole.
+    const QString vbr = Lame("lame-v2-10s.mp3", {"-V", "2"}, SineWav(44100, 2, 10));
+    const QString cbr = Lame("lame-cbr128-10s.mp3", {"-b", "128"}, SineWav(44100, 2, 10));
+    for (const QString& whole : {vbr, cbr}) {
+        const QString cut = Derived("cut-" + QFileInfo(whole).fileName(), whole, QByteArray(),
+                                    QFileInfo(whole).size() * 6 / 10);
+        SCOPED_TRACE(cut.toStdString());
+        TOSKAudioFileMPEGFile reader;
+        LoadFile(reader, cut);
+        ASSERT_TRUE(reader.Exists());
+        const double decoded = DecodedSeconds(cut);
+        ASSERT_GT(decoded, 0);
+        EXPECT_EQ(reader.Duration(), static_cast<uint32_t>(std::lround(decoded)));
     }
 }
 

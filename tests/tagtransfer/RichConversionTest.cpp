@@ -4,6 +4,7 @@
 #include "TagTransferTestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -176,6 +177,7 @@ protected:
             TestSupport::RunPython(RichTagWriter, {AFile, AKind, Title, ArtistB, AlbumArtist, Comment, Mood, Custom});
         ASSERT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
     }
+    QJsonObject ReadFlawedTag(const QString& AFile) const;
     QJsonObject ReadRichTag(const QString& AFile) const
     {
         const auto result = TestSupport::RunPython(RichTagReader, {AFile});
@@ -242,6 +244,13 @@ TEST_F(RichConversionTest, EveryFieldAndPictureArrivesInEveryResultFormat)
     const auto info = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", sources[2]});
     const QJsonObject report = QJsonDocument::fromJson(info.StandardOutput.trimmed()).object();
     EXPECT_EQ(report["properties"].toObject()["Artist"].toString(), "Artist A; " + ArtistB);
+    // The pictures of a FLAC file are listed like those of the other tags.
+    QStringList listed;
+    for (const QJsonValue& picture : report["pictures"].toArray())
+        listed << QString("%1 %2:%3").arg(picture["tag"].toString()).arg(picture["type"].toInt()).arg(
+            picture["md5"].toString());
+    EXPECT_EQ(listed, QStringList({"FLAC " + PictureLine(3, 1), "FLAC " + PictureLine(0, 2),
+                                   "FLAC " + PictureLine(0, 3)}));
 }
 
 TEST_F(RichConversionTest, APictureTooLargeForAFLACBlockIsLeftOutAndReported)
@@ -270,6 +279,82 @@ TEST_F(RichConversionTest, APictureTooLargeForAFLACBlockIsLeftOutAndReported)
     EXPECT_EQ(read.StandardOutput.trimmed(), "Kept title [(4, 404)]") << read.StandardError.toStdString();
     EXPECT_TRUE(JournalText().contains("tags not written: picture 1"));
     EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
+}
+
+// Tags real taggers write with their flaws: a 2.4 tag with plain frame sizes and a bare genre
+// number, and a 2.3 tag with two artist frames and the day and time apart from the year. Written by
+// hand in front of LAME's audio; what is read arrives in an MP3 and a FLAC result.
+const char* FlawedTagWriter = R"PY(
+import sys, struct
+def syncsafe(n):
+    return bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])
+def frame(key, body):
+    return key.encode() + struct.pack(">I", len(body)) + b"\0\0" + body
+def text(value):
+    return b"\0" + value.encode("latin-1")
+picture = b"\0image/png\0\x03\0" + bytes([0x89]) + b"PNG" + b"\x07" * 400
+tags = {
+    "plain-sizes.mp3": (4, frame("TIT2", text("Plain")) + frame("APIC", picture) + frame("TPE1", text("Artist"))
+                        + frame("TCON", text("35")) + frame("TDRC", text("2009"))),
+    "split-date.mp3": (3, frame("TIT2", text("Split")) + frame("TPE1", text("A")) + frame("TPE1", text("B"))
+                       + frame("TYER", text("2010")) + frame("TDAT", text("0304")) + frame("TIME", text("1234"))),
+}
+for path in sys.argv[1:]:
+    version, frames = tags[path.rsplit("/", 1)[1]]
+    audio = open(path, "rb").read()
+    frames += b"\0" * 32
+    open(path, "wb").write(b"ID3" + bytes([version, 0, 0]) + syncsafe(len(frames)) + frames + audio)
+)PY";
+
+const char* FlawedTagReader = R"PY(
+import sys, json
+path = sys.argv[1]
+if path.endswith(".mp3"):
+    from mutagen.id3 import ID3
+    t = ID3(path)
+    text = lambda key: "|".join(str(v) for v in t[key].text) if key in t else None
+    out = {"title": text("TIT2"), "artist": text("TPE1"), "date": text("TDRC"),
+           "genre": "|".join(t["TCON"].genres) if "TCON" in t else None,
+           "pictures": [len(f.data) for f in t.getall("APIC")]}
+else:
+    from mutagen.flac import FLAC
+    f = FLAC(path)
+    text = lambda key: "|".join(f[key]) if key in f else None
+    out = {"title": text("TITLE"), "artist": text("ARTIST"), "date": text("DATE"), "genre": text("GENRE"),
+           "pictures": [len(p.data) for p in f.pictures]}
+print(json.dumps(out))
+)PY";
+
+QJsonObject RichConversionTest::ReadFlawedTag(const QString& AFile) const
+{
+    const auto result = TestSupport::RunPython(FlawedTagReader, {AFile});
+    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
+    return QJsonDocument::fromJson(result.StandardOutput).object();
+}
+
+TEST_F(RichConversionTest, FlawedTagsOfRealTaggersArriveWhole)
+{
+    const QStringList sources = {MakeAudio("plain-sizes.mp3"), MakeAudio("split-date.mp3")};
+    const auto written = TestSupport::RunPython(FlawedTagWriter, sources);
+    ASSERT_EQ(written.ExitCode, 0) << written.StandardError.toStdString();
+    for (const QString format : {"mp3", "flac"}) {
+        const QString folder = Work("flawed-" + format);
+        Run(QStringList{"-convert", "--format", format, "--gain", "off", "--output-folder", folder} + sources);
+        SCOPED_TRACE(format.toStdString());
+        const auto compact = [](const QJsonObject& ATags) {
+            return QString::fromUtf8(QJsonDocument(ATags).toJson(QJsonDocument::Compact));
+        };
+        const QString plain = compact(ReadFlawedTag(folder + "/plain-sizes." + format));
+        const QString split = compact(ReadFlawedTag(folder + "/split-date." + format));
+        EXPECT_EQ(plain.toStdString(),
+                  R"({"artist":"Artist","date":"2009","genre":"House","pictures":[404],"title":"Plain"})");
+        // The FLAC mapping carries the day of the recording date; the time stays with ID3v2.
+        const QString date = format == "mp3" ? "2010-04-03 12:34:00" : "2010-04-03";
+        EXPECT_EQ(split.toStdString(),
+                  QString(R"({"artist":"A|B","date":"%1","genre":null,"pictures":[],"title":"Split"})")
+                      .arg(date)
+                      .toStdString());
+    }
 }
 
 } // namespace

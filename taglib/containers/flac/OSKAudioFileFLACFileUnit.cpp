@@ -33,11 +33,64 @@ struct TBlockHeader
     qint64 Length = 0;
 };
 
-// The chain of metadata blocks from the header at AFirstHeader to the one flagged last. False
-// when a header or a body would run past AEnd (a damaged or cut file); AAfterChain is then
-// where the walk stopped.
+constexpr quint8 LastKnownBlockType = 6;
+constexpr qint64 ResyncWindow = 16 * 1024 * 1024;
+
+bool IsFrameSync(const QByteArray& ABytes, qint64 AAt)
+{
+    return AAt + 2 <= ABytes.size() && static_cast<quint8>(ABytes[AAt]) == 0xFF
+           && (static_cast<quint8>(ABytes[AAt + 1]) & 0xFE) == 0xF8;
+}
+
+TBlockHeader BlockHeaderAt(const QByteArray& ABytes, qint64 AAt, qint64 ABase)
+{
+    TBlockHeader block;
+    block.Type = static_cast<quint8>(ABytes[AAt]) & 0x7F;
+    block.Last = (static_cast<quint8>(ABytes[AAt]) & LastBlockFlag) != 0;
+    block.BodyPosition = ABase + AAt + BlockHeaderSize;
+    block.Length = (static_cast<quint8>(ABytes[AAt + 1]) << 16) | (static_cast<quint8>(ABytes[AAt + 2]) << 8)
+                   | static_cast<quint8>(ABytes[AAt + 3]);
+    return block;
+}
+
+// True when the block headers from AAt on chain up to a last block that the audio's frame sync
+// follows (or when the audio begins at AAt).
+bool ChainReachesAudio(const QByteArray& ABytes, qint64 AAt)
+{
+    qint64 position = AAt;
+    while (position + BlockHeaderSize <= ABytes.size()) {
+        if (IsFrameSync(ABytes, position))
+            return true;
+        const TBlockHeader block = BlockHeaderAt(ABytes, position, 0);
+        if (block.Type == btStreamInfo || block.Type > LastKnownBlockType)
+            return false;
+        position = block.BodyPosition + block.Length;
+        if (block.Last)
+            return IsFrameSync(ABytes, position);
+    }
+    return false;
+}
+
+// Where the chain goes on after a block whose declared length is wrong: the first place after
+// ABrokenAt where a valid chain of block headers or the audio begins; -1 when there is none.
+qint64 ResynchronisedPosition(QIODevice& AStream, qint64 ABrokenAt, qint64 AEnd)
+{
+    if (!AStream.seek(ABrokenAt))
+        return -1;
+    const QByteArray window = AStream.read(std::min(AEnd - ABrokenAt, ResyncWindow));
+    for (qint64 candidate = 1; candidate + 2 <= window.size(); ++candidate)
+        if (ChainReachesAudio(window, candidate))
+            return ABrokenAt + candidate;
+    return -1;
+}
+
+// The chain of metadata blocks from the header at AFirstHeader to the one flagged last. A block
+// whose declared length does not lead to a valid next header (some writers count a comment block
+// short) is extended to where a valid chain or the audio begins again; AResynchronised then
+// tells so. False when no such place is found (a damaged or cut file); AAfterChain is then where
+// the walk stopped.
 bool ReadBlockChain(QIODevice& AStream, qint64 AFirstHeader, qint64 AEnd, std::vector<TBlockHeader>& ABlocks,
-                    qint64& AAfterChain)
+                    qint64& AAfterChain, bool* AResynchronised = nullptr)
 {
     qint64 position = AFirstHeader;
     for (;;) {
@@ -47,14 +100,23 @@ bool ReadBlockChain(QIODevice& AStream, qint64 AFirstHeader, qint64 AEnd, std::v
         const QByteArray header = AStream.read(BlockHeaderSize);
         if (header.size() != BlockHeaderSize)
             return false;
-        TBlockHeader block;
-        block.Type = static_cast<quint8>(header[0]) & 0x7F;
-        block.Last = (static_cast<quint8>(header[0]) & LastBlockFlag) != 0;
-        block.BodyPosition = position + BlockHeaderSize;
-        block.Length = (static_cast<quint8>(header[1]) << 16) | (static_cast<quint8>(header[2]) << 8)
-                       | static_cast<quint8>(header[3]);
-        if (block.BodyPosition + block.Length > AEnd)
-            return false;
+        TBlockHeader block = BlockHeaderAt(header, 0, position);
+        const bool plausible = (ABlocks.empty() || (block.Type != btStreamInfo && block.Type <= LastKnownBlockType))
+                               && block.BodyPosition + block.Length <= AEnd;
+        if (!plausible) {
+            const qint64 resumed = ABlocks.empty() ? -1 : ResynchronisedPosition(AStream, position, AEnd);
+            if (resumed < 0)
+                return false;
+            ABlocks.back().Length = resumed - ABlocks.back().BodyPosition;
+            if (AResynchronised)
+                *AResynchronised = true;
+            if (!AStream.seek(resumed) || !IsFrameSync(AStream.peek(2), 0)) {
+                position = resumed;
+                continue;
+            }
+            AAfterChain = resumed;
+            return true;
+        }
         ABlocks.push_back(block);
         position = block.BodyPosition + block.Length;
         if (block.Last) {
@@ -227,7 +289,9 @@ void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
 {
     std::vector<TBlockHeader> blocks;
     qint64 afterChain = 0;
-    const bool complete = ReadBlockChain(*AStream, AFirstHeader, AStream->size(), blocks, afterChain);
+    FChainResynchronised = false;
+    const bool complete =
+        ReadBlockChain(*AStream, AFirstHeader, AStream->size(), blocks, afterChain, &FChainResynchronised);
     for (size_t index = 1; index < blocks.size(); ++index) {
         const TBlockHeader& block = blocks[index];
         switch (block.Type) {
@@ -235,8 +299,11 @@ void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
             FPictureOffsets.append(block.BodyPosition);
             break;
         case btVorbisComment:
-            FVorbisCommentsOffset = block.BodyPosition;
-            FVorbisCommentsLength = block.Length;
+            // A file with several comment blocks is read as other players read it: the first counts.
+            if (FVorbisCommentsOffset < 0) {
+                FVorbisCommentsOffset = block.BodyPosition;
+                FVorbisCommentsLength = block.Length;
+            }
             break;
         case btPadding:
             FPaddingOffset = block.BodyPosition;
@@ -294,9 +361,15 @@ void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
         throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC header").arg(AFilename));
     std::vector<TBlockHeader> oldBlocks;
     qint64 rawDataStart = 0;
-    if (!ReadBlockChain(source, id3v2Size + 4, sourceEnd, oldBlocks, rawDataStart) || oldBlocks.empty()
-        || oldBlocks.front().Type != btStreamInfo)
+    bool resynchronised = false;
+    if (!ReadBlockChain(source, id3v2Size + 4, sourceEnd, oldBlocks, rawDataStart, &resynchronised)
+        || oldBlocks.empty() || oldBlocks.front().Type != btStreamInfo)
         throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC meta-block").arg(AFilename));
+    if (resynchronised)
+        throw EOSKTagLibraryError(
+            QString("The FLAC metadata blocks of %1 are damaged (a block's length is wrong); the file is not "
+                    "rewritten, so that no block that could not be read is lost")
+                .arg(AFilename));
 
     const QByteArray vendor = VendorOfFile(source, oldBlocks, AFilename);
     if (!vendor.isEmpty())

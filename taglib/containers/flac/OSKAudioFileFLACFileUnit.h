@@ -37,6 +37,9 @@ public:
 
     int NumberOfUnknownBlocks() const { return FNumberOfUnknownBlocks; }
     bool HasUnknownBlocks() const { return FHasUnknownBlocks; }
+    // A block's declared length was wrong and the chain was found again after it: the file is
+    // read, but not rewritten.
+    bool ChainResynchronised() const { return FChainResynchronised; }
     bool HasPadding() const { return FPaddingOffset >= 0; }
     bool HasPictures() const { return !FPictureOffsets.isEmpty(); }
     bool PicturesAfterComments() const
@@ -63,6 +66,7 @@ private:
 
     int FNumberOfUnknownBlocks = 0;
     bool FHasUnknownBlocks = false;
+    bool FChainResynchronised = false;
     qint64 FPaddingOffset = -1;
     int64_t FSamples = 0;
     qint64 FVorbisCommentsOffset = -1;

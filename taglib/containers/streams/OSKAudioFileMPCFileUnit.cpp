@@ -119,7 +119,8 @@ void TOSKAudioFileMPCFile::ReadSV7Header(QIODevice* AStream, int64_t AOffset)
         FFrameCount = w2 >> 16;
     else if (version >= 5)
         FFrameCount = w2;
-    FSampleRate = SampleRates[rateAndProfile & 0x03];
+    // Only SV7 headers have a rate field; the older stream versions are always at 44,100 Hz.
+    FSampleRate = isSV7 ? SampleRates[rateAndProfile & 0x03] : 44100;
     if (isSV7)
         FChannels = (header.U8At(11) & 0x40) != 0 ? 2 : 1;
     else

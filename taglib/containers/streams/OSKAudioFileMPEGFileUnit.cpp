@@ -39,8 +39,10 @@ void TOSKAudioFileMPEGFile::LoadFromStream(QIODevice* AStream, const QString& AF
         FVendorID = TMPEGInfoClass::FindVendorString(ReadUpToAt(AStream, start, size - start, size), FFrame.Size);
     }
     FExists = FFrame.Found;
-    if (FExists)
+    if (FExists) {
+        CountFramesOfCutFile(AStream, size);
         FillProperties();
+    }
 }
 
 // Padding is looked for in at most ten blocks; a non-zero byte in one of the first nine moves
@@ -72,15 +74,54 @@ void TOSKAudioFileMPEGFile::FindFrame(QIODevice* AStream, const TReadAhead& ARea
     QByteArray first = AReadAhead.Bytes.left(TMPEGInfoClass::SearchBlockSize);
     if (first.size() < TMPEGInfoClass::SearchBlockSize)
         first += ReadUpTo(AStream, TMPEGInfoClass::SearchBlockSize - first.size());
-    if (TMPEGInfoClass::FindFirstFrame(first, FFrame, FVBR) || first.size() < TMPEGInfoClass::SearchBlockSize)
+    FFirstFramePosition = AReadAhead.Position;
+    if (TMPEGInfoClass::FindFirstFrame(first, FFrame, FVBR) || first.size() < TMPEGInfoClass::SearchBlockSize) {
+        FFirstFramePosition += FFrame.Position;
         return;
+    }
     qint64 position = AReadAhead.Position + first.size();
     for (int k = 0; k < FurtherSearchBlocks; ++k) {
         position += k * GrowingSkipStep;
         const QByteArray block = ReadUpToAt(AStream, position, TMPEGInfoClass::SearchBlockSize, AStreamSize);
-        if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR) || block.isEmpty())
+        if (TMPEGInfoClass::FindFirstFrame(block, FFrame, FVBR) || block.isEmpty()) {
+            FFirstFramePosition = position + FFrame.Position;
             return;
+        }
         position += block.size();
+    }
+}
+
+// The audio frames that follow the information frame at the first frame up to AStreamSize, each
+// whole and of the first frame's version, layer and rate.
+int32_t TOSKAudioFileMPEGFile::FramesPresent(QIODevice* AStream, qint64 AStreamSize) const
+{
+    int32_t frames = 0;
+    qint64 position = FFirstFramePosition + FFrame.Size;
+    while (position + 4 <= AStreamSize && AStream->seek(position)) {
+        const QByteArray header = AStream->read(4);
+        if (header.size() != 4 || !TMPEGInfoClass::IsStrictHeader(reinterpret_cast<const uint8_t*>(header.constData())))
+            break;
+        const TMPEGFrameData frame = TMPEGInfoClass::DecodeHeader(reinterpret_cast<const uint8_t*>(header.constData()));
+        const uint16_t size = TMPEGInfoClass::FrameSizeOf(frame);
+        if (size == 0 || frame.VersionID != FFrame.VersionID || frame.LayerID != FFrame.LayerID
+            || frame.SampleRateID != FFrame.SampleRateID || position + size > AStreamSize)
+            break;
+        ++frames;
+        position += size;
+    }
+    return frames;
+}
+
+// A cut file keeps the information frame of the whole: its frame count then tells more than the
+// file holds, and the frames that are there count instead.
+void TOSKAudioFileMPEGFile::CountFramesOfCutFile(QIODevice* AStream, qint64 AStreamSize)
+{
+    if (!FVBR.Found || FVBR.Frames <= 0 || FVBR.Bytes <= 0 || AStreamSize - FFirstFramePosition >= FVBR.Bytes)
+        return;
+    const int32_t present = FramesPresent(AStream, AStreamSize);
+    if (present > 0 && present < FVBR.Frames) {
+        FVBR.Frames = present;
+        FVBR.Bytes = ClampedTo<int32_t>(AStreamSize - FFirstFramePosition);
     }
 }
 

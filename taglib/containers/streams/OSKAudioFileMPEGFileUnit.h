@@ -29,9 +29,12 @@ private:
     TReadAhead SkipZeroPadding(QIODevice* AStream);
     void FindFrame(QIODevice* AStream, const TReadAhead& AReadAhead, qint64 AStreamSize);
     void FillProperties();
+    int32_t FramesPresent(QIODevice* AStream, qint64 AStreamSize) const;
+    void CountFramesOfCutFile(QIODevice* AStream, qint64 AStreamSize);
 
     int32_t FID3v2Size = 0;
     TMPEGFrameData FFrame;
     TMPEGVBRData FVBR;
+    qint64 FFirstFramePosition = 0;
     QString FVendorID;
 };

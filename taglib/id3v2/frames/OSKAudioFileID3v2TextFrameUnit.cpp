@@ -186,9 +186,15 @@ QString TOSKID3v2TextField::ToXML() const
 
 QString TranslateGenre(const QString& AGenre)
 {
-    if (!AGenre.startsWith('('))
-        return Enc::TrimBlanksAndControls(AGenre);
     const TGenreObject genres;
+    if (!AGenre.startsWith('(')) {
+        // Version 2.4 writers store a genre of the ID3v1 list as its bare number ("35").
+        const QString trimmed = Enc::TrimBlanksAndControls(AGenre);
+        int number = -1;
+        if (IsInteger(trimmed, &number) && number >= 0 && number <= genres.GetMax())
+            return genres.GetGenre(number);
+        return trimmed;
+    }
     QStringList parts;
     qsizetype position = 0;
     QString rest;
