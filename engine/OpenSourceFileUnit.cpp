@@ -37,7 +37,10 @@ TOpenSourceFile::TOpenSourceFile(const QString& ASource, const QString& AAliasFo
     FIdentity = TSourceIdentity::OfDescriptor(FDescriptor);
     const QString alias = AAliasFolder + (AAliasFolder.endsWith('/') ? "" : "/") + TOSKClassHelper::GetNewGUID()
                           + TOutputNaming::ExtractFileExt(ASource);
-    const QByteArray target = QByteArray("/proc/self/fd/") + QByteArray::number(FDescriptor);
+    // Named by this process's id, not "self": a decoder program started for the source (wvunpack)
+    // reads the same open file through the link, where "self" would be the program itself.
+    const QByteArray target =
+        QByteArray("/proc/") + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(FDescriptor);
     if (::symlink(target.constData(), QFile::encodeName(alias).constData()) != 0) {
         FError = SystemError(errno);
         return;
