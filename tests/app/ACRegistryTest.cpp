@@ -257,7 +257,10 @@ TEST_F(ACRegistry, ProxyPasswordRoundTripsThroughTheDesktopKeyring)
     const ProgramOutput output =
         TestSupport::Run(session, {"--", BuildDir() + "/tests/tac-keyring-helper", Options(), "pa$$ w0rd & <more>"}, 60000);
     ASSERT_EQ(output.ExitCode, 0) << output.StandardError.constData();
-    EXPECT_EQ(output.StandardOutput, "pa$$ w0rd & <more>\n");
+    // The keyring daemon, started by the session bus on demand, may print its own variables to
+    // the same output first; the helper's answer is the last line.
+    const QList<QByteArray> lines = output.StandardOutput.trimmed().split('\n');
+    EXPECT_EQ(lines.last(), "pa$$ w0rd & <more>") << output.StandardOutput.constData();
     const QByteArray text = ReadFile(Options());
     EXPECT_TRUE(text.contains("<item name=\"ProxyPassword\" type=\"1\"></item>\r\n")) << text.constData();
     EXPECT_FALSE(text.contains("w0rd"));
