@@ -247,6 +247,17 @@ struct TCommandLineConverter::TRow
     // The source as the engine read it, and whether the result landed under its final name.
     TSourceIdentity ReadSource;
     bool ResultInPlace = false;
+
+    // A row decided before the run (a failed input, a skipped source).
+    static TRow Decided(TStatus AStatus, const QString& ASource, const QString& AResult, const QString& AReason)
+    {
+        TRow row;
+        row.Status = AStatus;
+        row.Source = ASource;
+        row.Result = AResult;
+        row.Reason = AReason;
+        return row;
+    }
 };
 
 TCommandLineConverter::TCommandLineConverter(const TACRegistryUnit& ASettings)
@@ -454,7 +465,8 @@ void TCommandLineConverter::CollectSources(const QStringList& AInputs)
             if (!FSources.contains(info.absoluteFilePath()))
                 FSources << info.absoluteFilePath();
         } else {
-            FRows.push_back({TRow::rsFailed, input, QString(), info.exists() ? "Not a regular file" : "No such file or folder"});
+            FRows.push_back(TRow::Decided(TRow::rsFailed, input, QString(),
+                                          info.exists() ? "Not a regular file" : "No such file or folder"));
         }
     }
 }
@@ -470,7 +482,7 @@ void TCommandLineConverter::SkipExistingResults(const TConverterOptions& AOption
     for (const QString& source : FSources) {
         const QString final = TOutputNaming::FinalName(source, extension, folder);
         if (QFileInfo::exists(final))
-            FRows.push_back({TRow::rsSkipped, source, final, "The destination file exists already"});
+            FRows.push_back(TRow::Decided(TRow::rsSkipped, source, final, "The destination file exists already"));
         else
             remaining << source;
     }
