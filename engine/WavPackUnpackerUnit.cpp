@@ -1,9 +1,8 @@
 #include "engine/WavPackUnpackerUnit.h"
 
+#include "engine/EncoderCommandLineUnit.h"
 #include "util/ACGlobalUnit.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
@@ -45,11 +44,7 @@ TWavPackUnpacker::~TWavPackUnpacker()
 
 QString TWavPackUnpacker::ProgramPath()
 {
-    const QString bundled = TACGlobal::GetEncoderPaths() + "/wvunpack";
-    if (QFileInfo(bundled).isExecutable())
-        return bundled;
-    const QString onPath = QStandardPaths::findExecutable("wvunpack");
-    return onPath.isEmpty() ? bundled : onPath;
+    return LocateEncoderProgram(TACGlobal::GetEncoderPaths(), "wvunpack");
 }
 
 QByteArray TWavPackUnpacker::ReadOutput(qint64 ACount)
