@@ -1,7 +1,6 @@
 #include "engine/OpenSourceFileUnit.h"
 
 #include "engine/OutputNamingUnit.h"
-#include "util/OSKClassHelperUnit.h"
 
 #include <QFile>
 
@@ -35,8 +34,7 @@ TOpenSourceFile::TOpenSourceFile(const QString& ASource, const QString& AAliasFo
     }
     ::fcntl(FDescriptor, F_SETFL, ::fcntl(FDescriptor, F_GETFL) & ~O_NONBLOCK);
     FIdentity = TSourceIdentity::OfDescriptor(FDescriptor);
-    const QString alias = AAliasFolder + (AAliasFolder.endsWith('/') ? "" : "/") + TOSKClassHelper::GetNewGUID()
-                          + TOutputNaming::ExtractFileExt(ASource);
+    const QString alias = TOutputNaming::TemporarySourceName(AAliasFolder, ASource);
     // Named by this process's id, not "self": a decoder program started for the source (wvunpack)
     // reads the same open file through the link, where "self" would be the program itself.
     const QByteArray target =

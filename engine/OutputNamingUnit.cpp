@@ -115,7 +115,7 @@ QString TOutputNaming::TemporaryResultName(const QString& ARunFolder, const QStr
     return TOSKClassHelper::GetUniqueFilename(info.absolutePath(), info.fileName(), QString(), ExtractFileExt(name));
 }
 
-QString TOutputNaming::TemporarySourceCopyName(const QString& ATempFolder, const QString& ASource)
+QString TOutputNaming::TemporarySourceName(const QString& ATempFolder, const QString& ASource)
 {
     return QString("%1%2%3").arg(WithSlash(ATempFolder), TOSKClassHelper::GetNewGUID(), ExtractFileExt(ASource));
 }

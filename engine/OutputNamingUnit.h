@@ -15,8 +15,9 @@ public:
     // "<run folder>{GUID}<extension>", moved to a "Copy of" name in the improbable case that a
     // file of that name exists.
     static QString TemporaryResultName(const QString& ARunFolder, const QString& AExtension);
-    // "<temp>/{GUID}<source extension>": where a source is copied before it is decoded.
-    static QString TemporarySourceCopyName(const QString& ATempFolder, const QString& ASource);
+    // "<temp>/{GUID}<source extension>": the name through which the run reads a source (a link
+    // to the file it holds open), keeping the extension that decoders go by.
+    static QString TemporarySourceName(const QString& ATempFolder, const QString& ASource);
 
     // The final name of a result: the source's name with its final extension replaced by the
     // result's, next to the source or, with an output folder, in that folder. Only the final

@@ -53,7 +53,7 @@ TEST(OutputNaming, TemporaryNamesLiveInTheirFolders)
     const QString result = TOutputNaming::TemporaryResultName(runFolder, ".mp3");
     EXPECT_TRUE(result.startsWith(runFolder + "{"));
     EXPECT_TRUE(result.endsWith("}.mp3"));
-    EXPECT_TRUE(TOutputNaming::TemporarySourceCopyName("/tmp/", "/a/b.c/Song.FLAC").endsWith("}.FLAC"));
+    EXPECT_TRUE(TOutputNaming::TemporarySourceName("/tmp/", "/a/b.c/Song.FLAC").endsWith("}.FLAC"));
 }
 
 TEST(OutputNaming, MoveReplacesOnlyWhenAskedAndKeepsTheSourceOnFailure)
