@@ -1,6 +1,7 @@
 #include "engine/AudioDecodeStreamUnit.h"
 
 #include "engine/AudioLibraryErrorUnit.h"
+#include "engine/RepairedFLACInputUnit.h"
 #include "engine/WavPackUnpackerUnit.h"
 
 extern "C" {
@@ -73,11 +74,13 @@ uint64_t ChannelMaskFor(const AVChannelLayout& ASourceLayout, int AChannels)
 TAudioDecodeStream::TAudioDecodeStream(const QString& AFilename)
 {
     try {
-        OpenInput(AFilename);
-        OpenDecoder();
-        ComputeLength();
+        Open(AFilename);
         if (FCodec->codec_id == AV_CODEC_ID_WAVPACK)
             UnpackIfRefused(AFilename);
+    } catch (const TDecodeOpenError&) {
+        Release();
+        if (!OpenRepairedFLAC(AFilename))
+            throw;
     } catch (...) {
         Release();
         throw;
@@ -89,53 +92,81 @@ TAudioDecodeStream::~TAudioDecodeStream()
     Release();
 }
 
+void TAudioDecodeStream::Open(const QString& AFilename)
+{
+    OpenInput(AFilename);
+    OpenDecoder();
+    ComputeLength();
+}
+
 void TAudioDecodeStream::UnpackIfRefused(const QString& AFilename)
 {
     DecodeMore();
-    if (!FPending.empty()) {
-        // FFmpeg decodes it. The probe fixed the output format, which LimitFormat may still
-        // have to narrow, so decoding starts again from a fresh decoder.
-        Release();
-        FPending.clear();
-        FEnded = false;
-        OpenInput(AFilename);
-        OpenDecoder();
-        ComputeLength();
-        return;
+    if (FPending.empty()) {
+        try {
+            FInput = std::make_unique<TWavPackUnpacker>(AFilename);
+        } catch (const std::runtime_error& error) {
+            throw TDecodeOpenError(BASS_ERROR_CODEC, error.what());
+        }
     }
-    try {
-        FUnpacker = std::make_unique<TWavPackUnpacker>(AFilename);
-    } catch (const std::runtime_error& error) {
-        throw TDecodeOpenError(BASS_ERROR_CODEC, error.what());
-    }
-    // The unpacker gives 16-bit PCM of the file's own channels.
-    FSampleRate = FUnpacker->SampleRate();
-    FSourceChannels = FChannels = FUnpacker->Channels();
-    FSourceBits = FBits = 16;
-    FChannelMask = ChannelMaskFor(AVChannelLayout{}, FChannels);
-    FLengthInBytes = FUnpacker->LengthInBytes();
+    // Either FFmpeg decodes it, and the probe fixed the output format, which LimitFormat may
+    // still have to narrow; or wvunpack's WAV is read instead. Both start from a fresh decoder.
     Release();
+    FPending.clear();
+    FPendingStart = 0;
+    FEnded = false;
+    FDecoderFlushed = false;
+    Open(AFilename);
+}
+
+// A FLAC file whose block chain is damaged is read from its first audio frame (its tags are read
+// by the tag library, which resynchronises the chain). Its metadata may have lost something, so
+// the repair is reported with the stream.
+bool TAudioDecodeStream::OpenRepairedFLAC(const QString& AFilename)
+{
+    FInput = TRepairedFLACInput::ForDamagedChain(AFilename);
+    if (!FInput)
+        return false;
+    try {
+        Open(AFilename);
+    } catch (...) {
+        Release();
+        FInput.reset();
+        throw;
+    }
+    FRepairNote = "the source's FLAC metadata blocks are damaged: its audio was read from its first audio frame";
+    return true;
 }
 
 bool TAudioDecodeStream::Ended() const
 {
-    if (FUnpacker)
-        return FUnpacker->Ended();
     return FEnded && FPending.empty();
 }
 
 void TAudioDecodeStream::Release()
 {
     avformat_close_input(&FFormat);
+    TDecoderInput::FreeIOContext(&FIOContext);
     avcodec_free_context(&FCodec);
     swr_free(&FResampler);
     av_packet_free(&FPacket);
     av_frame_free(&FFrame);
 }
 
+// The file itself, or the input standing in for it.
 void TAudioDecodeStream::OpenInput(const QString& AFilename)
 {
-    int result = avformat_open_input(&FFormat, AFilename.toUtf8().constData(), nullptr, nullptr);
+    if (FInput) {
+        FFormat = avformat_alloc_context();
+        FIOContext = FInput->NewIOContext();
+        if (!FFormat || !FIOContext)
+            throw TDecodeOpenError(BASS_ERROR_MEM, "out of memory");
+        FFormat->pb = FIOContext;
+        FFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    // An input standing in for the file is known by its content alone, not by the file's name.
+    const QByteArray name = FInput ? QByteArray() : AFilename.toUtf8();
+    int result = avformat_open_input(&FFormat, name.constData(), nullptr, nullptr);
     if (result < 0)
         throw TDecodeOpenError(OpenErrorCode(result), ErrorText(result));
     result = avformat_find_stream_info(FFormat, nullptr);
@@ -151,6 +182,13 @@ void TAudioDecodeStream::OpenInput(const QString& AFilename)
     if (!FCodec)
         throw TDecodeOpenError(BASS_ERROR_MEM, "out of memory");
     result = avcodec_parameters_to_context(FCodec, FFormat->streams[FStreamIndex]->codecpar);
+    // Channels that name no speakers (a WAV whose mask does not match its channel count) get the
+    // usual speakers of their count, so that they can be mixed down like any other.
+    if (result >= 0 && FCodec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        const int channels = FCodec->ch_layout.nb_channels;
+        av_channel_layout_uninit(&FCodec->ch_layout);
+        av_channel_layout_default(&FCodec->ch_layout, channels);
+    }
     if (result >= 0)
         result = avcodec_open2(FCodec, decoder, nullptr);
     if (result < 0)
@@ -195,8 +233,7 @@ void TAudioDecodeStream::ConfigureOutput()
 
 void TAudioDecodeStream::LimitFormat(int AMaximumChannels, int AMaximumBits)
 {
-    // The unpacker's PCM goes out as it comes (it has no resampler to narrow it).
-    if (FUnpacker || FPosition > 0 || swr_is_initialized(FResampler))
+    if (FPosition > 0 || swr_is_initialized(FResampler))
         return;
     if (FSourceChannels > AMaximumChannels) {
         FChannels = AMaximumChannels >= 2 ? 2 : 1;
@@ -216,17 +253,14 @@ void TAudioDecodeStream::ComputeLength()
         seconds = stream->duration * av_q2d(stream->time_base);
     else if (FFormat->duration != AV_NOPTS_VALUE && FFormat->duration > 0)
         seconds = FFormat->duration / static_cast<double>(AV_TIME_BASE);
+    else if (const auto* unpacker = dynamic_cast<const TWavPackUnpacker*>(FInput.get()))
+        seconds = unpacker->DeclaredFrames() / static_cast<double>(FSampleRate);
     FLengthInBytes = static_cast<int64_t>(std::llround(seconds * FSampleRate)) * BytesPerFrame();
 }
 
 int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
 {
     ACount -= ACount % BytesPerFrame();
-    if (FUnpacker) {
-        const int unpacked = FUnpacker->Read(ATarget, ACount);
-        FPosition += unpacked;
-        return unpacked;
-    }
     int copied = 0;
     while (copied < ACount) {
         if (FPendingStart >= FPending.size()) {

@@ -10,9 +10,10 @@
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVIOContext;
 struct AVPacket;
 struct SwrContext;
-class TWavPackUnpacker;
+class TDecoderInput;
 
 // Why a file could not be opened for decoding; Code is one of the audio library's error codes.
 class TDecodeOpenError : public std::runtime_error
@@ -55,12 +56,15 @@ public:
     // Bytes handed out so far.
     int64_t Position() const { return FPosition; }
     bool Ended() const;
+    // How the source had to be repaired to be read, empty when it was read as it is.
+    const QString& RepairNote() const { return FRepairNote; }
 
     // Fills ATarget with up to ACount bytes (whole frames); fewer only at the end of the stream.
     int Read(uint8_t* ATarget, int ACount);
 
 private:
     void Release();
+    void Open(const QString& AFilename);
     void OpenInput(const QString& AFilename);
     void OpenDecoder();
     void ComputeLength();
@@ -76,7 +80,11 @@ private:
     void AppendConverted(const AVFrame* AConverted);
     // A WavPack file FFmpeg decodes nothing of is decoded by wvunpack instead.
     void UnpackIfRefused(const QString& AFilename);
+    // False when AFilename is not a FLAC file with a damaged block chain.
+    bool OpenRepairedFLAC(const QString& AFilename);
 
+    std::unique_ptr<TDecoderInput> FInput; // what FFmpeg reads instead of the file, if anything
+    AVIOContext* FIOContext = nullptr;
     AVFormatContext* FFormat = nullptr;
     AVCodecContext* FCodec = nullptr;
     SwrContext* FResampler = nullptr;
@@ -95,5 +103,5 @@ private:
     bool FEnded = false;
     std::vector<uint8_t> FPending; // decoded bytes not yet handed out
     size_t FPendingStart = 0;
-    std::unique_ptr<TWavPackUnpacker> FUnpacker;
+    QString FRepairNote;
 };

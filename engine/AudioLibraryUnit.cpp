@@ -122,8 +122,9 @@ QByteArray WaveHeader(const TChannelInfo& AFormat, uint32_t ADataBytes)
 
 TChannelInfo FormatOf(const TAudioDecodeStream& ADecoder)
 {
-    return TChannelInfo{ADecoder.SampleRate(), ADecoder.Channels(),       ADecoder.BitsPerSample(),
-                        ADecoder.ChannelMask(), ADecoder.SourceChannels(), ADecoder.SourceBits()};
+    return TChannelInfo{ADecoder.SampleRate(),  ADecoder.Channels(),       ADecoder.BitsPerSample(),
+                        ADecoder.ChannelMask(), ADecoder.SourceChannels(), ADecoder.SourceBits(),
+                        ADecoder.RepairNote()};
 }
 
 } // namespace

@@ -494,7 +494,8 @@ void TEncodeThread::EncodeCurrentFile()
 
 // The source reaches the encoder at its own resolution and channels where the encoder takes
 // them. A source with more channels than the encoder takes is mixed down to stereo; the result
-// then lacks the source's other channels, so the file is marked (and its source is never deleted).
+// then lacks the source's other channels, so the file is marked (and its source is never deleted),
+// as is a source that could only be read after a repair.
 void TEncodeThread::NarrowToEncoderInput()
 {
     const TEncoderInputLimits limits = EncoderInputLimits(FEncodeParams.EncoderMode);
@@ -504,6 +505,8 @@ void TEncodeThread::NarrowToEncoderInput()
         AddWarningItem(QString("down-mixed to stereo: the source has %1 channels and the encoder takes at most %2")
                            .arg(format.OriginalChannels)
                            .arg(limits.MaximumChannels));
+    if (!format.RepairNote.isEmpty())
+        AddWarningItem(format.RepairNote);
 }
 
 HENCODE TEncodeThread::StartEncoder()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/DecoderInputUnit.h"
+
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 
@@ -7,39 +10,34 @@
 
 // Decodes a WavPack file through Debian's wvunpack (started with an argument vector, never a
 // shell) for the files FFmpeg's decoder refuses, e.g. a channel mask that names fewer channels
-// than the stream has. Hands out interleaved 16-bit PCM like the FFmpeg decoder does.
-class TWavPackUnpacker
+// than the stream has. wvunpack's output is a WAV stream at the file's own resolution, which the
+// decoder reads as its input like any other WAV (so it is narrowed and mixed down the same way).
+class TWavPackUnpacker : public TDecoderInput
 {
 public:
     // Throws std::runtime_error when wvunpack cannot be started or gives no usable WAV header.
     explicit TWavPackUnpacker(const QString& AFilename);
-    ~TWavPackUnpacker();
+    ~TWavPackUnpacker() override;
     TWavPackUnpacker(const TWavPackUnpacker&) = delete;
     TWavPackUnpacker& operator=(const TWavPackUnpacker&) = delete;
 
-    int SampleRate() const { return FSampleRate; }
-    int Channels() const { return FChannels; }
-    // The length of the 16-bit PCM in bytes, from the WAV header's data size.
-    int64_t LengthInBytes() const { return FLengthInBytes; }
-    bool Ended() const { return FEnded; }
+    // The number of sample frames the WAV header declares (a stream read from a pipe has no
+    // other length).
+    int64_t DeclaredFrames() const { return FDeclaredFrames; }
 
-    // Fills ATarget with up to ACount bytes (whole frames); fewer only at the end.
-    int Read(uint8_t* ATarget, int ACount);
+    int Read(uint8_t* ATarget, int ACount) override;
+    bool SeekTo(int64_t) override { return false; }
+    int64_t Size() const override { return -1; }
+    bool Seekable() const override { return false; }
 
 private:
     static QString ProgramPath();
     // Reads exactly ACount bytes of wvunpack's output, fewer only at its end.
     QByteArray ReadOutput(qint64 ACount);
     void ReadWaveHeader();
-    // One sample of the source's format as a 16-bit sample.
-    int16_t SampleAt(const char* ASample) const;
 
     QProcess FProcess;
-    int FSampleRate = 0;
-    int FChannels = 0;
-    int FBitsPerSample = 0;
-    bool FFloat = false;
-    int64_t FLengthInBytes = 0;
-    int64_t FSourceBytesLeft = 0;
-    bool FEnded = false;
+    QByteArray FHeader; // what ReadWaveHeader took from the output, handed out first
+    qsizetype FHeaderHandedOut = 0;
+    int64_t FDeclaredFrames = 0;
 };

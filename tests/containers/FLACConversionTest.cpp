@@ -176,4 +176,26 @@ TEST_F(FLACConversionTest, TheFirstOfSeveralCommentBlocksReachesTheResult)
     ExpectAll(FLACLines(Convert(source, "flac")), {"TITLE=First", "ARTIST=Artist"});
 }
 
+// FFmpeg refuses a FLAC file whose block chain is damaged; its audio is read from the first frame
+// the tag reader found, whole, and the result is marked because the metadata was damaged.
+TEST_F(FLACConversionTest, ADamagedBlockChainConvertsWithAWarning)
+{
+    const QString base = MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist"});
+    const QString source = Path("comment_block_counted_short.flac");
+    ASSERT_TRUE(TestSupport::WriteFile(source, WithCommentBlockCountedShort(TestSupport::ReadFile(base))));
+    const auto pcm = [](const QString& AFile) {
+        return TestSupport::Run("ffmpeg", {"-nostdin", "-v", "error", "-i", AFile, "-f", "s16le", "-"}).StandardOutput;
+    };
+    ASSERT_TRUE(pcm(source).isEmpty()) << "the fixture no longer shows the fault";
+
+    const QString folder = Path("out");
+    const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                                      {"-convert", "--format", "flac", "--gain", "off", "--output-folder", folder, source});
+    EXPECT_EQ(run.ExitCode, 1) << run.StandardOutput.toStdString();
+    EXPECT_TRUE(run.StandardOutput.contains("metadata blocks are damaged")) << run.StandardOutput.toStdString();
+    const QString result = folder + "/comment_block_counted_short.flac";
+    EXPECT_EQ(pcm(result), pcm(base));
+    ExpectAll(FLACLines(result), {"TITLE=First", "ARTIST=Artist"});
+}
+
 } // namespace

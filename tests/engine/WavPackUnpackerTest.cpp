@@ -1,5 +1,5 @@
 // WavPack files FFmpeg's decoder refuses (a channel mask naming fewer channels than the stream
-// has) are decoded through wvunpack and convert like any other source.
+// has) are decoded through wvunpack at their own resolution and convert like any other source.
 #include "engine/AudioDecodeStreamUnit.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -50,16 +51,6 @@ QByteArray MaskedWave(const QByteArray& APCM, int ABits)
     return "RIFF" + LittleEndian(body.size(), 4) + body;
 }
 
-// The 16-bit samples the decoder hands out for APCM of ABits bits: the top two bytes of each.
-QByteArray SixteenBit(const QByteArray& APCM, int ABits)
-{
-    const int bytes = ABits / 8;
-    QByteArray result;
-    for (qsizetype i = 0; i + bytes <= APCM.size(); i += bytes)
-        result += APCM.mid(i + bytes - 2, 2);
-    return result;
-}
-
 QString MaskedWavPack(const QTemporaryDir& AFolder, int ABits, const QByteArray& APCM)
 {
     const QString wav = AFolder.filePath(QString("mask_fewer_than_channels_%1bit.wav").arg(ABits));
@@ -83,7 +74,8 @@ TEST(WavPackUnpacker, FilesFFmpegRefusesDecodeThroughWvunpack)
         TAudioDecodeStream stream(source);
         EXPECT_EQ(stream.SampleRate(), Rate);
         EXPECT_EQ(stream.Channels(), Channels);
-        EXPECT_EQ(stream.LengthInBytes(), qint64(Rate) * Channels * 2);
+        EXPECT_EQ(stream.BitsPerSample(), bits);
+        EXPECT_EQ(stream.LengthInBytes(), qint64(Rate) * Channels * bits / 8);
         QByteArray decoded;
         char buffer[30000];
         while (!stream.Ended()) {
@@ -93,22 +85,28 @@ TEST(WavPackUnpacker, FilesFFmpegRefusesDecodeThroughWvunpack)
                 break;
             decoded.append(buffer, count);
         }
-        EXPECT_TRUE(decoded == SixteenBit(pcm, bits)) << decoded.size();
+        EXPECT_TRUE(decoded == pcm) << decoded.size();
     }
 }
 
+// Ogg takes the four channels; MP3 takes two, so the source is mixed down and the file marked.
 TEST(WavPackUnpacker, ARefusedSourceConverts)
 {
     QTemporaryDir folder;
-    const QString source = MaskedWavPack(folder, 16, Tones(16));
-    const QString output = folder.filePath("out");
-    const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                      {"-convert", "--format", "ogg", "--gain", "off", "--output-folder", output, source});
-    EXPECT_EQ(run.ExitCode, 0) << run.StandardOutput.constData();
-    const QString result = output + "/" + QFileInfo(source).completeBaseName() + ".ogg";
-    const auto probe = TestSupport::Run("ffprobe", {"-v", "error", "-show_entries", "stream=channels,duration", "-of",
-                                                    "compact=p=0:nk=1", result});
-    EXPECT_EQ(probe.StandardOutput.trimmed(), "4|1.000000");
+    const QString source = MaskedWavPack(folder, 24, Tones(24));
+    for (const auto& [format, exitCode, channels] : {std::tuple{"ogg", 0, "4"}, std::tuple{"mp3", 1, "2"}}) {
+        SCOPED_TRACE(format);
+        const QString output = folder.filePath(QString("out-") + format);
+        const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                                          {"-convert", "--format", format, "--gain", "off", "--output-folder", output,
+                                           source});
+        EXPECT_EQ(run.ExitCode, exitCode) << run.StandardOutput.constData();
+        EXPECT_EQ(run.StandardOutput.contains("down-mixed"), exitCode == 1) << run.StandardOutput.constData();
+        const QString result = output + "/" + QFileInfo(source).completeBaseName() + "." + format;
+        const auto probe = TestSupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                        "stream=channels", "-of", "default=nw=1:nk=1", result});
+        EXPECT_EQ(probe.StandardOutput.trimmed(), channels);
+    }
 }
 
 } // namespace
