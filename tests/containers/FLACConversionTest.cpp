@@ -188,14 +188,22 @@ TEST_F(FLACConversionTest, ADamagedBlockChainConvertsWithAWarning)
     };
     ASSERT_TRUE(pcm(source).isEmpty()) << "the fixture no longer shows the fault";
 
-    const QString folder = Path("out");
-    const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                      {"-convert", "--format", "flac", "--gain", "off", "--output-folder", folder, source});
-    EXPECT_EQ(run.ExitCode, 1) << run.StandardOutput.toStdString();
-    EXPECT_TRUE(run.StandardOutput.contains("metadata blocks are damaged")) << run.StandardOutput.toStdString();
-    const QString result = folder + "/comment_block_counted_short.flac";
-    EXPECT_EQ(pcm(result), pcm(base));
-    ExpectAll(FLACLines(result), {"TITLE=First", "ARTIST=Artist"});
+    for (const QString format : {"mp3", "flac"}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString folder = Path("out-" + format);
+        const auto run =
+            TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                             {"-convert", "--format", format, "--gain", "off", "--output-folder", folder, source});
+        EXPECT_EQ(run.ExitCode, 1) << run.StandardOutput.toStdString();
+        EXPECT_TRUE(run.StandardOutput.contains("metadata blocks are damaged")) << run.StandardOutput.toStdString();
+        const QString result = folder + "/comment_block_counted_short." + format;
+        if (format == "flac") {
+            EXPECT_EQ(pcm(result), pcm(base));
+            ExpectAll(FLACLines(result), {"TITLE=First", "ARTIST=Artist"});
+        } else {
+            ExpectAll(ID3Lines(result), {"TIT2=First", "TPE1=Artist"});
+        }
+    }
 }
 
 } // namespace
