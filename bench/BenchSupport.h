@@ -18,4 +18,16 @@ inline bool RunTool(const QString& AProgram, const QStringList& AArguments)
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Music-like input for an encoder: a chord over pink noise (AIndex varies the chord), so that
+// lossy encoders have real work and lossless ones real entropy.
+inline bool MakeMusicLikeFLAC(const QString& APath, int AIndex, int ASeconds)
+{
+    const QString signal = QString("sine=frequency=%1:duration=%3,volume=0.3[a];sine=frequency=%2:duration=%3,volume=0.3[b];"
+                                   "anoisesrc=color=pink:amplitude=0.2:duration=%3[c];[a][b][c]amix=inputs=3,aformat=channel_layouts=stereo")
+                               .arg(220 + 20 * AIndex)
+                               .arg(330 + 15 * AIndex)
+                               .arg(ASeconds);
+    return RunTool("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
+}
+
 } // namespace BenchSupport

@@ -23,17 +23,6 @@ constexpr int SecondsPerFile = 60;
 constexpr int Rounds = 5;
 constexpr double TargetRatio = 1.05;
 
-// Music-like input: a chord over pink noise, so that the encoder has real work at 320 kbit/s.
-bool MakeFlac(const QString& APath, int AIndex)
-{
-    const QString signal = QString("sine=frequency=%1:duration=%3,volume=0.3[a];sine=frequency=%2:duration=%3,volume=0.3[b];"
-                                   "anoisesrc=color=pink:amplitude=0.2:duration=%3[c];[a][b][c]amix=inputs=3,aformat=channel_layouts=stereo")
-                               .arg(220 + 20 * AIndex)
-                               .arg(330 + 15 * AIndex)
-                               .arg(SecondsPerFile);
-    return BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
-}
-
 double EncoderSeconds(const QStringList& AWaves)
 {
     QElapsedTimer timer;
@@ -69,7 +58,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < FileCount; ++i) {
         const QString flac = folder.filePath(QString("flac/track%1.flac").arg(i + 1));
         const QString wave = folder.filePath(QString("track%1.wav").arg(i + 1));
-        if (!MakeFlac(flac, i) || !BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-i", flac, "-c:a", "pcm_s16le", wave})) {
+        if (!BenchSupport::MakeMusicLikeFLAC(flac, i, SecondsPerFile) || !BenchSupport::RunTool("ffmpeg", {"-v", "error", "-y", "-i", flac, "-c:a", "pcm_s16le", wave})) {
             std::fprintf(stderr, "bench-convert: ffmpeg could not make the input files\n");
             return 1;
         }

@@ -206,6 +206,8 @@ void TAudioDecodeStream::OpenDecoder()
     if (FSampleRate <= 0 || FChannels <= 0 || FChannels > MaximumChannels)
         throw TDecodeOpenError(BASS_ERROR_FORMAT, "unsupported sample rate or channel count");
     FSourceBits = FBits = SourceResolution(FCodec, FFormat->streams[FStreamIndex]->codecpar);
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(FCodec->codec_id);
+    FSourceLossless = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS);
     FChannelMask = ChannelMaskFor(FCodec->ch_layout, FChannels);
     // The input side is configured from each frame (swr_convert_frame), so a decoder that reports
     // its format only with the first frame still works.

@@ -46,6 +46,8 @@ public:
     // What the source itself has, whatever LimitFormat made of it.
     int SourceChannels() const { return FSourceChannels; }
     int SourceBits() const { return FSourceBits; }
+    // Whether the source's codec stores its samples exactly (FLAC, WavPack, PCM, ALAC, ...).
+    bool SourceLossless() const { return FSourceLossless; }
 
     // Narrows the PCM for an encoder that takes less: more channels than AMaximumChannels are
     // mixed down to stereo (or mono for a one-channel limit), deeper samples are reduced to
@@ -97,6 +99,7 @@ private:
     uint64_t FChannelMask = 0;
     int FSourceChannels = 0;
     int FSourceBits = 16;
+    bool FSourceLossless = false;
     int64_t FLengthInBytes = 0;
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;

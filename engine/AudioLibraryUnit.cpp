@@ -124,7 +124,7 @@ TChannelInfo FormatOf(const TAudioDecodeStream& ADecoder)
 {
     return TChannelInfo{ADecoder.SampleRate(),  ADecoder.Channels(),       ADecoder.BitsPerSample(),
                         ADecoder.ChannelMask(), ADecoder.SourceChannels(), ADecoder.SourceBits(),
-                        ADecoder.RepairNote()};
+                        ADecoder.SourceLossless(), ADecoder.RepairNote()};
 }
 
 } // namespace

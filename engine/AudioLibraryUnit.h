@@ -46,6 +46,7 @@ struct TChannelInfo
     uint64_t ChannelMask = 0; // WAV speaker bits; 0 when unknown
     int OriginalChannels = 0; // what the source has, before any down-mix
     int OriginalBits = 16;
+    bool OriginalLossless = false; // the source's codec stores its samples exactly
     QString RepairNote; // how a damaged source had to be read, empty when it was read as it is
 };
 

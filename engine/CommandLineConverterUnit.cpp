@@ -7,8 +7,10 @@
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncoderTablesUnit.h"
 #include "engine/EncodingHelpersUnit.h"
+#include "engine/NamingPatternUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/RecursiveScanUnit.h"
+#include "engine/ResultPlacementUnit.h"
 #include "engine/SourceIdentityUnit.h"
 
 #include <QCollator>
@@ -124,6 +126,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     job.M4AEncodeParams.VBRQuality = integer("M4A_VBRQuality", 3);
     job.FLACEncodeParams.FLACCompression = integer("FLAC_Compression", 4);
     job.FLACEncodeParams.UseFLACGain = boolean("FLAC_UseFLACGain");
+    TResultPlacement::ReadSettings(ASettings, job);
     return job;
 }
 
@@ -283,6 +286,12 @@ QString TCommandLineConverter::HelpText()
                "  --same-folder            write each result next to its source\n"
                "  --conflict POLICY        when a result's name exists: overwrite it, skip the source\n"
                "                           before converting, or append a number to the new name\n"
+               "  --keep-tree              with an output folder: keep each source's folder below the\n"
+               "                           folder named on the command line\n"
+               "  --name PATTERN           name results by their tags, e.g. \"{albumartist}/{album}/{track:02} - {title}\"\n"
+               "                           (keys: %2; numbers take :02 padding)\n"
+               "  --verify, --no-verify    decode each FLAC, WAVPack and Wave result again and compare it with\n"
+               "                           the audio that went in (default: for lossless sources)\n"
                "  --delete-sources         delete each source that was converted (never one that is\n"
                "                           also its own result)\n"
                "\n"
@@ -308,7 +317,7 @@ QString TCommandLineConverter::HelpText()
                "files finished before it stay in place and are listed; no source is deleted.\n"
                "Exit status: 0 all converted, 1 any file failed or converted incomplete (tags, gain or audio\n"
                "missing) or the run was cancelled, 2 usage error.\n")
-        .arg(FormatList());
+        .arg(FormatList(), "{" + TNamingPattern::Keys().join("}, {") + "}");
 }
 
 bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConverterOptions& AOptions,
@@ -364,6 +373,20 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
             }
         } else if (argument == "--delete-sources") {
             AOptions.DeleteSources = true;
+        } else if (argument == "--keep-tree") {
+            AOptions.Job.KeepSourceTree = true;
+        } else if (argument == "--name") {
+            if (!value(text))
+                return false;
+            const QString problem = TNamingPattern::Problem(text);
+            if (!problem.isEmpty()) {
+                AError = "--name: " + problem;
+                return false;
+            }
+            AOptions.Job.NamingPattern = text;
+        } else if (argument == "--verify" || argument == "--no-verify") {
+            AOptions.Job.VerifyLossless = argument == "--verify" ? TLosslessVerification::lvAlways
+                                                                 : TLosslessVerification::lvNever;
         } else {
             if (!value(text))
                 return false;
@@ -459,8 +482,10 @@ void TCommandLineConverter::CollectSources(const QStringList& AInputs)
             QStringList found = scan.FileList();
             std::sort(found.begin(), found.end(), naturalOrder);
             for (const QString& file : found)
-                if (!FSources.contains(file))
+                if (!FSources.contains(file)) {
                     FSources << file;
+                    FBaseFolders.insert(file, info.absoluteFilePath());
+                }
         } else if (info.isFile()) {
             if (!FSources.contains(info.absoluteFilePath()))
                 FSources << info.absoluteFilePath();
@@ -477,16 +502,27 @@ void TCommandLineConverter::SkipExistingResults(const TConverterOptions& AOption
     if (AOptions.ConflictPolicy != 1)
         return;
     const QString extension = TEncodingHelpers::GetFileExtByType(AOptions.Job.EncoderMode);
-    const QString folder = AOptions.OutputFolder.isEmpty() ? QString() : WithSlash(AOptions.OutputFolder);
+    const TEncodeParams job = PlacedJob(AOptions);
     QStringList remaining;
     for (const QString& source : FSources) {
-        const QString final = TOutputNaming::FinalName(source, extension, folder);
+        const QString final = TResultPlacement::PlannedName(job, source, FBaseFolders.value(source), extension, source);
         if (QFileInfo::exists(final))
             FRows.push_back(TRow::Decided(TRow::rsSkipped, source, final, "The destination file exists already"));
         else
             remaining << source;
     }
     FSources = remaining;
+}
+
+// The job with the output folder and the conflict policy of the command.
+TEncodeParams TCommandLineConverter::PlacedJob(const TConverterOptions& AOptions)
+{
+    TEncodeParams job = AOptions.Job;
+    job.CustomFolder =
+        AOptions.OutputFolder.isEmpty() ? QString() : WithSlash(QFileInfo(AOptions.OutputFolder).absoluteFilePath());
+    job.OverwriteExistingFiles = AOptions.ConflictPolicy == 0;
+    job.AppendNumberOnExistingFiles = AOptions.ConflictPolicy == 2;
+    return job;
 }
 
 bool TCommandLineConverter::EnsureOutputFolder(const QString& AFolder)
@@ -532,11 +568,10 @@ bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
     TToolFileList files;
     for (const QString& source : FSources)
         files.AddFile(source, -1, true);
-    TEncodeParams job = AOptions.Job;
+    for (int i = 0; i < files.GetCount(); ++i)
+        files.SetBaseFolder(i, FBaseFolders.value(files.GetFilename(i)));
+    TEncodeParams job = PlacedJob(AOptions);
     job.FileList = &files;
-    job.CustomFolder = AOptions.OutputFolder.isEmpty() ? QString() : WithSlash(QFileInfo(AOptions.OutputFolder).absoluteFilePath());
-    job.OverwriteExistingFiles = AOptions.ConflictPolicy == 0;
-    job.AppendNumberOnExistingFiles = AOptions.ConflictPolicy == 2;
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
     job.MP3EncodeParams.LamePreset = BuildLameSwitches(job.MP3EncodeParams);
     job.MP3EncodeParams.CustomLameParams.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/EncoderTypesUnit.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,7 @@ private:
     struct TRow;
     void CollectSources(const QStringList& AInputs);
     void SkipExistingResults(const TConverterOptions& AOptions);
+    static TEncodeParams PlacedJob(const TConverterOptions& AOptions);
     bool EnsureOutputFolder(const QString& AFolder);
     bool ConvertCollected(const TConverterOptions& AOptions);
     void ShowProgress();
@@ -63,6 +65,7 @@ private:
     bool FBarShown = false;
     std::vector<TRow> FRows;
     QStringList FSources;            // the rows handed to the engine, in order
+    QHash<QString, QString> FBaseFolders; // source -> the folder named on the command line it was found in
     TEncodeWaitThread* FThread = nullptr;
     int FLastReportedFile = -1;
     TEncoderOperation FLastOperation = TEncoderOperation::eoUndefined;

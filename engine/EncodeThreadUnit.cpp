@@ -6,6 +6,7 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/DeclaredLengthUnit.h"
+#include "engine/ResultPlacementUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"
 
 #include <QDir>
@@ -385,7 +386,7 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
         FailFile(AIndex, "the source was replaced or changed during its conversion");
         return;
     }
-    if (!CheckResultAudio(FFileList.GetOldFilename(AIndex))) {
+    if (!CheckResultAudio(FFileList.GetOldFilename(AIndex)) || !VerifyLosslessResult(FFileList.GetOldFilename(AIndex))) {
         FFileList.SetModified(AIndex, false);
         DiscardResult(AIndex);
         return;
@@ -466,6 +467,7 @@ void TEncodeThread::EncodeCurrentFile()
         return;
     }
     NarrowToEncoderInput();
+    FLosslessVerifier.Start(TLosslessVerifier::Applies(FEncodeParams, FLibrary->ChannelGetInfo(FChan)));
     FPos = FLibrary->ChannelGetLength(FChan, BASS_POS_BYTE);
     FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
     FDecodedBytes = 0;
@@ -543,8 +545,10 @@ bool TEncodeThread::PumpBlocks()
             ReportProgress();
         }
         const int decoded = FLibrary->ChannelGetData(FChan, buffer, BlockSize);
-        if (decoded > 0)
+        if (decoded > 0) {
             FDecodedBytes += decoded;
+            FLosslessVerifier.AddSourceAudio(buffer, decoded);
+        }
         const bool healthy = toWMA ? CheckWMAWrite(decoded <= 0 || FLibrary->WMAEncodeWrite(FEncodingChannel, buffer, decoded))
                                    : CheckEncoderState();
         if (!healthy)
@@ -737,6 +741,22 @@ bool TEncodeThread::CheckResultAudio(const QString& AResult)
     return false;
 }
 
+bool TEncodeThread::VerifyLosslessResult(const QString& AResult)
+{
+    if (!FLosslessVerifier.Active())
+        return true;
+    if (FEncodeParams.BeforeLosslessCheck)
+        FEncodeParams.BeforeLosslessCheck(AResult);
+    const QString problem = FLosslessVerifier.Verify(*FLibrary, AResult);
+    if (problem.isEmpty()) {
+        AddTraceLine("Lossless check passed: " + AResult);
+        return true;
+    }
+    FErrorList << QString("The %1. File: %2").arg(problem, FOrgSourceName);
+    AddErrorItem(problem);
+    return false;
+}
+
 double TEncodeThread::DecodedSecondsOf(HSTREAM AStream)
 {
     char buffer[BlockSize];
@@ -778,8 +798,12 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     if (!FFileList.GetModified(AIndex))
         return false;
     const QString extension = TOutputNaming::ExtractFileExt(encoded);
-    QString final = TOutputNaming::FinalName(source, extension, FEncodeParams.CustomFolder);
+    QString final = TResultPlacement::PlannedName(FEncodeParams, source, FFileList.GetBaseFolder(AIndex), extension,
+                                                  FTagSource.isEmpty() ? source : FTagSource);
     AddTraceLine(QString(FEncodeParams.CustomFolder.isEmpty() ? "DestFile(6): " : "DestFile(5): ") + final);
+    // A tree or a pattern may name folders that are not there yet.
+    if (TResultPlacement::UsesTreeOrPattern(FEncodeParams))
+        QDir().mkpath(QFileInfo(final).absolutePath());
     AddTraceLine("SourceFile: " + encoded);
     FOrgSourceName = source;
     const bool number = !FEncodeParams.OverwriteExistingFiles && FEncodeParams.AppendNumberOnExistingFiles;

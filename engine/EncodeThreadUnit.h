@@ -2,6 +2,7 @@
 
 #include "engine/AudioLibraryUnit.h"
 #include "engine/EncoderTypesUnit.h"
+#include "engine/LosslessVerifierUnit.h"
 #include "engine/ManualResetEventUnit.h"
 #include "engine/OpenSourceFileUnit.h"
 #include "engine/SourceIdentityUnit.h"
@@ -100,6 +101,8 @@ private:
     bool CheckDecodedLength();
     // Whether the result opens as audio as long as what was decoded.
     bool CheckResultAudio(const QString& AResult);
+    // A lossless result decoded again must give exactly the PCM that went into it.
+    bool VerifyLosslessResult(const QString& AResult);
     double DecodedSecondsOf(HSTREAM AStream);
     void MarkCancelled();
     QString FormTemporaryResultName();
@@ -174,6 +177,7 @@ private:
     double FDeclaredSeconds = 0;
     double FDecodedSeconds = 0;
     int FSourceRate = 0;
+    TLosslessVerifier FLosslessVerifier;
 };
 
 // "mm:ss" of a duration in seconds, rounded to the nearest second.

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,14 @@ struct TWAVPackEncodeParams
     bool VerboseWVPackGain = false;
 };
 
+// Which lossless results are decoded again and compared with the audio that went into them.
+enum class TLosslessVerification
+{
+    lvLosslessSources, // results of lossless sources (the default)
+    lvAlways,          // every lossless result
+    lvNever
+};
+
 // The job handed to the worker threads. It is copied by value into each thread, so later
 // changes in the window do not reach a running job.
 struct TEncodeParams
@@ -130,6 +139,13 @@ struct TEncodeParams
     const TToolFileList* FileList = nullptr; // the window's list; the worker copies its items
     bool OverwriteExistingFiles = false;
     bool AppendNumberOnExistingFiles = false;
+    // With an output folder: each result goes into its source's folder relative to the folder the
+    // source was added with (TFileListItemEx::BaseFolder).
+    bool KeepSourceTree = false;
+    QString NamingPattern; // "{artist}/{album}/{track:02} - {title}"; empty: named after the source
+    TLosslessVerification VerifyLossless = TLosslessVerification::lvLosslessSources;
+    // For tests: runs on a lossless result just before it is verified.
+    std::function<void(const QString&)> BeforeLosslessCheck;
 
     // The settings record that serves the AAC family mode AMode (AAC, MP4 or M4A).
     const TAACEncodeParams& AACFamilyParams(TEncoderMode AMode) const;

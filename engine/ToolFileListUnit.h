@@ -21,6 +21,7 @@ struct TFileListItemEx
     int NewVolumeID = 0;
     QString NewVolumeName;
     bool Skipped = false;  // set by the pre-conversion checks
+    QString BaseFolder;    // the folder the source was added with (its tree is kept below it); empty for a file added alone
 };
 
 // The owning list of files that travels with a conversion job.
@@ -44,6 +45,8 @@ public:
     void SetModified(int AIndex, bool AValue) { Item(AIndex).Modified = AValue; }
     void SetCopyOriginalContents(int AIndex, bool AValue) { Item(AIndex).CopyOriginalContents = AValue; }
     void SetSkipped(int AIndex, bool AValue) { Item(AIndex).Skipped = AValue; }
+    QString GetBaseFolder(int AIndex) const { return Item(AIndex).BaseFolder; }
+    void SetBaseFolder(int AIndex, const QString& AFolder) { Item(AIndex).BaseFolder = AFolder; }
 
     void UpdateFilenames(int AIndex, const QString& AOldFilename, const QString& ANewFilename);
     void UpdateFilename(int AIndex, const QString& ANewFilename);

@@ -112,10 +112,12 @@ void TFileListLoader::Work()
         QList<TFileListRow> batch;
         QElapsedTimer sinceDelivery;
         sinceDelivery.start();
+        const QString baseFolder = BaseFolderOf(request);
         for (const QString& file : FilesOf(request)) {
             if (request.Generation != FGeneration)
                 break;
             batch << TFileListModel::ReadRow(file);
+            batch.back().BaseFolder = baseFolder;
             if (batch.size() >= LargestBatch || sinceDelivery.elapsed() >= DeliveryMilliseconds) {
                 Deliver(batch);
                 sinceDelivery.restart();
@@ -126,6 +128,14 @@ void TFileListLoader::Work()
         if (--FPending == 0)
             QMetaObject::invokeMethod(this, [this] { OnWorkDone(); }, Qt::QueuedConnection);
     }
+}
+
+QString TFileListLoader::BaseFolderOf(const TRequest& ARequest)
+{
+    if (ARequest.Kind == TRequestKind::File)
+        return QString();
+    const QFileInfo info(ARequest.Path);
+    return info.isDir() ? info.absoluteFilePath() : QString();
 }
 
 QStringList TFileListLoader::FilesOf(const TRequest& ARequest) const

@@ -64,6 +64,8 @@ private:
     void Work();
     // The files one request stands for.
     QStringList FilesOf(const TRequest& ARequest) const;
+    // The folder a request's files were added with: the folder itself, none for a file.
+    static QString BaseFolderOf(const TRequest& ARequest);
     void Deliver(QList<TFileListRow>& ABatch);
     void OnDelivered(const QList<TFileListRow>& ARows);
     void OnWorkDone();

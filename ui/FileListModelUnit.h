@@ -19,6 +19,7 @@ struct TFileListRow
     int Bitrate = 0;  // kbps
     QString Format;
     qint64 Size = 0;  // bytes
+    QString BaseFolder; // the folder the file was added with (Add Folders, a dropped folder); empty for a file
 };
 
 // The rows of the file list and their eight columns. Rows are kept in display order; sorting

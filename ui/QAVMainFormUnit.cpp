@@ -9,6 +9,7 @@
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
+#include "engine/ResultPlacementUnit.h"
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
@@ -20,6 +21,7 @@
 #include "ui/MPCSettingsFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
+#include "ui/ResultNamingPanelUnit.h"
 #include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
@@ -150,6 +152,15 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
     connect(FFileListView, &TFileListView::PathsDropped, this, &TQAVMainForm::AddPaths);
     connect(FLoader, &TFileListLoader::RowsRead, this, &TQAVMainForm::OnRowsRead);
     connect(FLoader, &TFileListLoader::Finished, this, &TQAVMainForm::OnRowsReadingFinished);
+    // The preview follows everything that changes the first result's name.
+    connect(FResultNamingPanel, &TResultNamingPanel::Changed, this, &TQAVMainForm::UpdateNamingPreview);
+    connect(FSaveToFolderEdit, &QLineEdit::textChanged, this, &TQAVMainForm::UpdateNamingPreview);
+    connect(FOutputToSameFolderCheckBox, &QCheckBox::toggled, this, &TQAVMainForm::UpdateNamingPreview);
+    connect(FEncodeToComboBox, &QComboBox::currentIndexChanged, this, &TQAVMainForm::UpdateNamingPreview);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FModel, signal, this, &TQAVMainForm::UpdateNamingPreview);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TQAVMainForm::UpdateNamingPreview);
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, &TQAVMainForm::UpdateNamingPreview);
     connect(FFileListView, &TFileListView::DeletePressed, this, &TQAVMainForm::RemoveSelectedActionExecute);
     EncodeToComboBoxChange();
     UpdateOutputFolderEnabling();
@@ -236,6 +247,7 @@ void TQAVMainForm::CreateWidgets()
     FOutputToSameFolderCheckBox = Named(new QCheckBox("Output to same folder as source files", outputPanel),
                                         "OutputToSameFolderCheckBox");
     FPostAnalyseCheckBox = Named(new QCheckBox("Analyse files after conversion", outputPanel), "PostAnalyseCheckBox");
+    FResultNamingPanel = Named(new TResultNamingPanel(outputPanel), "ResultNamingPanel");
     auto* convertButton = Named(new QPushButton(outputPanel), "ConvertButton");
     convertButton->setMinimumHeight(40);
     QFont convertFont = convertButton->font();
@@ -267,7 +279,8 @@ void TQAVMainForm::CreateWidgets()
     grid->addWidget(FBrowseSaveToFolderButton, 2, 2);
     grid->addWidget(FOutputToSameFolderCheckBox, 3, 1, 1, 2);
     grid->addWidget(FPostAnalyseCheckBox, 4, 1, 1, 2);
-    grid->addWidget(convertButton, 0, 3, 5, 1);
+    grid->addWidget(FResultNamingPanel, 5, 1, 1, 2);
+    grid->addWidget(convertButton, 0, 3, 6, 1);
     grid->setColumnStretch(1, 1);
 
     FStatusLabel = Named(new QLabel(this), "StatusLabel");
@@ -467,6 +480,7 @@ void TQAVMainForm::LoadSettings()
     FEncodeToComboBox->setCurrentIndex(encoderType >= 0 && encoderType < FEncodeToComboBox->count() ? encoderType : MP3ComboIndex);
     FOutputToSameFolderCheckBox->setChecked(reg->GetBoolean("OutputToSameFolder"));
     FPostAnalyseCheckBox->setChecked(reg->GetBoolean("PostAnalyse"));
+    FResultNamingPanel->LoadSettings(*reg);
 
     TMP3EncodeParams& mp3 = FSettings.MP3EncodeParams;
     mp3.EncodeInCBR = reg->GetBoolean("MP3_EncodeInCBR");
@@ -521,6 +535,7 @@ void TQAVMainForm::SaveSettings()
     reg->SetInteger("ActiveEncoderType", FEncodeToComboBox->currentIndex());
     reg->SetBoolean("OutputToSameFolder", FOutputToSameFolderCheckBox->isChecked());
     reg->SetBoolean("PostAnalyse", FPostAnalyseCheckBox->isChecked());
+    FResultNamingPanel->SaveSettings(*reg);
 
     const TMP3EncodeParams& mp3 = FSettings.MP3EncodeParams;
     reg->SetBoolean("MP3_EncodeInCBR", mp3.EncodeInCBR);
@@ -620,10 +635,13 @@ QString TQAVMainForm::FormatCaption(bool AWithCount) const
 
 void TQAVMainForm::ConvertActionExecute()
 {
+    if (!FResultNamingPanel->PatternProblem().isEmpty()) {
+        QMessageBox::critical(this, QApplication::applicationName(),
+                              "The naming pattern cannot be used: " + FResultNamingPanel->PatternProblem());
+        return;
+    }
     SaveSettings();
-    FFileList.ClearList();
-    for (const QString& path : FModel->Paths())
-        FFileList.AddFile(path, -1, true);
+    FillFileList();
     FSkippedList.clear();
     if (FFileList.GetCount() == 0) {
         QMessageBox::critical(this, QApplication::applicationName(),
@@ -692,10 +710,12 @@ bool TQAVMainForm::SkipExistingDestinations()
 {
     if (!Reg() || Reg()->GetInteger("ConflictingFilename", -1) != 1)
         return true;
-    const QString folder = OutputFolderText();
+    const TEncodeParams job = FillJob(OutputFolderText());
     const QString extension = TEncodingHelpers::GetFileExtByType(FEncodeMode);
     for (int index = 0; index < FFileList.GetCount(); ++index) {
-        const QString finalName = TOutputNaming::FinalName(FFileList.GetFilename(index), extension, folder);
+        const QString source = FFileList.GetFilename(index);
+        const QString finalName =
+            TResultPlacement::PlannedName(job, source, FFileList.GetBaseFolder(index), extension, source);
         if (QFileInfo::exists(finalName)) {
             FSkippedList.push_back(std::make_unique<TPreConvertItem>(
                 TPreConvertItem{finalName, MiscString(41, "Skipped because a file with the same name already exists.")}));
@@ -703,6 +723,32 @@ bool TQAVMainForm::SkipExistingDestinations()
         }
     }
     return DropSkipped(FFileList);
+}
+
+// The list's rows become the job's items, each with the folder it was added with.
+void TQAVMainForm::FillFileList()
+{
+    FFileList.ClearList();
+    QHash<QString, QString> baseFolders;
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        baseFolders.insert(FModel->Row(row).Path, FModel->Row(row).BaseFolder);
+    for (const QString& path : FModel->Paths())
+        FFileList.AddFile(path, -1, true);
+    for (int index = 0; index < FFileList.GetCount(); ++index)
+        FFileList.SetBaseFolder(index, baseFolders.value(FFileList.GetFilename(index)));
+}
+
+// Where the first file's result would go with the choices as they stand.
+void TQAVMainForm::UpdateNamingPreview()
+{
+    if (FModel->rowCount() == 0) {
+        FResultNamingPanel->ShowPreview(QString());
+        return;
+    }
+    const TFileListRow& first = FModel->Row(0);
+    const QString extension = TEncodingHelpers::GetFileExtByType(ActiveMode());
+    FResultNamingPanel->ShowPreview(
+        TResultPlacement::PlannedName(FillJob(OutputFolderText()), first.Path, first.BaseFolder, extension, first.Path));
 }
 
 QString TQAVMainForm::OutputFolderText() const
@@ -742,6 +788,9 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     job.MP3EncodeParams.CustomLameParams.clear();
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
     job.OggEncodeParams.VerboseVorbisGain = false;
+    if (Reg())
+        TResultPlacement::ReadSettings(*Reg(), job);
+    FResultNamingPanel->ApplyTo(job);
     return job;
 }
 

@@ -22,6 +22,7 @@ class TFileListLoader;
 class TFileListModel;
 struct TFileListRow;
 class TFileListView;
+class TResultNamingPanel;
 class TTaskbarProgress;
 class TTranscodeProgressForm;
 
@@ -107,6 +108,8 @@ private:
     void DeleteConvertedSources();
     void ShowConversionResults();
     QString OutputFolderText() const;
+    void FillFileList();
+    void UpdateNamingPreview();
     QString FormatCaption(bool AWithCount) const;
 
     // State of runs.
@@ -158,4 +161,5 @@ private:
     QPushButton* FBrowseSaveToFolderButton = nullptr;
     QCheckBox* FOutputToSameFolderCheckBox = nullptr;
     QCheckBox* FPostAnalyseCheckBox = nullptr;
+    TResultNamingPanel* FResultNamingPanel = nullptr;
 };

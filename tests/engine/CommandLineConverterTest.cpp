@@ -40,6 +40,8 @@ TEST(CommandLineConverter, UsageErrorsExitWithTwo)
         {"--format", "mp3", "--mp3-cbr", "100", "a.wav"},
         {"--format", "wav", "--gain", "track", "a.wav"},
         {"--format", "flac", "--flac-compression", "9", "a.wav"},
+        {"--format", "mp3", "--name", "{artst} - {title}", "a.wav"},
+        {"--format", "mp3", "--name"},
     };
     for (const QStringList& arguments : cases)
         EXPECT_EQ(RunConvertCommand(arguments), 2) << arguments.join(' ').toStdString();
@@ -51,7 +53,8 @@ TEST(CommandLineConverter, HelpNamesEverySwitch)
     const QString help = TCommandLineConverter::HelpText();
     for (const char* name : {"--format", "--output-folder", "--same-folder", "--conflict", "--delete-sources", "--mp3-cbr",
                              "--mp3-vbr", "--flac-compression", "--ogg-quality", "--mpc-preset", "--wv-mode", "--wma-bitrate",
-                             "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom"})
+                             "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom",
+                             "--keep-tree", "--name", "--verify", "--no-verify"})
         EXPECT_TRUE(help.contains(name)) << name;
 }
 
@@ -295,6 +298,38 @@ TEST(CommandLineConverter, AFullFileSystemIsNamedInTheError)
             << output.toStdString();
         EXPECT_TRUE(QFileInfo::exists(source));
     }
+}
+
+// Sources of the same name from two folders are kept apart by the tree, or named by their tags;
+// the skip policy looks at the names the pattern gives.
+TEST(CommandLineConverter, TheTreeAndANamingPattern)
+{
+    QTemporaryDir root;
+    const auto tagged = [&](const QString& AName, const QString& AArtist, const QString& AAlbum, const QString& ATrack) {
+        QDir().mkpath(QFileInfo(root.filePath(AName)).absolutePath());
+        return TestSupport::Run("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=d=0.3", "-metadata",
+                                           "artist=" + AArtist, "-metadata", "album=" + AAlbum, "-metadata",
+                                           "title=Song", "-metadata", "track=" + ATrack, root.filePath(AName)})
+                   .ExitCode
+               == 0;
+    };
+    ASSERT_TRUE(tagged("in/x/song.flac", "A", "One", "1"));
+    ASSERT_TRUE(tagged("in/y/deeper/song.flac", "B", "Two", "2"));
+
+    const QString tree = root.filePath("tree");
+    EXPECT_EQ(RunConvertCommand({"--format", "mp3", "--keep-tree", "--output-folder", tree, root.filePath("in")}), 0);
+    EXPECT_EQ(Probe(tree + "/x/song.mp3").Codec, "mp3");
+    EXPECT_EQ(Probe(tree + "/y/deeper/song.mp3").Codec, "mp3");
+
+    const QString named = root.filePath("named");
+    const QStringList byTags = {"--format", "wv", "--name", "{artist}/{album}/{track:02} - {title}", "--output-folder",
+                                named, "--conflict", "skip", root.filePath("in")};
+    EXPECT_EQ(RunConvertCommand(byTags), 0);
+    EXPECT_EQ(Probe(named + "/A/One/01 - Song.wv").Codec, "wavpack");
+    EXPECT_EQ(Probe(named + "/B/Two/02 - Song.wv").Codec, "wavpack");
+    ASSERT_TRUE(TestSupport::WriteFile(named + "/A/One/01 - Song.wv", "keep me"));
+    EXPECT_EQ(RunConvertCommand(byTags), 0);
+    EXPECT_EQ(TestSupport::ReadFile(named + "/A/One/01 - Song.wv"), "keep me");
 }
 
 } // namespace

@@ -633,3 +633,60 @@ TEST_F(EncodeThreadTest, NamesWithSpacesQuotesDollarsAndNonAsciiLetters)
 }
 
 } // namespace
+
+// A lossless result is decoded again after tagging and must hold exactly the audio that went in:
+// by default for lossless sources, always or never when asked. A result damaged between encoding
+// and the check fails, is never moved, and its source stays.
+TEST_F(EncodeThreadTest, LosslessResultsAreVerified)
+{
+    ASSERT_TRUE(MakeNoiseSource(Path("deep.flac"), 24));
+    ASSERT_TRUE(MakeSource(Path("lossy.mp3"), 0.5));
+    const QByteArray deepSource = TestSupport::ReadFile(Path("deep.flac"));
+    struct TCase
+    {
+        TLosslessVerification Verification;
+        bool Damage;
+        QStringList Checked;   // the sources whose results reached the check
+        QList<bool> Converted; // deep.flac, lossy.mp3
+    };
+    const TCase cases[] = {
+        {TLosslessVerification::lvLosslessSources, false, {"deep.flac"}, {true, true}},
+        {TLosslessVerification::lvAlways, false, {"deep.flac", "lossy.mp3"}, {true, true}},
+        {TLosslessVerification::lvLosslessSources, true, {"deep.flac"}, {false, true}},
+        {TLosslessVerification::lvNever, true, {}, {true, true}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Verification) * 10 + c.Damage);
+        QDir(Path("out")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Path("out")));
+        TToolFileList files;
+        files.AddFile(Path("deep.flac"), -1, true);
+        files.AddFile(Path("lossy.mp3"), -1, true);
+        TEncodeParams job = JobFor(TEncoderMode::emToFLAC, files, Path("out"));
+        job.VerifyLossless = c.Verification;
+        QStringList checked;
+        job.BeforeLosslessCheck = [&](const QString& AResult) {
+            // The sources differ in length: one second and half a second.
+            checked << (Probe(AResult).DecodedFrames > FixtureRate * 3 / 4 ? "deep.flac" : "lossy.mp3");
+            if (!c.Damage)
+                return;
+            // One flipped byte well inside the audio frames.
+            QByteArray result = TestSupport::ReadFile(AResult);
+            result[result.size() / 2] = static_cast<char>(result[result.size() / 2] ^ 0x5A);
+            TestSupport::WriteFile(AResult, result);
+        };
+        const TRunOutcome outcome = RunJob(job, Temp());
+        std::sort(checked.begin(), checked.end());
+        EXPECT_EQ(checked, c.Checked);
+        EXPECT_EQ(outcome.Modified, c.Converted);
+        EXPECT_EQ(QFileInfo::exists(Path("out/deep.flac")), c.Converted[0]);
+        if (!c.Converted[0]) {
+            ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+            EXPECT_EQ(outcome.ErrorRecords[0].second, "the result's audio differs from its source's (lossless check failed)");
+        } else {
+            EXPECT_EQ(DecodedPCMDigest(Path("out/deep.flac")), DecodedPCMDigest(Path("deep.flac")));
+        }
+        EXPECT_EQ(TestSupport::ReadFile(Path("deep.flac")), deepSource);
+        ExpectTempFolderClean();
+    }
+}

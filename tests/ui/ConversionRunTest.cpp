@@ -183,6 +183,30 @@ TEST_F(ConversionRunTest, ADroppedFolderOfFLACAndMP3BecomesMP3sWithTagsAndPictur
     }
 }
 
+// A dropped folder keeps its tree below the output folder and the pattern names each result by
+// its tags; the window shows the first result's name before the run.
+TEST_F(ConversionRunTest, ADroppedFolderKeepsItsTreeAndAPatternNamesTheResults)
+{
+    ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/sub/one.flac", "FLAC Artist", "FLAC/Title"));
+    auto form = CreateForm("MP3", false, {});
+    form->findChild<QCheckBox*>("KeepTreeCheckBox")->setChecked(true);
+    form->findChild<QLineEdit*>("NamingPatternEdit")->setText("{artist} - {title}");
+    UIFixtures::DropFiles(form->FileListView()->viewport(), {FSource});
+    ASSERT_TRUE(UIFixtures::WaitForRows(*form));
+    const QString expected = FOutput + "/sub/FLAC Artist - FLAC_Title.mp3";
+    EXPECT_EQ(form->findChild<QLabel*>("NamingPreviewLabel")->text().toStdString(), ("First result: " + expected).toStdString());
+    form->findChild<QLineEdit*>("NamingPatternEdit")->setText("{artst}");
+    EXPECT_TRUE(form->findChild<QLabel*>("NamingPreviewLabel")->text().contains("unknown key {artst}"));
+    form->findChild<QLineEdit*>("NamingPatternEdit")->setText("{artist} - {title}");
+
+    TResults results;
+    TModalDriver driver;
+    driver.Then(Answer(QMessageBox::Yes)).Then(LeaveOpen()).Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_EQ(results.Label, "1 file was converted successfully.");
+    EXPECT_EQ(UIFixtures::ProbeCodec(expected), "mp3");
+}
+
 TEST_F(ConversionRunTest, AnsweringNoToTheFolderQuestionChangesNothing)
 {
     ASSERT_TRUE(UIFixtures::MakeFLAC(FSource + "/one.flac"));
