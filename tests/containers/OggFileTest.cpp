@@ -6,10 +6,12 @@
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/ogg/OSKAudioFileOGGVorbisFileUnit.h"
+#include "taglib/containers/ogg/OggCommentEditorUnit.h"
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -342,6 +344,45 @@ TEST_F(OggFileTest, AWriteThatCannotFinishLeavesTheOriginal)
         EXPECT_THROW(TOSKAudioFileOGGVorbisFile::SaveTag(ogg, tag, true), EOSKTagLibraryError);
         EXPECT_EQ(TestSupport::ReadFile(ogg), before);
     }
+}
+
+// The comment editor as the vcedit interface is used: open with read and write callbacks, the
+// comment list as libvorbis holds it, changed with libvorbis' own calls, and the stream written.
+TEST_F(OggFileTest, TheCommentEditorReadsAndWritesTheListAsLibvorbisHoldsIt)
+{
+    const QString ogg = MultiPageFile("editor.ogg");
+    const QString pcm = DecodedMd5(ogg);
+    QFile input(ogg);
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    auto read = [](void* ABuffer, size_t ASize, size_t ACount, void* AHandle) -> size_t {
+        const qint64 got = static_cast<QIODevice*>(AHandle)->read(static_cast<char*>(ABuffer), ASize * ACount);
+        return got <= 0 ? 0 : static_cast<size_t>(got) / ASize;
+    };
+    auto write = [](const void* ABuffer, size_t ASize, size_t ACount, void* AHandle) -> size_t {
+        const qint64 put = static_cast<QIODevice*>(AHandle)->write(static_cast<const char*>(ABuffer), ASize * ACount);
+        return put <= 0 ? 0 : static_cast<size_t>(put) / ASize;
+    };
+    TOggCommentEditor editor;
+    ASSERT_TRUE(editor.OpenCallbacks(&input, read, write)) << editor.LastError().constData();
+    vorbis_comment* comments = editor.Comments();
+    EXPECT_STREQ(vorbis_comment_query(comments, "TITLE", 0), "Mutagen Title");
+    EXPECT_STREQ(vorbis_comment_query(comments, "ARTIST", 1), "Two");
+    EXPECT_EQ(vorbis_comment_query_count(comments, "METADATA_BLOCK_PICTURE"), 1);
+
+    vorbis_comment_add_tag(comments, "TITLE", "Added by the editor");
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(editor.Write(&output)) << editor.LastError().constData();
+    input.close();
+    ASSERT_TRUE(TestSupport::WriteFile(Path("edited.ogg"), output.data()));
+
+    EXPECT_EQ(OgginfoProblems(Path("edited.ogg")), QString());
+    EXPECT_EQ(DecodedMd5(Path("edited.ogg")), pcm);
+    const QJsonObject mutagen = MutagenOgg(Path("edited.ogg"));
+    EXPECT_TRUE(Strings(mutagen["comments"]).contains("TITLE=Added by the editor"));
+    EXPECT_TRUE(Strings(mutagen["comments"]).contains("TITLE=Mutagen Title"));
+    ASSERT_EQ(mutagen["pictures"].toArray().size(), 1);
+    EXPECT_EQ(mutagen["pictures"][0]["md5"].toString(), Md5(FPicture));
 }
 
 } // namespace
