@@ -41,15 +41,6 @@ TVorbisHeader ParseIdentification(const QByteArray& APacket)
     return header;
 }
 
-// The body of the page whose header stands at APosition; shorter than the header says when the
-// stream ends first.
-QByteArray PageBody(QIODevice& AStream, qint64 APosition, const TOggHeader& APage)
-{
-    if (!AStream.seek(APosition + APage.HeaderSize()))
-        return QByteArray();
-    return AStream.read(APage.BodySize());
-}
-
 size_t ReadFromFile(void* ABuffer, size_t ASize, size_t ACount, void* AHandle)
 {
     if (ASize == 0 || ACount == 0)
@@ -71,10 +62,11 @@ size_t WriteToFile(const void* ABuffer, size_t ASize, size_t ACount, void* AHand
 bool PagesAreWhole(QIODevice& AStream, qint64 AFirstPage)
 {
     const qint64 size = AStream.size();
+    TOggPageReader reader(AStream);
     qint64 position = AFirstPage;
     while (position < size) {
         TOggHeader page;
-        if (!page.ReadAt(AStream, position))
+        if (!reader.ReadHeader(position, page))
             return false;
         position += page.PageSize();
     }
@@ -100,20 +92,21 @@ void TOSKAudioFileOGGVorbisFile::LoadFromStream(QIODevice* AStream, const QStrin
         return;
     FFileSize = StreamSize32(AStream);
     qint64 firstVorbisPage = AOffset;
-    if (!FindIdentificationHeader(*AStream, firstVorbisPage))
+    TOggPageReader reader(*AStream);
+    if (!FindIdentificationHeader(reader, firstVorbisPage))
         return;
-    GatherCommentPacket(*AStream, firstVorbisPage);
+    GatherCommentPacket(reader, AStream->size(), firstVorbisPage);
     FSamples = LastGranulePosition(*AStream, AOffset);
     SetStreamProperties();
 }
 
-bool TOSKAudioFileOGGVorbisFile::FindIdentificationHeader(QIODevice& AStream, qint64& APosition)
+bool TOSKAudioFileOGGVorbisFile::FindIdentificationHeader(TOggPageReader& AReader, qint64& APosition)
 {
     for (int index = 0; index < LargestFirstPageGroup; ++index) {
         TOggHeader page;
-        if (!page.ReadAt(AStream, APosition) || !page.IsFirstPage() || page.Segments() == 0)
+        if (!AReader.ReadHeader(APosition, page) || !page.IsFirstPage() || page.Segments() == 0)
             return false;
-        const QByteArray packet = PageBody(AStream, APosition, page).left(static_cast<quint8>(page.LacingValues[0]));
+        const QByteArray packet = AReader.Read(APosition + page.HeaderSize(), static_cast<quint8>(page.LacingValues[0]));
         if (IsVorbisPacket(packet, 1) && packet.size() >= IdentificationSize) {
             FParameters = ParseIdentification(packet);
             FSerial = page.Serial;
@@ -125,9 +118,9 @@ bool TOSKAudioFileOGGVorbisFile::FindIdentificationHeader(QIODevice& AStream, qi
 }
 
 // Walks the Vorbis stream's pages from its first one and gathers the second packet.
-void TOSKAudioFileOGGVorbisFile::GatherCommentPacket(QIODevice& AStream, qint64 APosition)
+void TOSKAudioFileOGGVorbisFile::GatherCommentPacket(TOggPageReader& AReader, qint64 ASize, qint64 APosition)
 {
-    const qint64 size = AStream.size();
+    const qint64 size = ASize;
     int packet = 0;
     bool started = false;
     QByteArray gathered;
@@ -135,13 +128,13 @@ void TOSKAudioFileOGGVorbisFile::GatherCommentPacket(QIODevice& AStream, qint64 
     int startSegment = 0;
     for (qint64 position = APosition; position < size;) {
         TOggHeader page;
-        if (!page.ReadAt(AStream, position))
+        if (!AReader.ReadHeader(position, page))
             return;
         if (page.Serial != FSerial) {
             position += page.PageSize();
             continue;
         }
-        const QByteArray body = PageBody(AStream, position, page);
+        const QByteArray body = AReader.ReadBody(position, page);
         if (body.size() != page.BodySize())
             return;
         qint64 offset = 0;
@@ -182,17 +175,23 @@ void TOSKAudioFileOGGVorbisFile::GatherCommentPacket(QIODevice& AStream, qint64 
 
 int64_t TOSKAudioFileOGGVorbisFile::LastGranulePosition(QIODevice& AStream, qint64 AFirstPage) const
 {
+    // The last page is nearly always in the last few kilobytes; the whole window is read only
+    // when it is not.
     const qint64 size = AStream.size();
-    const qint64 from = std::max(AFirstPage, size - LastPageWindow);
-    if (!AStream.seek(from))
-        return 0;
-    const QByteArray tail = AStream.read(size - from);
-    for (qsizetype position = tail.lastIndexOf("OggS"); position >= 0;
-         position = position == 0 ? -1 : tail.lastIndexOf("OggS", position - 1)) {
-        TOggHeader page;
-        if (page.Parse(tail.mid(position, TOggHeader::FixedSize + 255)) && page.Serial == FSerial
-            && page.AbsolutePosition >= 0)
-            return page.AbsolutePosition;
+    for (const qint64 window : {qint64(8192), LastPageWindow}) {
+        const qint64 from = std::max(AFirstPage, size - window);
+        if (!AStream.seek(from))
+            return 0;
+        const QByteArray tail = AStream.read(size - from);
+        for (qsizetype position = tail.lastIndexOf("OggS"); position >= 0;
+             position = position == 0 ? -1 : tail.lastIndexOf("OggS", position - 1)) {
+            TOggHeader page;
+            if (page.Parse(tail.mid(position, TOggHeader::FixedSize + 255)) && page.Serial == FSerial
+                && page.AbsolutePosition >= 0)
+                return page.AbsolutePosition;
+        }
+        if (from == AFirstPage)
+            break;
     }
     return 0;
 }

@@ -5,7 +5,10 @@
 #include "taglib/model/OSKByteStreamUnit.h"
 
 #include <QBuffer>
+
+#include <memory>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace {
 
@@ -13,26 +16,68 @@ constexpr const char* PictureName = "METADATA_BLOCK_PICTURE";
 constexpr const char* LegacyPictureName = "COVERART";
 constexpr const char* LegacyMIMEName = "COVERARTMIME";
 constexpr quint32 FrontCover = 3;
-constexpr qint64 LargestPictureBody = 0xFFFFFF;
 
-TOSKVorbisCommentField* FieldNamed(TOSKAudioFileVorbisCommentTag& ATag, const char* AName)
+// A comment packet's list split in two: the entries that stay entries (a list of their own, as
+// the tag reads it) and the values of the picture entries, taken out before the tag reads the list:
+// a picture's base64 text is no comment to decode as text.
+struct TSplitList
 {
-    for (TOSKVorbisCommentField* field : ATag.VorbisFields())
-        if (field->KeyText() == QLatin1String(AName))
-            return field;
-    return nullptr;
+    QByteArray Entries;
+    // Views into the packet, which outlives the split.
+    QList<QByteArray> Pictures;
+    QList<QByteArray> LegacyPictures;
+    QList<QByteArray> LegacyMIMEs;
+};
+
+bool NameIs(const QByteArray& AEntry, qsizetype AEquals, const char* AName)
+{
+    return AEquals == static_cast<qsizetype>(qstrlen(AName))
+           && qstrnicmp(AEntry.constData(), AName, static_cast<size_t>(AEquals)) == 0;
 }
 
-// The values of an entry name (the load joins the entries of one name with a zero character),
-// and the entry no longer written.
-QStringList TakeValues(TOSKAudioFileVorbisCommentTag& ATag, const char* AName)
+TSplitList SplitList(const QByteArray& APacket)
 {
-    TOSKVorbisCommentField* field = FieldNamed(ATag, AName);
-    if (!field || !field->Exists())
-        return {};
-    const QStringList values = field->Content().split(QChar(0));
-    field->SetContent(QString());
-    return values;
+    TSplitList split;
+    TOSKByteStream list(APacket);
+    list.Seek(7);
+    const quint32 vendorLength = list.ReadLittleEndian32();
+    if (vendorLength > static_cast<quint64>(list.Remaining())) {
+        split.Entries = APacket.mid(7);
+        return split;
+    }
+    const QByteArray vendor = list.ReadBytes(vendorLength);
+    const quint32 count = list.ReadLittleEndian32();
+    TOSKByteStream kept;
+    kept.WriteLittleEndian32(vendorLength);
+    kept.Write(vendor);
+    kept.WriteLittleEndian32(count);
+    quint32 keptCount = 0;
+    for (quint32 index = 0; index < count && list.Remaining() >= 4; ++index) {
+        const quint32 length = list.ReadLittleEndian32();
+        if (length > static_cast<quint64>(list.Remaining()))
+            break;
+        const TOSKByteSlice slice = list.ReadSlice(length);
+        const QByteArray entry = QByteArray::fromRawData(slice.View().data(), slice.View().size());
+        const qsizetype equals = entry.indexOf('=');
+        QList<QByteArray>* values = nullptr;
+        if (NameIs(entry, equals, PictureName))
+            values = &split.Pictures;
+        else if (NameIs(entry, equals, LegacyPictureName))
+            values = &split.LegacyPictures;
+        else if (NameIs(entry, equals, LegacyMIMEName))
+            values = &split.LegacyMIMEs;
+        if (values) {
+            values->append(QByteArray::fromRawData(entry.constData() + equals + 1, entry.size() - equals - 1));
+            continue;
+        }
+        kept.WriteLittleEndian32(length);
+        kept.Write(entry);
+        ++keptCount;
+    }
+    kept.Seek(4 + vendorLength);
+    kept.WriteLittleEndian32(keptCount);
+    split.Entries = kept.Data();
+    return split;
 }
 
 // A picture block body for a legacy COVERART image: front cover, no description, sizes unknown.
@@ -50,16 +95,14 @@ QByteArray LegacyPictureBody(const QByteArray& AImage, const QByteArray& AMIME)
     return body.Data();
 }
 
-QList<QByteArray> PictureBodies(TOSKAudioFileVorbisCommentTag& ATag)
+QList<QByteArray> PictureBodies(const TSplitList& AList)
 {
     QList<QByteArray> bodies;
-    for (const QString& value : TakeValues(ATag, PictureName))
-        bodies << QByteArray::fromBase64(value.trimmed().toLatin1());
-    const QStringList mimes = TakeValues(ATag, LegacyMIMEName);
-    const QStringList images = TakeValues(ATag, LegacyPictureName);
-    for (qsizetype index = 0; index < images.size(); ++index) {
-        const QByteArray image = QByteArray::fromBase64(images[index].trimmed().toLatin1());
-        const QByteArray mime = index < mimes.size() ? mimes[index].trimmed().toLatin1() : QByteArray("image/");
+    for (const QByteArray& value : AList.Pictures)
+        bodies << QByteArray::fromBase64(value); // blanks and line breaks are skipped
+    for (qsizetype index = 0; index < AList.LegacyPictures.size(); ++index) {
+        const QByteArray image = QByteArray::fromBase64(AList.LegacyPictures[index]);
+        const QByteArray mime = index < AList.LegacyMIMEs.size() ? AList.LegacyMIMEs[index].trimmed() : QByteArray("image/");
         if (!image.isEmpty())
             bodies << LegacyPictureBody(image, mime);
     }
@@ -70,32 +113,20 @@ QList<QByteArray> PictureBodies(TOSKAudioFileVorbisCommentTag& ATag)
 
 void TOggCommentPacket::LoadTag(TOSKAudioFileVorbisCommentTag& ATag, const QByteArray& APacket)
 {
-    QBuffer packet;
-    packet.setData(APacket);
-    packet.open(QIODevice::ReadOnly);
-    ATag.LoadFromStream(packet, QString(), 7, soBeginning);
+    const TSplitList split = SplitList(APacket);
+    QBuffer entries;
+    entries.setData(split.Entries);
+    entries.open(QIODevice::ReadOnly);
+    ATag.LoadFromStream(entries, QString(), 0, soBeginning);
     if (ATag.IsErrorFile())
         return;
-    // The picture bodies as the blocks a FLAC file would hold, which the tag reads as pictures.
-    QByteArray blocks;
-    QList<qint64> offsets;
-    for (const QByteArray& body : PictureBodies(ATag)) {
-        if (body.isEmpty() || body.size() > LargestPictureBody)
-            continue;
-        const auto length = static_cast<quint32>(body.size());
-        blocks.append(static_cast<char>(6));
-        blocks.append(static_cast<char>(length >> 16));
-        blocks.append(static_cast<char>(length >> 8));
-        blocks.append(static_cast<char>(length));
-        offsets << blocks.size();
-        blocks.append(body);
+    for (const QByteArray& body : PictureBodies(split)) {
+        TOSKByteStream stream(body);
+        auto picture = std::make_unique<TFLACPicture>();
+        picture->LoadFromStream(stream, false);
+        if (picture->Exists())
+            ATag.AddPicture(std::move(picture));
     }
-    if (offsets.isEmpty())
-        return;
-    QBuffer pictures;
-    pictures.setData(blocks);
-    pictures.open(QIODevice::ReadOnly);
-    ATag.LoadPictures(pictures, offsets);
 }
 
 QByteArray TOggCommentPacket::Build(TOSKAudioFileVorbisCommentTag& ATag)

@@ -4,12 +4,12 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 constexpr int ChecksumOffset = 22;
-constexpr int MaximalHeaderSize = TOggHeader::FixedSize + 255;
 
 std::array<quint32, 256> MakeChecksumTable()
 {
@@ -52,11 +52,6 @@ bool TOggHeader::Parse(const QByteArray& ABytes)
     return true;
 }
 
-bool TOggHeader::ReadAt(QIODevice& AStream, qint64 APosition)
-{
-    return APosition >= 0 && AStream.seek(APosition) && Parse(AStream.read(MaximalHeaderSize));
-}
-
 QByteArray TOggHeader::ToBytes() const
 {
     TOSKByteStream out;
@@ -78,6 +73,20 @@ QByteArray TOggHeader::PacketLacing(qint64 ASize)
     QByteArray lacing(ASize / 255, static_cast<char>(255));
     lacing.append(static_cast<char>(ASize % 255));
     return lacing;
+}
+
+QByteArray TOggPageReader::Read(qint64 APosition, qint64 ALength)
+{
+    constexpr qint64 Window = 32 * 1024;
+    if (APosition < 0 || ALength <= 0)
+        return QByteArray();
+    if (APosition < FStart || APosition + ALength > FStart + FData.size()) {
+        if (!FStream.seek(APosition))
+            return QByteArray();
+        FStart = APosition;
+        FData = FStream.read(std::max(ALength, Window));
+    }
+    return FData.mid(APosition - FStart, ALength);
 }
 
 quint32 OggPageChecksum(const QByteArray& APage)

@@ -34,14 +34,36 @@ struct TOggHeader
     // Parses a header from the start of ABytes; false unless "OggS", version 0 and every lacing
     // value are there.
     bool Parse(const QByteArray& ABytes);
-    // Reads the header that starts at APosition of the stream (it moves the stream).
-    bool ReadAt(QIODevice& AStream, qint64 APosition);
     // The header as written, with the checksum field as held.
     QByteArray ToBytes() const;
 
     // The lacing values of a packet of ASize bytes that ends on its page: ASize / 255 values of
     // 255, then the remainder (0 for an exact multiple of 255).
     static QByteArray PacketLacing(qint64 ASize);
+};
+
+// Reads a stream's pages through a window of memory, so that walking page after page asks the
+// device once for many small pages instead of a seek and a read for each header and body.
+class TOggPageReader
+{
+public:
+    explicit TOggPageReader(QIODevice& AStream) : FStream(AStream) {}
+    // Up to ALength bytes at APosition (fewer at the stream's end).
+    QByteArray Read(qint64 APosition, qint64 ALength);
+    // The header of the page at APosition.
+    bool ReadHeader(qint64 APosition, TOggHeader& AHeader) { return AHeader.Parse(Read(APosition, MaximalHeaderSize)); }
+    // The body of the page whose header AHeader stands at APosition.
+    QByteArray ReadBody(qint64 APosition, const TOggHeader& AHeader)
+    {
+        return Read(APosition + AHeader.HeaderSize(), AHeader.BodySize());
+    }
+
+    static constexpr qint64 MaximalHeaderSize = TOggHeader::FixedSize + 255;
+
+private:
+    QIODevice& FStream;
+    QByteArray FData;
+    qint64 FStart = 0;
 };
 
 // The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, initial value 0, no reflection and
