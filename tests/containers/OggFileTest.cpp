@@ -137,14 +137,19 @@ TEST_F(OggFileTest, LegacyCoverArtAndALeadingID3v2TagAreRead)
         // The picture is a picture, not also a comment that a conversion would carry as text.
         EXPECT_TRUE(file.VorbisCommentTag().GetContentByKey("COVERART").isEmpty());
     }
-    // A write keeps what stands before the first page.
-    TOSKAudioFileVorbisCommentTag tag;
-    tag.SetContentByKey("TITLE", "Behind a tag");
-    TOSKAudioFileOGGVorbisFile::SaveTag(prefixed, tag, true);
-    EXPECT_TRUE(TestSupport::ReadFile(prefixed).startsWith(id3v2));
-    TOSKAudioFile reloaded;
-    reloaded.LoadFromFile(prefixed);
-    EXPECT_EQ(reloaded.Title(), "Behind a tag");
+    // Both roads of the write keep what stands before the first page.
+    for (const auto& [comment, road] : {std::pair{QString("short"), TRoad::CommentPage},
+                                        std::pair{QString(80000, 'w'), TRoad::HeadersRepaged}}) {
+        TOSKAudioFileVorbisCommentTag tag;
+        tag.SetContentByKey("TITLE", "Behind a tag");
+        tag.SetContentByKey("COMMENT", comment);
+        EXPECT_EQ(TOSKAudioFileOGGVorbisFile::SaveTag(prefixed, tag, true), road);
+        EXPECT_TRUE(TestSupport::ReadFile(prefixed).startsWith(id3v2));
+        TOSKAudioFile reloaded;
+        reloaded.LoadFromFile(prefixed);
+        EXPECT_EQ(reloaded.Title(), "Behind a tag");
+        EXPECT_EQ(reloaded.Comment(), comment);
+    }
 }
 
 // Each write: the audio decodes as before, ogginfo finds nothing wrong, mutagen reads what was
@@ -288,6 +293,17 @@ TEST_F(OggFileTest, RemovalKeepsTheVendorAndNothingElse)
     TOSKAudioFileVorbisCommentTag tag;
     tag.SetContentByKey("TITLE", "Again");
     EXPECT_EQ(TOSKAudioFileOGGVorbisFile::SaveTag(ogg, tag, true), TRoad::CommentPage);
+}
+
+TEST_F(OggFileTest, RemovalThatKeepsReplayGainKeepsItsValues)
+{
+    const QString ogg = OggEnc(FFolder.path(), "gain.ogg",
+                               {"TITLE=Gone", "ARTIST=Gone", "REPLAYGAIN_TRACK_GAIN=-6.20 dB", "MY_OWN_FIELD=mine"});
+    TOSKAudioFile file;
+    file.ClearTags(ogg, false, false, false, false, true, false, false, false, true);
+    const QStringList comments = Strings(MutagenOgg(ogg)["comments"]);
+    EXPECT_EQ(comments, QStringList({"REPLAYGAIN_TRACK_GAIN=-6.20 dB", "MY_OWN_FIELD=mine"}));
+    EXPECT_EQ(OgginfoProblems(ogg), QString());
 }
 
 // Files that are not Ogg Vorbis, cut short or damaged load without fault and are never written.
