@@ -3,6 +3,7 @@
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
+#include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
@@ -175,6 +176,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FAACFile = std::make_unique<TOSKAACFile>();
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
+    FOGGFile = std::make_unique<TOSKAudioFileOGGVorbisFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -289,6 +291,8 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
         LoadFLACTags(AStream);
         break;
     case aftOGG:
+        LoadOGGTags(AStream);
+        break;
     case aftWMA:
     case aftM4A:
     case aftWAVE:
@@ -325,6 +329,25 @@ void TOSKAudioFile::LoadFLACTags(QIODevice& AStream)
     FVorbisTag->SetExists(true);
     if (FFLACFile->HasPictures())
         FVorbisTag->LoadPictures(AStream, FFLACFile->PictureOffsets());
+}
+
+// An ID3v2 tag in front only tells where the first page is. The comment packet is read as the
+// pages carry it, also when it runs over several of them.
+void TOSKAudioFile::LoadOGGTags(QIODevice& AStream)
+{
+    int leading = 0;
+    if (!TOSKAudioFileID3v2TagClass::ID3v2TagExists(AStream, leading))
+        leading = 0;
+    AStream.seek(leading);
+    ReadProperties(*FOGGFile, AStream, leading);
+    if (FOGGFile->VorbisCommentsOffset() < 0)
+        return;
+    TOggCommentPacket::LoadTag(*FVorbisTag, FOGGFile->CommentPacket());
+    // A damaged list is no tag; the stream's properties stay.
+    if (FVorbisTag->IsErrorFile())
+        return;
+    FOGGFile->SetProfileName(QString::fromLatin1(FVorbisTag->VendorName()));
+    FVorbisTag->SetExists(true);
 }
 
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
@@ -389,7 +412,7 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
+    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
                                        FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())

@@ -10,6 +10,7 @@
 #include "taglib/containers/streams/OSKAACFileUnit.h"
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
+#include "taglib/containers/ogg/OSKAudioFileOGGVorbisFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMPCFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMonkeyFileUnit.h"
@@ -109,6 +110,7 @@ public:
     TOSKAudioFileVorbisCommentTag& VorbisCommentTag() const { return *FVorbisTag; }
     TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
     const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
+    const TOSKAudioFileOGGVorbisFile& OGGFile() const { return *FOGGFile; }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -253,6 +255,9 @@ public:
     // The FLAC writers, defined in taglib/containers/flac/FLACTagWriterUnit.cpp.
     void WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
                                               bool ACopyOriginalFields);
+    // The Ogg writer, defined in taglib/containers/ogg/OggTagWriterUnit.cpp.
+    void WriteVorbisTagToOGGFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                             bool ACopyOriginalFields);
     // The instance has AFilename loaded.
     void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
 
@@ -269,6 +274,7 @@ private:
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
     bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
     void LoadFLACTags(QIODevice& AStream);
+    void LoadOGGTags(QIODevice& AStream);
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
@@ -293,6 +299,7 @@ private:
     std::unique_ptr<TOSKAACFile> FAACFile;
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
+    std::unique_ptr<TOSKAudioFileOGGVorbisFile> FOGGFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;

@@ -84,7 +84,7 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         if (!TOSKClassHelper::IsMPEGFile(ADestination))
             source->MergePlainCommentIntoHub(); // an MPEG result keeps the comment frame itself
     }
-    if (TOSKClassHelper::IsFLACFile(ASource)) {
+    if (TOSKClassHelper::IsFLACFile(ASource) || TOSKClassHelper::IsOggFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();
     } else if (!TOSKClassHelper::IsMPEGFile(ASource) && source->GetTags().APEv2) {
@@ -100,8 +100,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
         source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
     }
-    else if (TOSKClassHelper::IsFLACFile(ADestination) || IsAPEv2Result(ADestination))
-        source->ConvertReplayGainToID3v2(false); // the FLAC and APEv2 writers take the values from the hub
+    else if (TOSKClassHelper::IsFLACFile(ADestination) || TOSKClassHelper::IsOggFile(ADestination)
+             || IsAPEv2Result(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg and APEv2 writers take the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 

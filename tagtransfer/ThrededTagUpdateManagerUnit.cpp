@@ -119,7 +119,6 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
             return false;
         }
         [[fallthrough]];
-    case TTagWriterKind::Ogg:
     case TTagWriterKind::WAV:
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
@@ -128,6 +127,9 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         if (HubCacheHoldsTagsToCarry(AID3v2CacheFile) || QFileInfo(ALyrics3CacheFile).size() > 0)
             AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
         return false;
+    case TTagWriterKind::Ogg:
+        AFile.WriteVorbisTagToOGGFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
     case TTagWriterKind::FLAC:
         AFile.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;

@@ -477,6 +477,14 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
             TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
         return;
     }
+    if (FileTypeFromName(AFilename) == aftOGG) {
+        // Only a Vorbis stream with comments is rewritten; its comment header is all it has.
+        TOSKAudioFile file(false, false, false);
+        if (AVorbis && file.LoadFromFile(AFilename) && file.OGGFile().Exists()
+            && (file.VorbisCommentTag().CommentCount() > 0 || file.VorbisCommentTag().HasPictures()))
+            file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
+        return;
+    }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
         return;
     TOSKAudioFile file(false, false, false);

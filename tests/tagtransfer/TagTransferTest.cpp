@@ -220,19 +220,26 @@ TEST_F(ApplyCachedTagsTest, TheExtensionChoosesTheWriter)
     EXPECT_TRUE(Apply(wvc));
     EXPECT_TRUE(APEv2Lines(wvc).contains("Title=Cached title"));
 
-    const QString ogg = Work("pending.ogg");
-    ASSERT_TRUE(TestSupport::WriteFile(ogg, "OggS and what the encoder wrote"));
+    const QString ogg = Work("tone.ogg");
+    ASSERT_EQ(TestSupport::Run("oggenc", {"-Q", "-c", "TITLE=Encoder title", "-o", ogg, ToneWav("for-ogg.wav")}).ExitCode, 0);
     MakeCaches();
-    EXPECT_FALSE(Apply(ogg));
-    EXPECT_EQ(ReadFile(ogg), "OggS and what the encoder wrote");
-    EXPECT_TRUE(JournalText().contains("No Ogg Vorbis tag writer is available"));
-    EXPECT_EQ(CachesLeft().size(), 3);
-    // The caller learns that the tags did not arrive.
+    EXPECT_TRUE(Apply(ogg));
+    const auto vorbis = TestSupport::RunPython(
+        "import sys\nfrom mutagen.oggvorbis import OggVorbis\nprint(OggVorbis(sys.argv[1])['title'][0])\n", {ogg});
+    EXPECT_EQ(vorbis.StandardOutput.trimmed(), "Cached title");
+    EXPECT_TRUE(CachesLeft().isEmpty());
+
+    // A file named .ogg that holds no Vorbis stream is not written, and the caller learns it.
+    const QString notVorbis = Work("not-vorbis.ogg");
+    ASSERT_TRUE(TestSupport::WriteFile(notVorbis, "OggS and what the encoder wrote"));
+    MakeCaches();
     QString incomplete;
-    EXPECT_FALSE(TThrededTagUpdateManager::ApplyCachedTags(ogg, FID3v2, FID3v1, FLyrics, -1, false, false, nullptr,
-                                                           false, true, nullptr, &incomplete));
-    EXPECT_EQ(incomplete.toStdString(), "Ogg Vorbis tags cannot be written yet");
-    EXPECT_TRUE(Diagnostics().isEmpty());
+    EXPECT_FALSE(TThrededTagUpdateManager::ApplyCachedTags(notVorbis, FID3v2, FID3v1, FLyrics, -1, false, false,
+                                                           nullptr, false, true, nullptr, &incomplete));
+    EXPECT_EQ(ReadFile(notVorbis), "OggS and what the encoder wrote");
+    EXPECT_TRUE(incomplete.contains("is not an Ogg Vorbis file")) << incomplete.toStdString();
+    EXPECT_EQ(CachesLeft().size(), 3);
+    EXPECT_EQ(Diagnostics().size(), 1);
 }
 
 TEST_F(ApplyCachedTagsTest, AWriteThatFailsHalfWayLeavesTheFileTheCachesAndADiagnostic)

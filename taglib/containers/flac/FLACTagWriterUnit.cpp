@@ -3,6 +3,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/flac/FLACPictureUnit.h"
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
+#include "taglib/containers/ogg/OggTagWriterUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
 
@@ -16,48 +17,6 @@ void SetFieldsInto(TOSKAudioFileVorbisCommentTag& ATarget, const TOSKAudioFileVo
     for (const TOSKVorbisCommentField* field : ASource.VorbisFields())
         if (!AOnlyCopyNeeded || field->IsCopyNeeded())
             ATarget.SetContentByKey(field->KeyText(), field->Content());
-}
-
-// A name as the loader leaves the entries that no canonical property reads: printable ASCII
-// without "=" and without lower-case letters.
-bool IsLoadedEntryName(const QString& AName)
-{
-    if (AName.isEmpty())
-        return false;
-    for (const QChar character : AName)
-        if (character.unicode() < 0x20 || character.unicode() > 0x7D || character == '='
-            || (character >= 'a' && character <= 'z'))
-            return false;
-    return true;
-}
-
-// What a source carried beyond the canonical properties goes back under its own name: the
-// ReplayGain values (TXXX frames of the hub), the user texts of other taggers and the entries of
-// unknown names, which reach the hub as user texts (older caches: comments) named after the entry.
-void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub)
-{
-    TID3v2TagIterator* iterator = AHub.ID3v2Iterator();
-    for (const char* name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN",
-                             "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_REFERENCE_LOUDNESS"}) {
-        const TOSKID3v2TXXXWXXXField* frame = iterator->FindTXXXFrame(name);
-        if (frame && ATag.GetContentByKey(name).isEmpty())
-            ATag.SetContentByKey(name, frame->Content());
-    }
-    for (int index = 0; index < iterator->TXXXCount(); ++index) {
-        const TOSKID3v2TXXXWXXXField* user = iterator->TXXXItem(index);
-        const QString name = user->Description().toUpper();
-        if (user->Exists() && IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
-            && !TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(user->Description())
-            && ATag.GetContentByKey(name).isEmpty())
-            ATag.SetContentByKey(name, user->Content());
-    }
-    for (int index = 0; index < iterator->COMMCount(); ++index) {
-        const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
-        const QString& name = comment->Description();
-        if (IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
-            && ATag.GetContentByKey(name).isEmpty())
-            ATag.SetContentByKey(name, comment->Content());
-    }
 }
 
 // Every picture of the hub that fits a metadata block; the others are left out and noted, so that
@@ -108,7 +67,7 @@ void TFLACTagWriter::WriteVorbisTagToFLACFileFromID3v2Tag(TOSKAudioFile& AFile, 
         hub.LoadFromFile(AID3v2CacheName);
     TVorbisHubMapper::CopyID3v2ToVorbisTag(tag, hub, false, ACopyOriginalFields);
     CarryPictures(tag, hub, AFile);
-    CarryNamedHubEntries(tag, hub);
+    TVorbisHubMapper::CarryNamedHubEntries(tag, hub);
     TOSKAudioFileFLACFile::SaveTag(AFilename, &tag, AFile.GetTags().ID3v1, hasPadding, hasUnknownBlocks,
                                    rawDataStart, unknownBlocks, true);
 }
@@ -133,5 +92,9 @@ void TOSKAudioFile::WriteVorbisTagToFLACFileFromID3v2Tag(const QString& AFilenam
 
 void TOSKAudioFile::RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain)
 {
+    if (FActiveFileType == aftOGG) {
+        TOggTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
+        return;
+    }
     TFLACTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
 }

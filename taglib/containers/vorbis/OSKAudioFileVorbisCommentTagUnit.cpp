@@ -287,6 +287,12 @@ void TOSKAudioFileVorbisCommentTag::AddPictureFromAPIC(const TOSKID3v2AttachedPi
     FTagList.Add(std::move(picture));
 }
 
+void TOSKAudioFileVorbisCommentTag::AddPicture(std::unique_ptr<TFLACPicture> APicture)
+{
+    VorbisIterator()->AddAPICFrame(APicture.get());
+    FTagList.Add(std::move(APicture));
+}
+
 QByteArray TOSKAudioFileVorbisCommentTag::PicturesToBytes()
 {
     TOSKByteStream out;

@@ -53,6 +53,8 @@ public:
 
     void LoadPictures(QIODevice& AStream, const QList<qint64>& AOffsets);
     void AddPictureFromAPIC(const TOSKID3v2AttachedPictureField& APIC);
+    // A picture read elsewhere (the picture entries of an Ogg file's comment header).
+    void AddPicture(std::unique_ptr<TFLACPicture> APicture);
     // Every picture as a PICTURE block (last-block flag clear).
     void SavePicturesToStream(QIODevice& AStream);
     QByteArray PicturesToBytes();

@@ -91,6 +91,19 @@ const TNameAndText TextsAfterSubtracks[] = {
     {"PRODUCEDNOTICE", &TGetter::GetProducedNotice},
 };
 
+// A name as the loader leaves the entries that no canonical property reads: printable ASCII
+// without "=" and without lower-case letters.
+bool IsLoadedEntryName(const QString& AName)
+{
+    if (AName.isEmpty())
+        return false;
+    for (const QChar character : AName)
+        if (character.unicode() < 0x20 || character.unicode() > 0x7D || character == '='
+            || (character >= 'a' && character <= 'z'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
@@ -238,4 +251,33 @@ void TOSKAudioFile::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisT
                                          bool AWritePictures, bool AWriteSubtracks)
 {
     TVorbisHubMapper::CopyID3v2ToVorbisTag(AVorbisTag, AHubFile, AWritePictures, AWriteSubtracks);
+}
+
+// What a source carried beyond the canonical properties goes back under its own name: the
+// ReplayGain values (TXXX frames of the hub), the user texts of other taggers and the entries of
+// unknown names, which reach the hub as user texts (older caches: comments) named after the entry.
+void TVorbisHubMapper::CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub)
+{
+    TID3v2TagIterator* iterator = AHub.ID3v2Iterator();
+    for (const char* name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN",
+                             "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_REFERENCE_LOUDNESS"}) {
+        const TOSKID3v2TXXXWXXXField* frame = iterator->FindTXXXFrame(name);
+        if (frame && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, frame->Content());
+    }
+    for (int index = 0; index < iterator->TXXXCount(); ++index) {
+        const TOSKID3v2TXXXWXXXField* user = iterator->TXXXItem(index);
+        const QString name = user->Description().toUpper();
+        if (user->Exists() && IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
+            && !TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(user->Description())
+            && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, user->Content());
+    }
+    for (int index = 0; index < iterator->COMMCount(); ++index) {
+        const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
+        const QString& name = comment->Description();
+        if (IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
+            && ATag.GetContentByKey(name).isEmpty())
+            ATag.SetContentByKey(name, comment->Content());
+    }
 }

@@ -17,6 +17,10 @@ public:
     // the ratings as K2_RATING, and with AWritePictures every attached picture of the hub.
     static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
                                      bool AWritePictures, bool AWriteSubtracks);
+    // What a source carried beyond the canonical properties, from the hub AHub into ATag under
+    // its own name: the ReplayGain values, the user texts of other taggers and the entries of
+    // unknown names (the FLAC and Ogg writers).
+    static void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub);
     // The comments that no canonical property reads, as hub user texts (TXXX) named after the
     // entry, COMPILATION as TCMP.
     // MusicBrainz, AcoustID and initial-key entries, which the hub keeps in frames of their own,
