@@ -5,6 +5,7 @@
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -159,6 +160,7 @@ void TOSKAudioFile::CreateTags()
     FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
+    FM4ATag = std::make_unique<TM4ATag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -175,6 +177,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FAACFile = std::make_unique<TOSKAACFile>();
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
+    FM4AFile = std::make_unique<TM4AFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -219,6 +222,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
+    FM4ATag->Clear();
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -288,9 +292,11 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
+    case aftM4A:
+        LoadM4ATags(AStream);
+        break;
     case aftOGG:
     case aftWMA:
-    case aftM4A:
     case aftWAVE:
         // Their readers are not part of the library yet: the stream is only measured.
         FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
@@ -325,6 +331,14 @@ void TOSKAudioFile::LoadFLACTags(QIODevice& AStream)
     FVorbisTag->SetExists(true);
     if (FFLACFile->HasPictures())
         FVorbisTag->LoadPictures(AStream, FFLACFile->PictureOffsets());
+}
+
+// The tag of an MP4 file lies in moov/udta/meta; it is read from its header on.
+void TOSKAudioFile::LoadM4ATags(QIODevice& AStream)
+{
+    ReadProperties(*FM4AFile, AStream, 0);
+    if (const TM4AAtom* meta = FM4AFile->ITunesMetaAtom())
+        FM4ATag->LoadFromStream(AStream, FActiveFilename, meta->Offset() + 8, soBeginning);
 }
 
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
@@ -366,6 +380,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.APEv2 = FAPEv2Tag->Exists();
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
     tags.VorbisComments = FVorbisTag->Exists();
+    tags.M4A = FM4AFile->Exists();
     return tags;
 }
 
@@ -376,7 +391,9 @@ int TOSKAudioFile::PresentTags() const
         bits |= 1;
     if (FActiveFileType == aftOGG || FActiveFileType == aftFLAC)
         return bits ? 2 : 0;
-    if (FActiveFileType == aftWMA || FActiveFileType == aftM4A)
+    if (FActiveFileType == aftM4A)
+        return FM4ATag->IsEmpty() ? 0 : 1;
+    if (FActiveFileType == aftWMA)
         return 0;
     if (FID3v2Tag->Exists())
         bits |= 2;
@@ -389,7 +406,7 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
+    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(), FM4AFile.get(),
                                        FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
@@ -454,6 +471,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.ID3v2 = FID3v2Tag->PropertyGetter();
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
     getters.VorbisComments = FVorbisTag->PropertyGetter();
+    getters.MP4 = FM4ATag->PropertyGetter();
     return getters;
 }
 
@@ -500,6 +518,11 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
     case aftID3v2Cache:
         sources = HubAndAPEv2InOrder();
         sources.push_back(FVorbisTag->PropertyGetter());
+        sources.push_back(FM4ATag->PropertyGetter());
+        break;
+    case aftM4A:
+        sources = {FM4ATag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
         break;
     case aftFLAC:
     case aftOGG:
@@ -534,8 +557,9 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
     const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftM4A)
+        return (FM4ATag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
         return none;
     int value = none;
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
@@ -555,8 +579,9 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
 {
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftM4A)
+        return (FM4ATag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
         return {};
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
@@ -1047,11 +1072,26 @@ void TOSKAudioFile::RemapAPEItemsToID3v2()
 
 // --- ReplayGain ---
 
+namespace {
+
+// ReplayGain values of MP4 files are "----" items named like the Vorbis comments.
+QString M4ACustomText(const TM4ATag& ATag, const QString& ADescription)
+{
+    for (const TOSKM4ACustomField* item : ATag.CustomItems())
+        if (item->Description().compare(ADescription, Qt::CaseInsensitive) == 0)
+            return item->Content();
+    return QString();
+}
+
+} // namespace
+
 QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
 {
     QString text;
     if (IsVorbisType())
         text = FVorbisTag->GetContentByKey(AKey);
+    else if (FActiveFileType == aftM4A)
+        text = M4ACustomText(*FM4ATag, AKey);
     else if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
         if (const TOSKID3v2TXXXWXXXField* frame = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(AKey))
             text = frame->Content();
