@@ -252,8 +252,8 @@ TEST_F(MP4FileTest, DamagedTreesLoadWithoutFaultAndAreNeverWritten)
          [](QByteArray& A, const QString& F) { PutSize(A, AtomOffset(F, "stco") + 12, 0x40000000); }},
         {"ilst item larger than ilst", [](QByteArray& A, const QString&) { PutSize(A, A.indexOf("ilst") + 4, 0xFFFFFF00); }},
         {"movie cut short", [](QByteArray& A, const QString& F) { A.truncate(AtomOffset(F, "mdat") - 100); }},
-        {"udta of size 0 reaching to the end of moov, then more atoms",
-         [](QByteArray& A, const QString& F) { PutSize(A, AtomOffset(F, "udta"), 0); }},
+        {"udta of size 0 inside moov", [](QByteArray& A, const QString& F) { PutSize(A, AtomOffset(F, "udta"), 0); }},
+        {"mvhd of size 0 swallowing the tracks", [](QByteArray& A, const QString& F) { PutSize(A, AtomOffset(F, "mvhd"), 0); }},
     };
     for (const TDamage& damage : damages) {
         SCOPED_TRACE(damage.Name);
@@ -273,10 +273,43 @@ TEST_F(MP4FileTest, DamagedTreesLoadWithoutFaultAndAreNeverWritten)
         } catch (const EOSKTagLibraryError&) {
         }
         file.RemoveM4ATagFromFile(name);
-        if (QByteArray(damage.Name).startsWith("udta")) // not damage: written, the audio unchanged
-            EXPECT_EQ(AudioMD5(name), AudioMD5(clean));
-        else
-            EXPECT_EQ(TestSupport::ReadFile(name), bytes) << "a damaged file was changed";
+        EXPECT_EQ(TestSupport::ReadFile(name), bytes) << "a damaged file was changed";
+    }
+}
+
+// Random damage anywhere in the movie atom: every variant loads without fault under the
+// sanitizers, and a write either refuses or leaves a file that loads again.
+TEST_F(MP4FileTest, RandomlyDamagedMoviesLoadWithoutFault)
+{
+    const QString clean = Tagged(MakeMP4(FFolder.path(), "fuzz.m4a", {"-c:a", "aac"}, {"-movflags", "+faststart"}));
+    const QByteArray cleanBytes = TestSupport::ReadFile(clean);
+    const qint64 movie = AtomOffset(clean, "moov");
+    const qint64 media = AtomOffset(clean, "mdat");
+    ASSERT_LT(movie, media);
+    TOSKAudioFile hub;
+    hub.Hub().SetTitle("Fuzzed");
+    hub.SaveID3v2CacheAsFile(Path("hub.ID32"), true);
+    quint32 seed = 19;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    const QString name = Path("fuzzed.m4a");
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = cleanBytes;
+        for (int change = 0; change < 1 + round % 4; ++change) {
+            const qint64 at = movie + next() % (media - movie);
+            bytes[at] = static_cast<char>(round % 3 == 0 ? 0 : (round % 3 == 1 ? 0xFF : next() & 0xFF));
+        }
+        ASSERT_TRUE(TestSupport::WriteFile(name, bytes));
+        TOSKAudioFile file;
+        EXPECT_TRUE(file.LoadFromFile(name));
+        (void)file.NonEmptyCanonicalProperties();
+        try {
+            file.WriteM4ATagToFileFromID3v2Tag(name, Path("hub.ID32"), false);
+            TOSKAudioFile again;
+            EXPECT_TRUE(again.LoadFromFile(name));
+            EXPECT_EQ(again.Title(), "Fuzzed") << "round " << round;
+        } catch (const EOSKTagLibraryError&) {
+            EXPECT_EQ(TestSupport::ReadFile(name), bytes) << "round " << round;
+        }
     }
 }
 

@@ -88,7 +88,9 @@ void TM4AFile::ReadChildren(QIODevice& AStream, qint64 AStart, qint64 AEnd, int 
         // A header without a name ends the list, as writers leave zeros at the end.
         if (!atom || atom->Name() == QByteArray(4, '\0'))
             return;
-        FDamaged = FDamaged || atom->Damaged();
+        // Only a top-level atom may reach to the end of the file; inside a parent the size 0
+        // leaves no room for what follows, so a rewrite could not place anything there.
+        FDamaged = FDamaged || atom->Damaged() || (atom->SizeToEnd() && AParentID != -1);
         TM4AAtom& current = *atom;
         FAtomList.push_back(std::move(atom));
         if (current.Name() == "trak") {
