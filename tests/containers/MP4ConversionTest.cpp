@@ -156,4 +156,26 @@ TEST_F(MP4ConversionTest, ARichM4ATagReachesMP3AndFLAC)
                                 "PICTURE=" + Md5Of(FPNG)});
 }
 
+TEST_F(MP4ConversionTest, TheInfoReportShowsTheTagAndPicturesOfAnM4A)
+{
+    const QString source = MakeMP4(FFolder.path(), "info.m4a");
+    TagWithMutagen(source, FJPEG, FPNG);
+    const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", source});
+    ASSERT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(result.StandardOutput).object();
+    EXPECT_EQ(report["type"].toString(), "aftM4A");
+    EXPECT_EQ(report["stream"]["format"].toString(), "M4A");
+    EXPECT_EQ(report["stream"]["duration"].toInt(), 2);
+    EXPECT_GT(report["tags"]["MP4"]["size"].toInt(), 0);
+    EXPECT_EQ(report["properties"]["Album"].toString(), "Rich Album");
+    EXPECT_EQ(report["properties"]["Artist"].toString(), "First Artist; Second Artist");
+    const QJsonArray pictures = report["pictures"].toArray();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0]["tag"].toString(), "MP4");
+    EXPECT_EQ(pictures[0]["mimeType"].toString(), "image/jpeg");
+    EXPECT_EQ(pictures[0]["md5"].toString(), Md5Of(FJPEG));
+    EXPECT_EQ(pictures[1]["md5"].toString(), Md5Of(FPNG));
+    EXPECT_DOUBLE_EQ(report["replayGain"]["trackGain"].toDouble(), -6.2);
+}
+
 } // namespace

@@ -131,11 +131,13 @@ protected:
     QString FJPEG, FPNG;
 };
 
+enum class TSource { AAC, Chapters, ALAC, MP4 };
+
 struct TLayout
 {
     const char* Name;
     const char* Changes; // for mp4_atom_tool.py; "" keeps ffmpeg's layout (movie after the media data)
-    bool Chapters;
+    TSource Source;
     bool LargePicture;
 };
 
@@ -148,22 +150,32 @@ TEST_F(MP4WriteTest, TheHubIsWrittenIntoEveryAtomLayout)
     const QString chapters = Path("chapters.m4a");
     RunOk("ffmpeg", {"-v", "error", "-y", "-i", aac, "-i", Path("chapters.txt"), "-map", "0", "-map_chapters", "1",
                      "-c", "copy", chapters});
+    const QString alac = MakeMP4(FFolder.path(), "alac.m4a", {"-c:a", "alac"}, {}, 48000, 1);
+    TagWithMutagen(alac, Path("front.jpg"), Path("back.png"));
+    const QString mp4 = MakeMP4(FFolder.path(), "aac.mp4", {"-c:a", "aac"}, {"-movflags", "+faststart"});
+    TagWithMutagen(mp4, Path("front.jpg"), Path("back.png"));
     const TLayout layouts[] = {
-        {"movie last", "", false, true},
-        {"movie first, 64-bit chunk offsets", "moovfirst,co64", false, true},
-        {"movie first", "moovfirst", false, false},
-        {"movie first, QuickTime meta", "moovfirst,qtmeta", false, false},
-        {"64-bit media data size", "moovfirst,mdat64", false, false},
-        {"movie of size 0 at the end", "moov0", false, false},
-        {"no user data yet, movie first", "moovfirst,noudta", false, false},
-        {"no user data yet, movie last", "noudta", false, false},
-        {"chapter track, movie first", "moovfirst", true, false},
+        {"movie last", "", TSource::AAC, true},
+        {"movie first, 64-bit chunk offsets", "moovfirst,co64", TSource::AAC, true},
+        {"movie first", "moovfirst", TSource::AAC, false},
+        {"movie first, QuickTime meta", "moovfirst,qtmeta", TSource::AAC, false},
+        {"64-bit media data size", "moovfirst,mdat64", TSource::AAC, false},
+        {"movie of size 0 at the end", "moov0", TSource::AAC, false},
+        {"no user data yet, movie first", "moovfirst,noudta", TSource::AAC, false},
+        {"no user data yet, movie last", "noudta", TSource::AAC, false},
+        {"chapter track, movie first", "moovfirst", TSource::Chapters, false},
+        {"ALAC, movie last", "", TSource::ALAC, false},
+        {"ALAC, movie first, 64-bit chunk offsets", "moovfirst,co64", TSource::ALAC, false},
+        {"MP4 made with the movie first", "", TSource::MP4, false},
     };
     const QString richHub = RichHub(), largeHub = RichHub(true);
     for (const TLayout& layout : layouts) {
         SCOPED_TRACE(layout.Name);
-        const QString source = layout.Chapters ? chapters : aac;
-        const QString file = Path(QString("written-%1.m4a").arg(&layout - layouts));
+        const QString source = layout.Source == TSource::Chapters ? chapters
+                               : layout.Source == TSource::ALAC   ? alac
+                               : layout.Source == TSource::MP4    ? mp4
+                                                                  : aac;
+        const QString file = Path(QString("written-%1.%2").arg(&layout - layouts).arg(QFileInfo(source).suffix()));
         if (QString(layout.Changes).isEmpty())
             QFile::copy(source, file);
         else
