@@ -1,6 +1,7 @@
 #include "app/FileInfoCommandUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/mp4/OSKM4APictureDataAtomUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QCryptographicHash>
@@ -57,6 +58,8 @@ QJsonObject TagsOf(const TOSKAudioFile& AFile)
         tags["Lyrics3v2"] = TagPlace(AFile.Lyrics3v2Offset(), AFile.Lyrics3v2Size());
     if (present.ID3v1)
         tags["ID3v1"] = TagPlace(AFile.ID3v1Offset(), AFile.ID3v1Size());
+    if (AFile.M4ATag().Exists())
+        tags["MP4"] = TagPlace(AFile.M4ATag().OffsetInStream(), AFile.M4ATag().Size());
     return tags;
 }
 
@@ -91,6 +94,12 @@ QJsonArray PicturesOf(const TOSKAudioFile& AFile)
         const TFLACPicture* picture = vorbis->APICFrame(index);
         pictures.append(Picture("FLAC", static_cast<int>(picture->PictureType()), QString::fromLatin1(picture->MIME()),
                                 picture->Description(), picture->PictureData()));
+    }
+    const TM4ATagIterator* mp4 = AFile.M4AIterator();
+    for (int index = 0; index < mp4->APICCount(); ++index) {
+        const TPictureDataAtom* picture = mp4->APICFrame(index);
+        pictures.append(Picture("MP4", static_cast<int>(picture->PictureType()), QString::fromLatin1(picture->MIMEType()),
+                                QString(), picture->PictureData()));
     }
     return pictures;
 }

@@ -6,6 +6,7 @@
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -160,6 +161,7 @@ void TOSKAudioFile::CreateTags()
     FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
+    FM4ATag = std::make_unique<TM4ATag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -177,6 +179,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
     FOGGFile = std::make_unique<TOSKAudioFileOGGVorbisFile>();
+    FM4AFile = std::make_unique<TM4AFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -221,6 +224,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
+    FM4ATag->Clear();
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -290,11 +294,13 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
+    case aftM4A:
+        LoadM4ATags(AStream);
+        break;
     case aftOGG:
         LoadOGGTags(AStream);
         break;
     case aftWMA:
-    case aftM4A:
     case aftWAVE:
         // Their readers are not part of the library yet: the stream is only measured.
         FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
@@ -350,6 +356,14 @@ void TOSKAudioFile::LoadOGGTags(QIODevice& AStream)
     FVorbisTag->SetExists(true);
 }
 
+// The tag of an MP4 file lies in moov/udta/meta; it is read from its header on.
+void TOSKAudioFile::LoadM4ATags(QIODevice& AStream)
+{
+    ReadProperties(*FM4AFile, AStream, 0);
+    if (const TM4AAtom* meta = FM4AFile->ITunesMetaAtom())
+        FM4ATag->LoadFromStream(AStream, FActiveFilename, meta->Offset() + 8, soBeginning);
+}
+
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
 {
     qint64 tail = 0;
@@ -389,6 +403,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.APEv2 = FAPEv2Tag->Exists();
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
     tags.VorbisComments = FVorbisTag->Exists();
+    tags.M4A = FM4AFile->Exists();
     return tags;
 }
 
@@ -399,7 +414,9 @@ int TOSKAudioFile::PresentTags() const
         bits |= 1;
     if (FActiveFileType == aftOGG || FActiveFileType == aftFLAC)
         return bits ? 2 : 0;
-    if (FActiveFileType == aftWMA || FActiveFileType == aftM4A)
+    if (FActiveFileType == aftM4A)
+        return FM4ATag->IsEmpty() ? 0 : 1;
+    if (FActiveFileType == aftWMA)
         return 0;
     if (FID3v2Tag->Exists())
         bits |= 2;
@@ -412,7 +429,7 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
+    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(), FM4AFile.get(),
                                        FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
@@ -477,6 +494,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.ID3v2 = FID3v2Tag->PropertyGetter();
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
     getters.VorbisComments = FVorbisTag->PropertyGetter();
+    getters.MP4 = FM4ATag->PropertyGetter();
     return getters;
 }
 
@@ -523,6 +541,11 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
     case aftID3v2Cache:
         sources = HubAndAPEv2InOrder();
         sources.push_back(FVorbisTag->PropertyGetter());
+        sources.push_back(FM4ATag->PropertyGetter());
+        break;
+    case aftM4A:
+        sources = {FM4ATag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
         break;
     case aftFLAC:
     case aftOGG:
@@ -557,8 +580,9 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
     const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftM4A)
+        return (FM4ATag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
         return none;
     int value = none;
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
@@ -578,8 +602,9 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
 {
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftM4A)
+        return (FM4ATag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
         return {};
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
@@ -1070,11 +1095,26 @@ void TOSKAudioFile::RemapAPEItemsToID3v2()
 
 // --- ReplayGain ---
 
+namespace {
+
+// ReplayGain values of MP4 files are "----" items named like the Vorbis comments.
+QString M4ACustomText(const TM4ATag& ATag, const QString& ADescription)
+{
+    for (const TOSKM4ACustomField* item : ATag.CustomItems())
+        if (item->Description().compare(ADescription, Qt::CaseInsensitive) == 0)
+            return item->Content();
+    return QString();
+}
+
+} // namespace
+
 QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
 {
     QString text;
     if (IsVorbisType())
         text = FVorbisTag->GetContentByKey(AKey);
+    else if (FActiveFileType == aftM4A)
+        text = M4ACustomText(*FM4ATag, AKey);
     else if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
         if (const TOSKID3v2TXXXWXXXField* frame = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(AKey))
             text = frame->Content();

@@ -17,6 +17,8 @@
 #include "taglib/containers/streams/OSKAudioFileUnknownFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
+#include "taglib/containers/mp4/OSKM4AFileUnit.h"
+#include "taglib/containers/mp4/OSKM4ATagUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -32,9 +34,10 @@
 // formats, keeps the ID3v2 tag as the hub into which other formats are mapped, and writes the tag
 // caches that a conversion carries from source to result.
 //
-// FLAC files load their Vorbis comments and pictures. The container formats whose readers have not
-// been written yet (Ogg, WMA, MP4, WAV) have no objects here: a file of those types loads its
-// ID3v2 and ID3v1 tags where the type carries them and reports no native tag.
+// FLAC files load their Vorbis comments and pictures, MP4 files their iTunes-style tag. The
+// container formats whose readers have not been written yet (Ogg, WMA, WAV) have no objects here:
+// a file of those types loads its ID3v2 and ID3v1 tags where the type carries them and reports no
+// native tag.
 class TOSKAudioFile
 {
 public:
@@ -111,6 +114,9 @@ public:
     TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
     const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
     const TOSKAudioFileOGGVorbisFile& OGGFile() const { return *FOGGFile; }
+    const TM4AFile& M4AFile() const { return *FM4AFile; }
+    TM4ATag& M4ATag() const { return *FM4ATag; }
+    TM4ATagIterator* M4AIterator() const { return FM4ATag->M4AIterator(); }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -260,6 +266,18 @@ public:
                                              bool ACopyOriginalFields);
     // The instance has AFilename loaded.
     void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
+    // The MP4 writers and remaps, defined in taglib/containers/mp4/M4ATagWriterUnit.cpp and
+    // taglib/containers/mp4/M4AHubMapperUnit.cpp.
+    void WriteM4ATagToFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                       bool ACopyOriginalFields);
+    void RemoveM4ATagFromFile(const QString& AFilename);
+    // ATag filled from AHubFile, a facade loaded from the hub's cache file.
+    static void CopyID3v2ToM4ATag(TM4ATag& ATag, TOSKAudioFile& AHubFile, bool AWriteSubtracks);
+    void RemapM4APicturesToID3v2();
+    void RemapM4ARatingsToID3v2();
+    // The "----" items no canonical property reads (MusicBrainz and AcoustID ids into the hub's
+    // own frames, ReplayGain and the items of other taggers as user texts).
+    void RemapM4AItemsToID3v2();
 
 private:
     void CreateTags();
@@ -275,6 +293,7 @@ private:
     bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
     void LoadFLACTags(QIODevice& AStream);
     void LoadOGGTags(QIODevice& AStream);
+    void LoadM4ATags(QIODevice& AStream);
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
@@ -300,10 +319,12 @@ private:
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
     std::unique_ptr<TOSKAudioFileOGGVorbisFile> FOGGFile;
+    std::unique_ptr<TM4AFile> FM4AFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
     std::unique_ptr<TOSKAPEv2Tag> FAPEv2Tag;
     std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
     std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
+    std::unique_ptr<TM4ATag> FM4ATag;
 };

@@ -87,6 +87,10 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     if (TOSKClassHelper::IsFLACFile(ASource) || TOSKClassHelper::IsOggFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();
+    } else if (TOSKClassHelper::IsM4AFile(ASource)) {
+        source->RemapM4AItemsToID3v2();
+        source->RemapM4APicturesToID3v2();
+        source->RemapM4ARatingsToID3v2();
     } else if (!TOSKClassHelper::IsMPEGFile(ASource) && source->GetTags().APEv2) {
         // WavPack, Musepack, Monkey's Audio and AAC keep pictures, ratings and the fields of other
         // taggers in their APEv2 tag.
@@ -101,8 +105,8 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
     }
     else if (TOSKClassHelper::IsFLACFile(ADestination) || TOSKClassHelper::IsOggFile(ADestination)
-             || IsAPEv2Result(ADestination))
-        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg and APEv2 writers take the values from the hub
+             || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2 and MP4 writers take the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 

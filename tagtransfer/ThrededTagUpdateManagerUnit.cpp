@@ -59,7 +59,6 @@ QString PendingFormatName(TTagWriterKind AKind)
 {
     switch (AKind) {
     case TTagWriterKind::Ogg: return "Ogg Vorbis";
-    case TTagWriterKind::MP4: return "MP4";
     case TTagWriterKind::WAV: return "WAV";
     case TTagWriterKind::WMA: return "WMA";
     default: return QString();
@@ -118,7 +117,8 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
             AProblem = "the file is in use";
             return false;
         }
-        [[fallthrough]];
+        AFile.WriteM4ATagToFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
     case TTagWriterKind::WAV:
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")

@@ -467,6 +467,11 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
     Q_UNUSED(AWAV);
     // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
     // containers are removed by their own writers once those exist.
+    if (FileTypeFromName(AFilename) == aftM4A) {
+        if (AM4A)
+            RemoveM4ATagFromFile(AFilename);
+        return;
+    }
     if (FileTypeFromName(AFilename) == aftFLAC) {
         TOSKAudioFile file(false, false, false);
         if (!file.LoadFromFile(AFilename))
