@@ -159,6 +159,7 @@ void TOSKAudioFile::CreateTags()
     FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
+    FASFTag = std::make_unique<TOSKAudioFileASFTag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -175,6 +176,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FAACFile = std::make_unique<TOSKAACFile>();
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
+    FWMAFile = std::make_unique<TOSKAudioFileWMAFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -219,6 +221,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
+    FASFTag->Clear();
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -288,8 +291,14 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
-    case aftOGG:
     case aftWMA:
+        ReadProperties(*FWMAFile, AStream, 0);
+        if (FWMAFile->Valid())
+            FASFTag->LoadFromAttributes(FWMAFile->WMAManager());
+        else
+            FASFTag->LoadFromStream(AStream, FActiveFilename, 0, soBeginning);
+        break;
+    case aftOGG:
     case aftM4A:
     case aftWAVE:
         // Their readers are not part of the library yet: the stream is only measured.
@@ -366,6 +375,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.APEv2 = FAPEv2Tag->Exists();
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
     tags.VorbisComments = FVorbisTag->Exists();
+    tags.WMA = FWMAFile->Exists();
     return tags;
 }
 
@@ -376,7 +386,9 @@ int TOSKAudioFile::PresentTags() const
         bits |= 1;
     if (FActiveFileType == aftOGG || FActiveFileType == aftFLAC)
         return bits ? 2 : 0;
-    if (FActiveFileType == aftWMA || FActiveFileType == aftM4A)
+    if (FActiveFileType == aftWMA)
+        return FWMAFile->AnyTags() ? 1 : 0;
+    if (FActiveFileType == aftM4A)
         return 0;
     if (FID3v2Tag->Exists())
         bits |= 2;
@@ -390,7 +402,7 @@ int TOSKAudioFile::PresentTags() const
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
     TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
-                                       FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
+                                       FMPCFile.get(),   FMPEGFile.get(),   FWMAFile.get(), FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
             return reader;
@@ -454,6 +466,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.ID3v2 = FID3v2Tag->PropertyGetter();
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
     getters.VorbisComments = FVorbisTag->PropertyGetter();
+    getters.ASF = FASFTag->PropertyGetter();
     return getters;
 }
 
@@ -510,6 +523,10 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
         sources = {FAPEv2Tag->PropertyGetter()};
         lyricsStep = false;
         break;
+    case aftWMA:
+        sources = {FASFTag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
+        break;
     case aftLyrics3Cache:
         sources = {FLyrics3Tag->PropertyGetter()};
         lyricsStep = id3v1Step = false;
@@ -534,6 +551,8 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
     const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftWMA)
+        return (FASFTag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
         || FActiveFileType == aftWAVE)
         return none;
@@ -555,6 +574,8 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
 {
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftWMA)
+        return (FASFTag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
         || FActiveFileType == aftWAVE)
         return {};

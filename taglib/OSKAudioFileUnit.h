@@ -16,6 +16,8 @@
 #include "taglib/containers/streams/OSKAudioFileUnknownFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
+#include "taglib/containers/asf/OSKAudioFileASFTagUnit.h"
+#include "taglib/containers/asf/OSKAudioFileWMAFileUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -109,6 +111,9 @@ public:
     TOSKAudioFileVorbisCommentTag& VorbisCommentTag() const { return *FVorbisTag; }
     TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
     const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
+    TOSKAudioFileASFTag& ASFTag() const { return *FASFTag; }
+    TWMATagIterator* ASFIterator() const { return FASFTag->WMAIterator(); }
+    const TOSKAudioFileWMAFile& WMAFile() const { return *FWMAFile; }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -207,6 +212,12 @@ public:
     // AVorbisTag filled from AHubFile, a facade loaded from the hub's cache file.
     static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
                                      bool AWritePictures, bool AWriteSubtracks);
+    // The WMA pictures into the hub; defined with the ASF writers in
+    // taglib/containers/asf/ASFTagWriterUnit.cpp.
+    void RemapWMAPicturesToID3v2();
+    // The WMA attributes no canonical property carries (MusicBrainz, AcoustID, initial key) into
+    // the hub's own frames.
+    void RemapWMAItemsToID3v2();
 
     // --- ReplayGain ---
     double ReplayTrackGain() const { return ReplayGainValue("REPLAYGAIN_TRACK_GAIN", true); }
@@ -255,6 +266,10 @@ public:
                                               bool ACopyOriginalFields);
     // The instance has AFilename loaded.
     void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
+    // The WMA writers, defined in taglib/containers/asf/ASFTagWriterUnit.cpp. ATempPath is not used.
+    void WriteASFTagToWMAFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                          const QString& ATempPath);
+    void RemoveWMATagFromFile(const QString& AFilename);
 
 private:
     void CreateTags();
@@ -293,10 +308,12 @@ private:
     std::unique_ptr<TOSKAACFile> FAACFile;
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
+    std::unique_ptr<TOSKAudioFileWMAFile> FWMAFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
     std::unique_ptr<TOSKAPEv2Tag> FAPEv2Tag;
     std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
     std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
+    std::unique_ptr<TOSKAudioFileASFTag> FASFTag;
 };

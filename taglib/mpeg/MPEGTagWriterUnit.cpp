@@ -462,7 +462,6 @@ bool IsMPEGSideType(TOSKAudioFileFileTypes AType)
 void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2,
                               bool AVorbis, bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain)
 {
-    Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
     Q_UNUSED(AWAV);
     // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
@@ -475,6 +474,12 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
             file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
         else if (AID3v2 || AID3v1)
             TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
+        return;
+    }
+    // A WMA file loses every attribute, whatever the flags say.
+    if (FileTypeFromName(AFilename) == aftWMA) {
+        Q_UNUSED(AASF);
+        RemoveWMATagFromFile(AFilename);
         return;
     }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
