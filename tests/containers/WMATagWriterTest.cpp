@@ -4,11 +4,13 @@
 #include "WMAFixtures.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/asf/ASFGuidUnit.h"
 #include "taglib/containers/asf/ASFHeaderUnit.h"
 #include "taglib/containers/asf/ASFPropertyReaderUnit.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,35 @@ TEST_F(WMATagWriterTest, ClearingRemovesEveryAttributeAndKeepsTheAudio)
     ASSERT_TRUE(file.LoadFromFile(wma));
     EXPECT_FALSE(file.ASFTag().Exists());
     EXPECT_EQ(file.PresentTags(), 0);
+}
+
+// A header without a Header Extension gets one for the Metadata Library that a large picture needs.
+TEST_F(WMATagWriterTest, AHeaderWithoutAnExtensionGetsOne)
+{
+    QByteArray bytes = TestSupport::ReadFile(MakeWMA(Path("made.wma")));
+    const qsizetype extension = bytes.indexOf(ASFGuid::FromText(ASFGuid::HeaderExtension));
+    ASSERT_GT(extension, 0);
+    const quint64 extensionSize = qFromLittleEndian<quint64>(bytes.constData() + extension + 16);
+    bytes.remove(extension, static_cast<qsizetype>(extensionSize));
+    qToLittleEndian<quint64>(qFromLittleEndian<quint64>(bytes.constData() + 16) - extensionSize, bytes.data() + 16);
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(bytes.constData() + 24) - 1, bytes.data() + 24);
+    const qsizetype fileProperties = bytes.indexOf(ASFGuid::FromText(ASFGuid::FileProperties));
+    qToLittleEndian<quint64>(static_cast<quint64>(bytes.size()), bytes.data() + fileProperties + 40);
+    const QString wma = Path("no-extension.wma");
+    ASSERT_TRUE(TestSupport::WriteFile(wma, bytes));
+    const QString audio = DecodedAudioMd5(wma);
+
+    TOSKAudioFile source;
+    source.Hub().SetTitle("T");
+    TestSupport::WriteFile(Path("cover.png"), FCover);
+    source.AddAPICItemToID3v2List(3, "", Path("cover.png"));
+    source.SaveID3v2CacheAsFile(Path("hub.ID32"), true);
+    TOSKAudioFile().WriteASFTagToWMAFileFromID3v2Tag(wma, Path("hub.ID32"), QString());
+
+    ExpectAll(MutagenLines(wma), {"Title=T", "WM/Picture=3:image/png::" + Md5(FCover)});
+    EXPECT_GT(TestSupport::ReadFile(wma).indexOf(ASFGuid::FromText(ASFGuid::HeaderExtension)), 0);
+    EXPECT_EQ(DecodedAudioMd5(wma), audio);
+    ExpectSoundHeader(wma);
 }
 
 } // namespace
