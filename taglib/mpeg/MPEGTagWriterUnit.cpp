@@ -462,6 +462,7 @@ bool IsMPEGSideType(TOSKAudioFileFileTypes AType)
 void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1, bool ALyrics3, bool AAPE2,
                               bool AVorbis, bool AASF, bool AM4A, bool AWAV, bool APreserveReplayGain)
 {
+    Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
     Q_UNUSED(AWAV);
     // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
@@ -478,7 +479,6 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
     }
     // A WMA file loses every attribute, whatever the flags say.
     if (FileTypeFromName(AFilename) == aftWMA) {
-        Q_UNUSED(AASF);
         RemoveWMATagFromFile(AFilename);
         return;
     }
