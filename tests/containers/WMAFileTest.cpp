@@ -92,6 +92,8 @@ protected:
                              " 'MM/BPM': '120.5', 'WM/Year': '2004', 'WM/Genre': 'Jazz', 'Description': 'Nice',"
                              " 'WM/Composer': 'Comp', 'IsVBR': B(True), 'Big/Number': Q(1 << 40), 'WM/Count': W(3),"
                              " 'WM/MediaClassPrimaryID': G(b'0123456789abcdef'), 'MusicBrainz/Track Id': 'mb-track',"
+                             " 'Is_Protected': B(True),"
+                             " 'WM/Text': Y('Mood'.encode('utf-16-le') + b'\\0\\0' + 'Calm'.encode('utf-16-le') + b'\\0\\0'),"
                              " 'WM/Picture': P(3, 'image/jpeg', 'Front', '" + Path("cover.jpg") + "')}");
         return file;
     }
@@ -210,6 +212,10 @@ TEST_F(WMAFileTest, FacadeAnswersTheCanonicalProperties)
     ASSERT_EQ(file.ASFIterator()->APICCount(), 1);
     EXPECT_EQ(file.ASFIterator()->APICFrame(0)->Data(), FCover);
     EXPECT_EQ(file.ASFIterator()->FindAPICIndexForType(3), 0);
+    EXPECT_TRUE(file.ASFTag().IsProtected());
+    ASSERT_EQ(file.ASFIterator()->TXXXCount(), 1);
+    ASSERT_NE(file.ASFIterator()->FindTXXXFrame("mood"), nullptr);
+    EXPECT_EQ(file.ASFIterator()->FindTXXXFrame("mood")->Content(), "Calm");
 }
 
 TEST_F(WMAFileTest, PicturesReachTheHubWithTypeAndDescription)
