@@ -134,6 +134,11 @@ TEST_F(WMATagWriterTest, AFilesOwnTagsSurviveTheRoundTrip)
                       "IsVBR=False", "Big/Number=1099511627776", "WM/Count=3", "K2/Obscure=7",
                       "WM/Picture=4:image/png:Back:" + Md5(FCover)});
     EXPECT_TRUE(lines.join('\n').contains("WM/MediaClassPrimaryID=")) << lines.join('\n').toStdString();
+    const auto types = TestSupport::RunPython(
+        "import sys\nfrom mutagen.asf import ASF\nf = ASF(sys.argv[1])\n"
+        "print(' '.join(type(f[k][0]).__name__ for k in ('WM/TrackNumber', 'WM/SharedUserRating', 'IsVBR')))\n",
+        {wma});
+    EXPECT_EQ(types.StandardOutput.trimmed(), "ASFUnicodeAttribute ASFDWordAttribute ASFBoolAttribute");
     EXPECT_FALSE(lines.join('\n').contains("K2/ReleaseYear"));
     EXPECT_EQ(DecodedAudioMd5(wma), audio);
     ExpectSoundHeader(wma);
