@@ -232,13 +232,22 @@ TEST_F(WMAFileTest, PicturesReachTheHubWithTypeAndDescription)
     EXPECT_EQ(file.ID3v2Tag().PropertyGetter()->GetTitle(), "Пісня — 歌");
 }
 
-// The artist and title that ffmpeg writes into both description objects are one value each.
+// The artist and title that ffmpeg writes into both description objects are one value each, also
+// after mutagen has moved the copy into the Metadata Library.
 TEST_F(WMAFileTest, RepeatedDescriptionsAreOneValue)
 {
-    TOSKAudioFile file;
-    ASSERT_TRUE(file.LoadFromFile(MakeWMA(Path("ffmpeg.wma"), 1.0, true)));
-    EXPECT_EQ(file.Artist(), "FFmpeg Artist");
-    EXPECT_EQ(file.Title(), "FFmpeg Title");
+    const QString made = MakeWMA(Path("ffmpeg.wma"), 1.0, true);
+    QFile::copy(made, Path("resaved.wma"));
+    const auto resaved = TestSupport::RunPython("import sys\nfrom mutagen.asf import ASF\nASF(sys.argv[1]).save()\n",
+                                                {Path("resaved.wma")});
+    ASSERT_EQ(resaved.ExitCode, 0) << resaved.StandardError.toStdString();
+    for (const QString& path : {made, Path("resaved.wma")}) {
+        SCOPED_TRACE(path.toStdString());
+        TOSKAudioFile file;
+        ASSERT_TRUE(file.LoadFromFile(path));
+        EXPECT_EQ(file.Artist(), "FFmpeg Artist");
+        EXPECT_EQ(file.Title(), "FFmpeg Title");
+    }
 }
 
 TEST_F(WMAFileTest, AFileThatIsNoASFHasNoTags)

@@ -172,6 +172,7 @@ void TASFHeader::Read(QIODevice& ADevice)
     FObjects = ReadObjects(body, header.HeaderObjects, false);
     if (body.Remaining() != 0)
         FIsSound = false;
+    FAttributes.removeIf([this](const TASFAttribute& AAttribute) { return RepeatsContentDescription(AAttribute); });
     // The description objects first, whatever their order in the file: a second value of a name
     // (the second artist) lives in the Metadata Library, which writers often put first.
     std::stable_sort(FAttributes.begin(), FAttributes.end(), [](const TASFAttribute& A, const TASFAttribute& B) {
@@ -266,8 +267,7 @@ void TASFHeader::ReadExtendedContentDescription(TOSKByteStream& ABody)
             return;
         }
         attribute.SetValueBytes(value);
-        if (!RepeatsContentDescription(attribute))
-            FAttributes << attribute;
+        FAttributes << attribute;
     }
 }
 
@@ -296,7 +296,8 @@ void TASFHeader::ReadMetadata(TOSKByteStream& ABody, TASFAttributePlace APlace)
 
 bool TASFHeader::RepeatsContentDescription(const TASFAttribute& AAttribute) const
 {
-    if (AAttribute.DataType != adtString)
+    if (AAttribute.Place == TASFAttributePlace::ContentDescription || AAttribute.DataType != adtString
+        || AAttribute.StreamNumber != 0 || AAttribute.LanguageIndex != 0)
         return false;
     for (const TASFAttribute& earlier : FAttributes)
         if (earlier.Place == TASFAttributePlace::ContentDescription && earlier.Name == AAttribute.Name

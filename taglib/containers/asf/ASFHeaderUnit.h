@@ -52,8 +52,9 @@ private:
     void ReadContentDescription(TOSKByteStream& ABody);
     void ReadExtendedContentDescription(TOSKByteStream& ABody);
     void ReadMetadata(TOSKByteStream& ABody, TASFAttributePlace APlace);
-    // A string of the Extended Content Description that repeats one of the Content Description
-    // (as some muxers write the artist and title twice) is one value, not two.
+    // A string of another object that repeats one of the Content Description (muxers write the
+    // artist and title into both description objects; taggers may move the copy into the
+    // Metadata Library) is one value, not two.
     bool RepeatsContentDescription(const TASFAttribute& AAttribute) const;
 
     QByteArray ComposeExtension(const QList<TASFAttribute>& AAttributes) const;
