@@ -1,10 +1,14 @@
 #include "engine/DeclaredLengthUnit.h"
 
 #include "util/OSKClassHelperUnit.h"
+#include "taglib/containers/asf/ASFPropertyReaderUnit.h"
 
 #include <QFile>
 
 #include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -15,6 +19,23 @@ constexpr int MaxChunks = 64;
 constexpr int ID3v2HeaderSize = 10;
 // The Xing, Info or VBRI header sits in the first frame, behind its side information.
 constexpr int FirstFrameBytes = 200;
+
+// FFmpeg takes an ASF file's play time only when the file size its file properties give is the
+// file's own within a twentieth; otherwise it estimates the length from the bit rate. Taggers
+// that grow the header (a large picture) without updating that size leave such files.
+bool ASFFileSizeAgrees(const QString& AFilename)
+{
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TASFPropertyReader reader;
+    reader.LoadFromStream(&file);
+    const qint64 declared = static_cast<qint64>(std::min<uint64_t>(reader.FileSize(), INT64_MAX));
+    const qint64 actual = file.size();
+    if (!reader.ValidFile())
+        return false;
+    return declared <= 0 || std::abs(actual - declared) < std::min(actual, declared) / 20;
+}
 
 // The size of an ID3v2 tag at the start of the file (header, footer and all), or 0.
 qint64 ID3v2TagSize(const QByteArray& AHeader)
@@ -89,6 +110,8 @@ bool HasDeclaredLength(const QString& AFilename)
 {
     if (TOSKClassHelper::IsAACFile(AFilename))
         return false;
+    if (TOSKClassHelper::IsWMAFile(AFilename))
+        return ASFFileSizeAgrees(AFilename);
     if (TOSKClassHelper::IsMPEGFile(AFilename))
         return MPEGHasLengthHeader(AFilename);
     return true;

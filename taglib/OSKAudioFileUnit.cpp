@@ -162,6 +162,7 @@ void TOSKAudioFile::CreateTags()
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
     FM4ATag = std::make_unique<TM4ATag>();
+    FASFTag = std::make_unique<TOSKAudioFileASFTag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -180,6 +181,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
     FOGGFile = std::make_unique<TOSKAudioFileOGGVorbisFile>();
     FM4AFile = std::make_unique<TM4AFile>();
+    FWMAFile = std::make_unique<TOSKAudioFileWMAFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -225,6 +227,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
     FM4ATag->Clear();
+    FASFTag->Clear();
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -294,13 +297,19 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
+    case aftWMA:
+        ReadProperties(*FWMAFile, AStream, 0);
+        if (FWMAFile->Valid())
+            FASFTag->LoadFromAttributes(FWMAFile->WMAManager());
+        else
+            FASFTag->LoadFromStream(AStream, FActiveFilename, 0, soBeginning);
+        break;
     case aftM4A:
         LoadM4ATags(AStream);
         break;
     case aftOGG:
         LoadOGGTags(AStream);
         break;
-    case aftWMA:
     case aftWAVE:
         // Their readers are not part of the library yet: the stream is only measured.
         FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
@@ -404,6 +413,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
     tags.VorbisComments = FVorbisTag->Exists();
     tags.M4A = FM4AFile->Exists();
+    tags.WMA = FWMAFile->Exists();
     return tags;
 }
 
@@ -417,7 +427,7 @@ int TOSKAudioFile::PresentTags() const
     if (FActiveFileType == aftM4A)
         return FM4ATag->IsEmpty() ? 0 : 1;
     if (FActiveFileType == aftWMA)
-        return 0;
+        return FWMAFile->AnyTags() ? 1 : 0;
     if (FID3v2Tag->Exists())
         bits |= 2;
     if (FLyrics3Tag->Exists())
@@ -429,8 +439,8 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(), FM4AFile.get(),
-                                       FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
+    TOSKAbstractFile* const order[] = {FFLACFile.get(), FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
+                                       FM4AFile.get(),  FMPCFile.get(), FMPEGFile.get(),   FWMAFile.get(), FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
             return reader;
@@ -495,6 +505,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
     getters.VorbisComments = FVorbisTag->PropertyGetter();
     getters.MP4 = FM4ATag->PropertyGetter();
+    getters.ASF = FASFTag->PropertyGetter();
     return getters;
 }
 
@@ -556,6 +567,10 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
         sources = {FAPEv2Tag->PropertyGetter()};
         lyricsStep = false;
         break;
+    case aftWMA:
+        sources = {FASFTag->PropertyGetter()};
+        lyricsStep = id3v1Step = false;
+        break;
     case aftLyrics3Cache:
         sources = {FLyrics3Tag->PropertyGetter()};
         lyricsStep = id3v1Step = false;
@@ -582,7 +597,9 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
         return (FVorbisTag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftM4A)
         return (FM4ATag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftWMA)
+        return (FASFTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWAVE)
         return none;
     int value = none;
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
@@ -604,7 +621,9 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
         return (FVorbisTag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftM4A)
         return (FM4ATag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftWMA)
+        return (FASFTag->PropertyGetter()->*ASlot)();
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWAVE)
         return {};
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)

@@ -19,6 +19,8 @@
 #include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
 #include "taglib/containers/mp4/OSKM4AFileUnit.h"
 #include "taglib/containers/mp4/OSKM4ATagUnit.h"
+#include "taglib/containers/asf/OSKAudioFileASFTagUnit.h"
+#include "taglib/containers/asf/OSKAudioFileWMAFileUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -117,6 +119,9 @@ public:
     const TM4AFile& M4AFile() const { return *FM4AFile; }
     TM4ATag& M4ATag() const { return *FM4ATag; }
     TM4ATagIterator* M4AIterator() const { return FM4ATag->M4AIterator(); }
+    TOSKAudioFileASFTag& ASFTag() const { return *FASFTag; }
+    TWMATagIterator* ASFIterator() const { return FASFTag->WMAIterator(); }
+    const TOSKAudioFileWMAFile& WMAFile() const { return *FWMAFile; }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -215,6 +220,12 @@ public:
     // AVorbisTag filled from AHubFile, a facade loaded from the hub's cache file.
     static void CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorbisTag, TOSKAudioFile& AHubFile,
                                      bool AWritePictures, bool AWriteSubtracks);
+    // The WMA pictures into the hub; defined with the ASF writers in
+    // taglib/containers/asf/ASFTagWriterUnit.cpp.
+    void RemapWMAPicturesToID3v2();
+    // The WMA attributes no canonical property carries (MusicBrainz, AcoustID, initial key) into
+    // the hub's own frames.
+    void RemapWMAItemsToID3v2();
 
     // --- ReplayGain ---
     double ReplayTrackGain() const { return ReplayGainValue("REPLAYGAIN_TRACK_GAIN", true); }
@@ -278,6 +289,10 @@ public:
     // The "----" items no canonical property reads (MusicBrainz and AcoustID ids into the hub's
     // own frames, ReplayGain and the items of other taggers as user texts).
     void RemapM4AItemsToID3v2();
+    // The WMA writers, defined in taglib/containers/asf/ASFTagWriterUnit.cpp. ATempPath is not used.
+    void WriteASFTagToWMAFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                          const QString& ATempPath);
+    void RemoveWMATagFromFile(const QString& AFilename);
 
 private:
     void CreateTags();
@@ -320,6 +335,7 @@ private:
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
     std::unique_ptr<TOSKAudioFileOGGVorbisFile> FOGGFile;
     std::unique_ptr<TM4AFile> FM4AFile;
+    std::unique_ptr<TOSKAudioFileWMAFile> FWMAFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
@@ -327,4 +343,5 @@ private:
     std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
     std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
     std::unique_ptr<TM4ATag> FM4ATag;
+    std::unique_ptr<TOSKAudioFileASFTag> FASFTag;
 };

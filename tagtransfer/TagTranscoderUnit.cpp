@@ -98,7 +98,10 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->RemapAPERatingsToID3v2();
         source->RemapAPEItemsToID3v2();
     }
-    // The ASF picture remap joins here with its container.
+    if (TOSKClassHelper::IsWMAFile(ASource)) {
+        source->RemapWMAPicturesToID3v2();
+        source->RemapWMAItemsToID3v2();
+    }
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
     if (mpegResult) {
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());

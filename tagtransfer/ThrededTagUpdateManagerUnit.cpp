@@ -60,7 +60,6 @@ QString PendingFormatName(TTagWriterKind AKind)
     switch (AKind) {
     case TTagWriterKind::Ogg: return "Ogg Vorbis";
     case TTagWriterKind::WAV: return "WAV";
-    case TTagWriterKind::WMA: return "WMA";
     default: return QString();
     }
 }
@@ -120,7 +119,6 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         AFile.WriteM4ATagToFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;
     case TTagWriterKind::WAV:
-    case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
         // A source without tags loses nothing here.
@@ -136,6 +134,9 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
     case TTagWriterKind::APE:
         AFile.WriteAPETagToFileFromID3v2Tag(AFilename, AID3v1CacheFile, AID3v2CacheFile,
                                             TThrededTagUpdateManager::ApeCacheName(AID3v2CacheFile), ACopyOriginalTags);
+        return true;
+    case TTagWriterKind::WMA:
+        AFile.WriteASFTagToWMAFileFromID3v2Tag(AFilename, AID3v2CacheFile, TACGlobal::GetTempPath());
         return true;
     case TTagWriterKind::APECapable:
         AFile.SetOverrideReadOnly(AIgnoreReadOnly);

@@ -490,6 +490,11 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
             file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
         return;
     }
+    // A WMA file loses every attribute, whatever the flags say.
+    if (FileTypeFromName(AFilename) == aftWMA) {
+        RemoveWMATagFromFile(AFilename);
+        return;
+    }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
         return;
     TOSKAudioFile file(false, false, false);

@@ -1,0 +1,177 @@
+// Conversions with the program's command-line converter into WMA and out of it: a rich FLAC and a
+// rich MP3 into WMA, a rich WMA (mutagen's attributes, a 200 KiB cover) into MP3 and FLAC.
+// Mutagen reads the results.
+
+#include "FLACFixtures.h"
+#include "WMAFixtures.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList PythonLines(const QString& ACode, const QString& AFile)
+{
+    const auto result = TestSupport::RunPython(ACode, {AFile});
+    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
+    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList ID3Lines(const QString& AFile)
+{
+    return PythonLines("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
+                       "for f in ID3(sys.argv[1]).values():\n"
+                       "    if f.FrameID == 'APIC': print(f.HashKey + '=' + str(f.type.real) + ':' + hashlib.md5(f.data).hexdigest())\n"
+                       "    elif f.FrameID == 'POPM': print(f.HashKey + '=' + str(f.rating))\n"
+                       "    elif f.FrameID == 'USLT': print('USLT=' + f.text)\n"
+                       "    elif f.FrameID == 'UFID': print(f.HashKey + '=' + f.data.decode())\n"
+                       "    elif hasattr(f, 'text'): print(f.HashKey + '=' + '|'.join(str(t) for t in f.text))\n",
+                       AFile);
+}
+
+QStringList FLACLines(const QString& AFile)
+{
+    const QJsonObject flac = FLACFixtures::MutagenFLAC(AFile);
+    QStringList lines = FLACFixtures::Strings(flac["comments"]);
+    for (const QJsonValue& picture : flac["pictures"].toArray())
+        lines << QString("PICTURE=%1:%2:%3")
+                     .arg(picture["type"].toInt())
+                     .arg(picture["desc"].toString(), picture["md5"].toString());
+    return lines;
+}
+
+class WMAConversionTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& AName) const { return FFolder.filePath(AName); }
+
+    QString Convert(const QString& ASource, const QString& AFormat)
+    {
+        const QString folder = Path("out-" + AFormat);
+        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
+                                              folder, ASource},
+                                             240000);
+        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
+        return folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
+    }
+
+    void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
+    {
+        for (const QString& expected : AExpected)
+            EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n"
+                                                   << ALines.join('\n').toStdString();
+    }
+
+    // A PNG of noise, about 200 KiB: too large for one Extended Content Description value.
+    QString LargeCover()
+    {
+        QImage image(256, 256, QImage::Format_RGB32);
+        QRandomGenerator generator(5);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, generator.generate() | 0xFF000000u);
+        const QString path = Path("large-cover.png");
+        EXPECT_TRUE(image.save(path, "PNG"));
+        EXPECT_GT(QFileInfo(path).size(), 150 * 1024);
+        return path;
+    }
+
+    QTemporaryDir FFolder;
+};
+
+TEST_F(WMAConversionTest, ARichFLACBecomesARichWMA)
+{
+    const QString source = FLACFixtures::MakeFLAC(
+        FFolder.path(), "rich.flac",
+        {"--tag=TITLE=Rich Title ✓", "--tag=ARTIST=First Artist", "--tag=ARTIST=Second Artist", "--tag=ALBUM=Rich Album",
+         "--tag=TRACKNUMBER=3/12", "--tag=DISCNUMBER=1/2", "--tag=DATE=2004-07-21", "--tag=GENRE=Jazz",
+         "--tag=COMPOSER=Rich Composer", "--tag=COMMENT=Rich comment", "--tag=LYRICS=Rich lyrics",
+         "--tag=MUSICBRAINZ_TRACKID=track-id-1", "--tag=MUSICBRAINZ_ALBUMID=album-id-1",
+         "--tag=MUSICBRAINZ_ARTISTID=artist-id-1", "--tag=K2_CUSTOM_1=Custom one"});
+    const QString cover = LargeCover();
+    const QString back = FLACFixtures::MakeJPEG(Path("back.jpg"), 10, 6);
+    FLACFixtures::RunOk("metaflac", {"--import-picture-from=3|image/png|Front|256x256x24/0|" + cover, source});
+    FLACFixtures::RunOk("metaflac", {"--import-picture-from=4|image/jpeg|Back||" + back, source});
+
+    const QString result = Convert(source, "wma");
+    ASSERT_TRUE(QFileInfo::exists(result));
+    ExpectAll(WMAFixtures::MutagenLines(result),
+              {"Title=Rich Title ✓", "Author=First Artist", "Author=Second Artist", "WM/AlbumTitle=Rich Album",
+               "WM/TrackNumber=3/12", "WM/PartOfSet=1/2", "WM/Year=2004-07-21", "K2/RecordingYear=2004-07-21",
+               "WM/Genre=Jazz", "WM/Composer=Rich Composer", "Description=Rich comment", "WM/Lyrics=Rich lyrics",
+               "MusicBrainz/Track Id=track-id-1", "MusicBrainz/Album Id=album-id-1",
+               "MusicBrainz/Artist Id=artist-id-1", "K2/Custom1=Custom one",
+               "WM/Picture=3:image/png:Front:" + WMAFixtures::Md5(TestSupport::ReadFile(cover)),
+               "WM/Picture=4:image/jpeg:Back:" + WMAFixtures::Md5(TestSupport::ReadFile(back))});
+    EXPECT_EQ(WMAFixtures::FFprobeErrors(result), "");
+}
+
+TEST_F(WMAConversionTest, ARichMP3BecomesARichWMA)
+{
+    const QString wav = Path("tone.wav");
+    FLACFixtures::RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-ac", "2", wav});
+    const QString mp3 = Path("rich.mp3");
+    FLACFixtures::RunOk("lame", {"--quiet", wav, mp3});
+    const QString cover = LargeCover();
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TPOS, TDRC, TCON, TCOM, TXXX, COMM, USLT, "
+        "POPM, APIC, UFID\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=3, text='Rich Title')); t.add(TPE1(encoding=3, text='Rich Artist'))\n"
+        "t.add(TALB(encoding=3, text='Rich Album')); t.add(TRCK(encoding=3, text='3/12'))\n"
+        "t.add(TPOS(encoding=3, text='1/2')); t.add(TDRC(encoding=3, text='2004-07-21'))\n"
+        "t.add(TCON(encoding=3, text='Jazz')); t.add(TCOM(encoding=3, text='Rich Composer'))\n"
+        "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='album-id-1'))\n"
+        "t.add(UFID(owner='http://musicbrainz.org', data=b'track-id-1'))\n"
+        "t.add(COMM(encoding=3, lang='eng', desc='', text='Rich comment'))\n"
+        "t.add(USLT(encoding=3, lang='eng', desc='', text='Rich lyrics'))\n"
+        "t.add(POPM(email='Default', rating=204))\n"
+        "t.add(APIC(encoding=3, mime='image/png', type=3, desc='Cover', data=open(sys.argv[2], 'rb').read()))\n"
+        "t.save(sys.argv[1], v2_version=3)\n",
+        {mp3, cover});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+
+    const QString result = Convert(mp3, "wma");
+    ASSERT_TRUE(QFileInfo::exists(result));
+    ExpectAll(WMAFixtures::MutagenLines(result),
+              {"Title=Rich Title", "Author=Rich Artist", "WM/AlbumTitle=Rich Album", "WM/TrackNumber=3/12",
+               "WM/PartOfSet=1/2", "WM/Year=2004-07-21", "WM/Genre=Jazz", "WM/Composer=Rich Composer",
+               "Description=Rich comment", "WM/Lyrics=Rich lyrics", "MusicBrainz/Album Id=album-id-1",
+               "MusicBrainz/Track Id=track-id-1", "K2/Rating=204",
+               "WM/Picture=3:image/png:Cover:" + WMAFixtures::Md5(TestSupport::ReadFile(cover))});
+    EXPECT_EQ(WMAFixtures::FFprobeErrors(result), "");
+}
+
+TEST_F(WMAConversionTest, ARichWMAReachesMP3AndFLAC)
+{
+    const QString source = WMAFixtures::MakeWMA(Path("rich.wma"), 1.0);
+    const QString cover = LargeCover();
+    ASSERT_TRUE(WMAFixtures::TagWithMutagen(
+        source, "{'Title': 'Пісня', 'Author': 'Rich Artist', 'WM/AlbumTitle': 'Rich Album', 'WM/TrackNumber': D(3),"
+                " 'WM/PartOfSet': '1/2', 'WM/Year': '2004', 'WM/Genre': 'Jazz', 'WM/Composer': 'Rich Composer',"
+                " 'Description': 'Rich comment', 'WM/Lyrics': 'Rich lyrics', 'WM/SharedUserRating': D(75),"
+                " 'MusicBrainz/Track Id': 'track-id-1', 'MusicBrainz/Album Id': 'album-id-1',"
+                " 'WM/Picture': P(3, 'image/png', 'Front', '" + cover + "')}"));
+    const QString coverMd5 = WMAFixtures::Md5(TestSupport::ReadFile(cover));
+
+    const QString mp3 = Convert(source, "mp3");
+    ASSERT_TRUE(QFileInfo::exists(mp3));
+    ExpectAll(ID3Lines(mp3), {"TIT2=Пісня", "TPE1=Rich Artist", "TALB=Rich Album", "TRCK=3", "TPOS=1/2", "TDRC=2004",
+                              "TCON=Jazz", "TCOM=Rich Composer", "USLT=Rich lyrics", "POPM:Default=204",
+                              "TXXX:MusicBrainz Album Id=album-id-1", "UFID:http://musicbrainz.org=track-id-1",
+                              "APIC:Front=3:" + coverMd5});
+
+    const QString flac = Convert(source, "flac");
+    ASSERT_TRUE(QFileInfo::exists(flac));
+    ExpectAll(FLACLines(flac), {"TITLE=Пісня", "ARTIST=Rich Artist", "ALBUM=Rich Album", "TRACKNUMBER=3",
+                                "DISCNUMBER=1/2", "DATE=2004", "GENRE=Jazz", "COMPOSER=Rich Composer",
+                                "COMMENT=Rich comment", "LYRICS=Rich lyrics", "MUSICBRAINZ_TRACKID=track-id-1",
+                                "MUSICBRAINZ_ALBUMID=album-id-1", "PICTURE=3:Front:" + coverMd5});
+}
+
+} // namespace
