@@ -159,6 +159,7 @@ void TOSKAudioFile::CreateTags()
     FAPEv2Tag = std::make_unique<TOSKAPEv2Tag>();
     FLyrics3Tag = std::make_unique<TOSKLyrics3v2Tag>();
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
+    FWAVTag = std::make_unique<TOSKWavTag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -175,6 +176,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FAACFile = std::make_unique<TOSKAACFile>();
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
+    FWAVFile = std::make_unique<TOSKWAVFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -219,6 +221,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FActiveFileType = FileTypeFromName(AFilename);
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
+    FWAVTag->SetExists(false);
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -288,10 +291,12 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
+    case aftWAVE:
+        LoadWAVTags(AStream);
+        break;
     case aftOGG:
     case aftWMA:
     case aftM4A:
-    case aftWAVE:
         // Their readers are not part of the library yet: the stream is only measured.
         FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
         break;
@@ -325,6 +330,25 @@ void TOSKAudioFile::LoadFLACTags(QIODevice& AStream)
     FVorbisTag->SetExists(true);
     if (FFLACFile->HasPictures())
         FVorbisTag->LoadPictures(AStream, FFLACFile->PictureOffsets());
+}
+
+void TOSKAudioFile::LoadWAVTags(QIODevice& AStream)
+{
+    ReadProperties(*FWAVFile, AStream, 0);
+    FWAVTag->Clear();
+    if (FWAVFile->LISTPosition() != 0) {
+        FWAVTag->SetLISTSize(FWAVFile->LISTSize());
+        FWAVTag->LoadFromStream(AStream, FActiveFilename, FWAVFile->LISTPosition(), soBeginning);
+    }
+    if (FWAVFile->ID3ChunkPosition() < 0)
+        return;
+    // A damaged ID3v2 chunk is no tag; the INFO list still answers.
+    try {
+        FID3v2Tag->SetFastDecoding(FFastScanID3v2);
+        FID3v2Tag->LoadFromStream(AStream, FActiveFilename, FWAVFile->ID3ChunkPosition(), soBeginning);
+    } catch (const EOSKTagLibraryError&) {
+        FID3v2Tag->Clear();
+    }
 }
 
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
@@ -366,6 +390,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.APEv2 = FAPEv2Tag->Exists();
     tags.Lyrics3v2 = FLyrics3Tag->Exists();
     tags.VorbisComments = FVorbisTag->Exists();
+    tags.WAV = FWAVFile->Exists();
     return tags;
 }
 
@@ -389,7 +414,7 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
+    TOSKAbstractFile* const order[] = {FWAVFile.get(),   FFLACFile.get(),  FMonkeyFile.get(), FWavePackFile.get(),
                                        FMPCFile.get(),   FMPEGFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
@@ -454,6 +479,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.ID3v2 = FID3v2Tag->PropertyGetter();
     getters.APEv2 = FAPEv2Tag->PropertyGetter();
     getters.VorbisComments = FVorbisTag->PropertyGetter();
+    getters.WAV = FWAVTag->PropertyGetter();
     return getters;
 }
 
@@ -462,6 +488,11 @@ std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFile::HubAndAPEv2InOr
     if (FGiveAPE2Priority)
         return {FAPEv2Tag->PropertyGetter(), FID3v2Tag->PropertyGetter()};
     return {FID3v2Tag->PropertyGetter(), FAPEv2Tag->PropertyGetter()};
+}
+
+std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFile::WAVAndID3Chunk() const
+{
+    return {FWAVTag->PropertyGetter(), FID3v2Tag->PropertyGetter()};
 }
 
 QString TOSKAudioFile::ID3v1TailText(TTailRole ARole) const
@@ -514,6 +545,10 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
         sources = {FLyrics3Tag->PropertyGetter()};
         lyricsStep = id3v1Step = false;
         break;
+    case aftWAVE:
+        sources = WAVAndID3Chunk();
+        lyricsStep = id3v1Step = false;
+        break;
     default:
         // Unknown files, and the container formats whose tags are not read yet.
         return QString();
@@ -534,11 +569,11 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
     const int none = AKind == TIntegerKind::PairPart ? -1 : 0;
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A)
         return none;
     int value = none;
-    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources =
+        FActiveFileType == aftWAVE ? WAVAndID3Chunk() : HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
         sources.push_back(FVorbisTag->PropertyGetter());
     for (TOSKAudioFileAbstractPropertyGetter* source : sources) {
@@ -555,10 +590,10 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
 {
     if (IsVorbisType())
         return (FVorbisTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A
-        || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWMA || FActiveFileType == aftM4A)
         return {};
-    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources =
+        FActiveFileType == aftWAVE ? WAVAndID3Chunk() : HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
         sources.push_back(FVorbisTag->PropertyGetter());
     for (TOSKAudioFileAbstractPropertyGetter* source : sources) {

@@ -16,6 +16,8 @@
 #include "taglib/containers/streams/OSKAudioFileUnknownFileUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/streams/OSKAudioFileWavePackFileUnit.h"
+#include "taglib/containers/wav/OSKWAVFileUnit.h"
+#include "taglib/containers/wav/OSKWavTagUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -32,7 +34,7 @@
 // caches that a conversion carries from source to result.
 //
 // FLAC files load their Vorbis comments and pictures. The container formats whose readers have not
-// been written yet (Ogg, WMA, MP4, WAV) have no objects here: a file of those types loads its
+// been written yet (Ogg, WMA, MP4) have no objects here: a file of those types loads its
 // ID3v2 and ID3v1 tags where the type carries them and reports no native tag.
 class TOSKAudioFile
 {
@@ -109,6 +111,9 @@ public:
     TOSKAudioFileVorbisCommentTag& VorbisCommentTag() const { return *FVorbisTag; }
     TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
     const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
+    TOSKWAVFile& WAVFile() const { return *FWAVFile; }
+    TOSKWavTag& WAVTag() const { return *FWAVTag; }
+    TAbstractTagIterator* WAVEIterator() const { return FWAVTag->TagIterator(); }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -173,6 +178,8 @@ public:
     void ClearPCNT();
     void ClearID3v1Comment();
     void ClearID3v1Track();
+    void ClearWavTag() { FWAVTag->Clear(); }
+    void ClearWAVIntegerTags() { FWAVTag->ClearIntegerTags(); }
     void CopyID3v1ToID3v2(bool AOverwrite, TOSKID3v1Tag* AID3Tag = nullptr);
     void CopyID3v2ToID3v1(bool AOverwrite);
     void MergeID3v1CacheFile(const QString& AFilename);
@@ -255,6 +262,12 @@ public:
                                               bool ACopyOriginalFields);
     // The instance has AFilename loaded.
     void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
+    // The WAV writers, defined in taglib/containers/wav/WAVTagWriterUnit.cpp.
+    void WriteTagToWAVFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                       bool ACopyOriginalFields);
+    static void CopyID3v2ToWavTag(TOSKWavTag& AWAVTag, TOSKAudioFile& AHubFile, bool AWriteSubtracks);
+    // The INFO list, and with ADropID3Chunks the ID3v2 chunks, removed from the file.
+    void DeleteWAVTagFromFile(const QString& AFilename, bool ADropID3Chunks = false);
 
 private:
     void CreateTags();
@@ -267,8 +280,13 @@ private:
     TOSKFormatPropertyGetters FormatGetters() const;
     // The getters asked for text, integer and date properties, in turn, by the active type.
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
+    // A WAV file's INFO list first; its ID3v2 chunk (the hub) fills what the list lacks.
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> WAVAndID3Chunk() const;
     bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
     void LoadFLACTags(QIODevice& AStream);
+    // The INFO list and the ID3v2 chunk that other programs write; the latter is read as the
+    // file's ID3v2 tag, which answers what the INFO list does not.
+    void LoadWAVTags(QIODevice& AStream);
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
@@ -293,10 +311,12 @@ private:
     std::unique_ptr<TOSKAACFile> FAACFile;
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
+    std::unique_ptr<TOSKWAVFile> FWAVFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
     std::unique_ptr<TOSKAPEv2Tag> FAPEv2Tag;
     std::unique_ptr<TOSKLyrics3v2Tag> FLyrics3Tag;
     std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
+    std::unique_ptr<TOSKWavTag> FWAVTag;
 };

@@ -60,7 +60,6 @@ QString PendingFormatName(TTagWriterKind AKind)
     switch (AKind) {
     case TTagWriterKind::Ogg: return "Ogg Vorbis";
     case TTagWriterKind::MP4: return "MP4";
-    case TTagWriterKind::WAV: return "WAV";
     case TTagWriterKind::WMA: return "WMA";
     default: return QString();
     }
@@ -120,7 +119,6 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         }
         [[fallthrough]];
     case TTagWriterKind::Ogg:
-    case TTagWriterKind::WAV:
     case TTagWriterKind::WMA:
         TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
                                 .arg(PendingFormatName(AKind), AFilename));
@@ -128,6 +126,9 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         if (HubCacheHoldsTagsToCarry(AID3v2CacheFile) || QFileInfo(ALyrics3CacheFile).size() > 0)
             AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
         return false;
+    case TTagWriterKind::WAV:
+        AFile.WriteTagToWAVFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
     case TTagWriterKind::FLAC:
         AFile.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;

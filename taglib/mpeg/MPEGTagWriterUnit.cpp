@@ -464,7 +464,6 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
 {
     Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
-    Q_UNUSED(AWAV);
     // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
     // containers are removed by their own writers once those exist.
     if (FileTypeFromName(AFilename) == aftFLAC) {
@@ -475,6 +474,11 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
             file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
         else if (AID3v2 || AID3v1)
             TMPEGTagWriter::RewriteKeepingTags(file, !AID3v2, !AID3v1, !ALyrics3, !AAPE2);
+        return;
+    }
+    if (FileTypeFromName(AFilename) == aftWAVE) {
+        if (AWAV)
+            DeleteWAVTagFromFile(AFilename, AID3v2);
         return;
     }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
