@@ -922,7 +922,9 @@ void TOSKAudioFile::RemapTagContentsToID3v2()
         {Text(&TGetter::GetAlbumSubtitle), &C::SetAlbumSubtitle},
         {Text(&TGetter::GetAlbumID), &C::SetAlbumID},
         {Text(&TGetter::GetMedia), &C::SetMedia},
-        {Text(&TGetter::GetSoftwareSettings), &C::SetSoftwareSettings},
+        // A WAV file's ISFT names the program that wrote the file (every ffmpeg or sox output has
+        // one); the result is written by another, so it is no tag to carry.
+        {FActiveFileType == aftWAVE ? QString() : Text(&TGetter::GetSoftwareSettings), &C::SetSoftwareSettings},
         {Text(&TGetter::GetCommercialURL), &C::SetCommercialURL},
         {Text(&TGetter::GetContentGroupDescription), &C::SetContentGroupDescription},
         {Text(&TGetter::GetOwner), &C::SetOwner},

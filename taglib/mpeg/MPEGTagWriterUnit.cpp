@@ -464,7 +464,7 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
 {
     Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
-    // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
+    // Only the MPEG-side types, FLAC and WAV are rewritten here; the native tags of the other
     // containers are removed by their own writers once those exist.
     if (FileTypeFromName(AFilename) == aftFLAC) {
         TOSKAudioFile file(false, false, false);

@@ -16,11 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace WAVFixtures;
 
 namespace {
 
 const QByteArray OneSecond = Audio(16000);
+
+ino_t Inode(const QString& APath)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(APath).constData(), &status), 0);
+    return status.st_ino;
+}
 
 struct TReadCase
 {
@@ -198,6 +207,20 @@ TEST_F(WAVFileTest, FilesThatCannotBeWrittenAsRIFFAreLeftByteForByte)
         EXPECT_EQ(TestSupport::ReadFile(path), entry.File);
         EXPECT_FALSE(QFile::exists(path + "~"));
     }
+}
+
+TEST_F(WAVFileTest, DeletingFromAFileWithoutTagsOnlyMendsItsSizes)
+{
+    const QByteArray untagged = Riff(Fmt() + Chunk("data", Audio(17)));
+    const QString path = Write("untagged.wav", untagged);
+    const ino_t inode = Inode(path);
+    TOSKWAVFile().DeleteTag(path, true, true);
+    EXPECT_EQ(Inode(path), inode); // not copied
+    EXPECT_EQ(TestSupport::ReadFile(path), untagged);
+
+    const QString streamed = Write("streamed.wav", Riff(Fmt() + Chunk("data", Audio(17), false, 0), 0));
+    TOSKWAVFile().DeleteTag(streamed, true, true);
+    EXPECT_EQ(TestSupport::ReadFile(streamed), untagged);
 }
 
 // Every cut of a file and every size field set to the values that break walkers: nothing reads

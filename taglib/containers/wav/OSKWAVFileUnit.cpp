@@ -121,7 +121,7 @@ void TOSKWAVFile::SaveTag(const QString& AFilename, TOSKWavTag& AWAVTag, bool AM
 void TOSKWAVFile::DeleteTag(const QString& AFilename, bool AModifyTime, bool ADropID3Chunks)
 {
     TWAVFileRewriter rewriter(AFilename);
-    if (!rewriter.SourceIsWave())
+    if (!rewriter.SourceIsWave() || !rewriter.HasChunksToDrop(true, ADropID3Chunks))
         return;
     rewriter.DropInfoLists();
     if (ADropID3Chunks)

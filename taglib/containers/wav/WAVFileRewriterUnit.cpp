@@ -52,6 +52,22 @@ QString TWAVFileRewriter::TemporaryName(const QString& AFilename)
     return AFilename.left(AFilename.length() - 1) + "~";
 }
 
+bool TWAVFileRewriter::HasChunksToDrop(bool AInfo, bool AID3) const
+{
+    for (const TRIFFChunk& chunk : FChunks.Chunks())
+        if ((AInfo && chunk.IsInfoList()) || (AID3 && chunk.HasId("id3 ")))
+            return true;
+    // Nothing to drop: a damaged tree is left alone, a sound one only mended.
+    if (FChunks.Damaged())
+        return false;
+    if (FChunks.RIFFSizeWasWrong())
+        return true;
+    for (const TRIFFChunk& chunk : FChunks.Chunks())
+        if (!chunk.HasPadByte || chunk.Size != chunk.DeclaredSize)
+            return true;
+    return false;
+}
+
 void TWAVFileRewriter::Replace(const QByteArray& AId, const QByteArray& AListType, std::optional<QByteArray> ABody)
 {
     FReplacements.append({AId, AListType, std::move(ABody), false});

@@ -20,6 +20,9 @@ public:
     explicit TWAVFileRewriter(const QString& AFilename);
 
     bool SourceIsWave() const { return FChunks.IsWave(); }
+    // The file holds an INFO list (AInfo) or an ID3v2 chunk (AID3) to drop, or has sizes to mend.
+    // A fresh result without either need not be copied just to stay the same.
+    bool HasChunksToDrop(bool AInfo, bool AID3) const;
 
     // The INFO list's sub-chunks (the bytes after "INFO"): in place of the first INFO list, the
     // others dropped; appended at the end when the file has none.
