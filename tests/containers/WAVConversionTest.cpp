@@ -72,6 +72,7 @@ protected:
                                        "-ac", "2", "-c:a", "pcm_s16le", "-metadata", "title=Wav Title", "-metadata",
                                        "artist=Wav Artist", "-metadata", "album=Wav Album", "-metadata", "genre=Jazz",
                                        "-metadata", "comment=Wav comment", "-metadata", "copyright=Wav Copyright",
+                                       "-metadata", "date=2004", "-metadata", "track=3",
                                        "-f", "wav", AStreamed ? "-" : Path(AName)};
         const TestSupport::ProgramOutput output = TestSupport::Run("ffmpeg", arguments);
         EXPECT_EQ(output.ExitCode, 0) << output.StandardError.toStdString();
@@ -208,11 +209,12 @@ TEST_F(WAVConversionTest, RichWavReachesMP3AndFLAC)
     const QString cover = Md5(TestSupport::ReadFile(Path("cover.png")));
     ExpectAll(ID3Lines(ConvertOk(wav, "mp3")),
               {"TIT2=Wav Title", "TPE1=Wav Artist", "TALB=Wav Album", "TCON=Jazz", "TCOP=Wav Copyright",
-               "TCOM=Id3 Composer", "TXXX:MY_FIELD=mine", QString::fromUtf8("TPE2=Альбом"), "APIC:Cover=3:" + cover});
+               "TRCK=3", "TDRL=2004", "TCOM=Id3 Composer", "TXXX:MY_FIELD=mine", QString::fromUtf8("TPE2=Альбом"), "APIC:Cover=3:" + cover});
     const QString flac = ConvertOk(wav, "flac");
     EXPECT_TRUE(FlacTestPasses(flac));
     ExpectAll(FLACLines(flac), {"TITLE=Wav Title", "ARTIST=Wav Artist", "ALBUM=Wav Album", "GENRE=Jazz",
-                                "COMMENT=Wav comment", "COPYRIGHT=Wav Copyright", "COMPOSER=Id3 Composer",
+                                "COMMENT=Wav comment", "COPYRIGHT=Wav Copyright", "TRACKNUMBER=3",
+                                "RELEASEYEAR=2004", "COMPOSER=Id3 Composer",
                                 "MY_FIELD=mine", QString::fromUtf8("ALBUMARTIST=Альбом"), "PICTURE=3:" + cover});
 }
 

@@ -42,6 +42,14 @@ struct TReadCase
     bool RIFFSizeWrong;
 };
 
+// WAVE_FORMAT_EXTENSIBLE with the PCM sub-format, as written for deep or multichannel audio.
+QByteArray FmtExtensible()
+{
+    const QByteArray guid = LE16(1) + QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return Chunk("fmt ", LE16(0xFFFE) + LE16(1) + LE32(8000) + LE32(16000) + LE16(2) + LE16(16) + LE16(22) + LE16(16)
+                             + LE32(4) + guid);
+}
+
 QByteArray RF64(const QByteArray& AChunksAfterDS64, quint32 ADataSize)
 {
     const quint32 riffSize = static_cast<quint32>(4 + 8 + 28 + AChunksAfterDS64.size());
@@ -72,6 +80,7 @@ std::vector<TReadCase> ReadCases()
         {"id3-chunk-and-info", Riff(Fmt() + id3 + Chunk("data", OneSecond) + info), true, true, "Title", 1, false},
         {"no-info", Riff(Fmt() + bext + Chunk("data", OneSecond)), true, true, "", 1, false},
         {"trailing-id3v1", Riff(plain) + "TAG" + QByteArray(125, 'x'), true, true, "Title", 1, false},
+        {"extensible-format", Riff(FmtExtensible() + Chunk("data", OneSecond) + info), true, true, "Title", 1, false},
         {"rf64", RF64(Fmt() + info + Chunk("data", OneSecond, true, 0xFFFFFFFF), 16000), true, false, "Title", 1,
          false},
         {"chunk-past-end", Riff(Fmt() + Chunk("data", OneSecond) + Chunk("LIST", "INFO", true, 1000)), true, false, "",
@@ -303,6 +312,10 @@ TEST_F(WAVFileTest, InfoListReadsAsOtherProgramsWriteIt)
     EXPECT_EQ(getter.GetComment(), QString());
     EXPECT_FALSE(tag.Field(3)->Exists());
     EXPECT_EQ(tag.SaveToBytes().count("IRTD"), 0);
+    tag.ClearIntegerTags();
+    EXPECT_EQ(tag.FieldCount(), 3); // TRKN and IRTD; ITRK is no number field
+    EXPECT_EQ(getter.GetCurrentTrack(), 3);
+    EXPECT_EQ(getter.GetTotalTrack(), -1);
 }
 
 } // namespace

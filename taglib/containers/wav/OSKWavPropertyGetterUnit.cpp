@@ -26,8 +26,13 @@ int TOSKWavPropertyGetter::GetCurrentTrack()
     const int current = TOSKAudioFileHelper::SplitTrackIntoParts(Text("TRKN")).Current;
     if (current > 0)
         return current;
-    const int plain = TOSKAudioFileHelper::SplitTrackIntoParts(Text("ITRK")).Current;
-    return plain > 0 ? plain : current;
+    // ITRK, or IPRT as ffmpeg writes the track number.
+    for (const char* id : {"ITRK", "IPRT"}) {
+        const int plain = TOSKAudioFileHelper::SplitTrackIntoParts(Text(id)).Current;
+        if (plain > 0)
+            return plain;
+    }
+    return current;
 }
 
 int TOSKWavPropertyGetter::GetTotalTrack()

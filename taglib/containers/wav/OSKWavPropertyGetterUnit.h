@@ -46,7 +46,7 @@ public:
     QString GetLanguage() override { return Text("ILNG"); }
     QString GetPartOfSeries() override { return Text("PAOS"); }
     QString GetSubtracks() override { return Text("SBTR"); }
-    // TRKN "current/total"; a current part that is not above 0 falls back to ITRK.
+    // TRKN "current/total"; a current part that is not above 0 falls back to ITRK, then to IPRT.
     int GetCurrentTrack() override;
     int GetTotalTrack() override;
     int GetCurrentCD() override;
