@@ -336,9 +336,9 @@ void TOSKAudioFile::LoadWAVTags(QIODevice& AStream)
 {
     ReadProperties(*FWAVFile, AStream, 0);
     FWAVTag->Clear();
-    if (FWAVFile->LISTPosition() != 0) {
+    if (FWAVFile->InfoListPosition() != 0) {
         FWAVTag->SetLISTSize(FWAVFile->LISTSize());
-        FWAVTag->LoadFromStream(AStream, FActiveFilename, FWAVFile->LISTPosition(), soBeginning);
+        FWAVTag->LoadFromStream(AStream, FActiveFilename, FWAVFile->InfoListPosition(), soBeginning);
     }
     if (FWAVFile->ID3ChunkPosition() < 0)
         return;

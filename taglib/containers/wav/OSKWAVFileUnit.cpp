@@ -45,6 +45,7 @@ void TOSKWAVFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     FValid = false;
     FLISTPosition = 0;
     FLISTSize = 0;
+    FInfoListPosition = 0;
     FDataSize = -1;
     FChunkList = TRIFFChunkList();
     if (!AStream)
@@ -60,8 +61,9 @@ void TOSKWAVFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
         else if (chunk.HasId("data") && FDataSize < 0)
             FDataSize = chunk.Size;
         // Several INFO lists are rare; the first is the one a rewrite keeps in place.
-        else if (chunk.IsInfoList() && FLISTPosition == 0) {
-            FLISTPosition = ClampedTo<uint32_t>(chunk.BodyPosition() + 4);
+        else if (chunk.IsInfoList() && FInfoListPosition == 0) {
+            FInfoListPosition = chunk.BodyPosition() + 4;
+            FLISTPosition = ClampedTo<uint32_t>(FInfoListPosition);
             FLISTSize = ClampedTo<uint32_t>(chunk.Size);
         }
     }

@@ -43,6 +43,8 @@ public:
     // Position right after the "INFO" type of the INFO list, 0 when there is none; its LIST size.
     uint32_t LISTPosition() const { return FLISTPosition; }
     uint32_t LISTSize() const { return FLISTSize; }
+    // The same position in full, for RF64 files whose INFO list lies beyond 4 GiB.
+    qint64 InfoListPosition() const { return FInfoListPosition; }
     // The body of the first "id3 " chunk (an ID3v2 tag other programs write), -1 when none.
     qint64 ID3ChunkPosition() const;
     qint64 ID3ChunkSize() const;
@@ -63,6 +65,7 @@ private:
     bool FValid = false;
     uint32_t FLISTPosition = 0;
     uint32_t FLISTSize = 0;
+    qint64 FInfoListPosition = 0;
     // The real length of the audio data (a streamed file's header does not tell it).
     qint64 FDataSize = -1;
     TRIFFChunkList FChunkList;
