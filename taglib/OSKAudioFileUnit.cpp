@@ -163,6 +163,7 @@ void TOSKAudioFile::CreateTags()
     FVorbisTag = std::make_unique<TOSKAudioFileVorbisCommentTag>();
     FM4ATag = std::make_unique<TM4ATag>();
     FASFTag = std::make_unique<TOSKAudioFileASFTag>();
+    FWAVTag = std::make_unique<TOSKWavTag>();
     TID3v2TagModes modes = FID3v2Tag->ID3v2TagModes();
     modes.setFlag(tmSaveID3v24, FSaveTrueID3v24);
     modes |= tmCompatible;
@@ -182,6 +183,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FOGGFile = std::make_unique<TOSKAudioFileOGGVorbisFile>();
     FM4AFile = std::make_unique<TM4AFile>();
     FWMAFile = std::make_unique<TOSKAudioFileWMAFile>();
+    FWAVFile = std::make_unique<TOSKWAVFile>();
 }
 
 TOSKAudioFileFileTypes TOSKAudioFile::FileTypeFromName(const QString& AFilename)
@@ -228,6 +230,7 @@ bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
     FVorbisTag->SetExists(false);
     FM4ATag->Clear();
     FASFTag->Clear();
+    FWAVTag->SetExists(false);
     TReadOnlyFile file(AFilename);
     if (!file.OpenForReading())
         return false;
@@ -297,6 +300,9 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftFLAC:
         LoadFLACTags(AStream);
         break;
+    case aftWAVE:
+        LoadWAVTags(AStream);
+        break;
     case aftWMA:
         ReadProperties(*FWMAFile, AStream, 0);
         if (FWMAFile->Valid())
@@ -309,10 +315,6 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
         break;
     case aftOGG:
         LoadOGGTags(AStream);
-        break;
-    case aftWAVE:
-        // Their readers are not part of the library yet: the stream is only measured.
-        FUnknownFile->LoadFromStream(&AStream, FActiveFilename, 0);
         break;
     default:
         break;
@@ -373,6 +375,26 @@ void TOSKAudioFile::LoadM4ATags(QIODevice& AStream)
         FM4ATag->LoadFromStream(AStream, FActiveFilename, meta->Offset() + 8, soBeginning);
 }
 
+// The INFO list, and the ID3v2 chunk that other programs write.
+void TOSKAudioFile::LoadWAVTags(QIODevice& AStream)
+{
+    ReadProperties(*FWAVFile, AStream, 0);
+    FWAVTag->Clear();
+    if (FWAVFile->InfoListPosition() != 0) {
+        FWAVTag->SetLISTSize(FWAVFile->LISTSize());
+        FWAVTag->LoadFromStream(AStream, FActiveFilename, FWAVFile->InfoListPosition(), soBeginning);
+    }
+    if (FWAVFile->ID3ChunkPosition() < 0)
+        return;
+    // A damaged ID3v2 chunk is no tag; the INFO list still answers.
+    try {
+        FID3v2Tag->SetFastDecoding(FFastScanID3v2);
+        FID3v2Tag->LoadFromStream(AStream, FActiveFilename, FWAVFile->ID3ChunkPosition(), soBeginning);
+    } catch (const EOSKTagLibraryError&) {
+        FID3v2Tag->Clear();
+    }
+}
+
 void TOSKAudioFile::LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1)
 {
     qint64 tail = 0;
@@ -414,6 +436,7 @@ TContainedTags TOSKAudioFile::GetTags() const
     tags.VorbisComments = FVorbisTag->Exists();
     tags.M4A = FM4AFile->Exists();
     tags.WMA = FWMAFile->Exists();
+    tags.WAV = FWAVFile->Exists();
     return tags;
 }
 
@@ -439,8 +462,8 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FFLACFile.get(), FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
-                                       FM4AFile.get(),  FMPCFile.get(), FMPEGFile.get(),   FWMAFile.get(), FAACFile.get()};
+    TOSKAbstractFile* const order[] = {FWAVFile.get(), FFLACFile.get(), FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
+                                       FM4AFile.get(),  FMPCFile.get(),  FMPEGFile.get(), FWMAFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
             return reader;
@@ -506,6 +529,7 @@ TOSKFormatPropertyGetters TOSKAudioFile::FormatGetters() const
     getters.VorbisComments = FVorbisTag->PropertyGetter();
     getters.MP4 = FM4ATag->PropertyGetter();
     getters.ASF = FASFTag->PropertyGetter();
+    getters.WAV = FWAVTag->PropertyGetter();
     return getters;
 }
 
@@ -514,6 +538,11 @@ std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFile::HubAndAPEv2InOr
     if (FGiveAPE2Priority)
         return {FAPEv2Tag->PropertyGetter(), FID3v2Tag->PropertyGetter()};
     return {FID3v2Tag->PropertyGetter(), FAPEv2Tag->PropertyGetter()};
+}
+
+std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFile::WAVAndID3Chunk() const
+{
+    return {FWAVTag->PropertyGetter(), FID3v2Tag->PropertyGetter()};
 }
 
 QString TOSKAudioFile::ID3v1TailText(TTailRole ARole) const
@@ -575,6 +604,10 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
         sources = {FLyrics3Tag->PropertyGetter()};
         lyricsStep = id3v1Step = false;
         break;
+    case aftWAVE:
+        sources = WAVAndID3Chunk();
+        lyricsStep = id3v1Step = false;
+        break;
     default:
         // Unknown files, and the container formats whose tags are not read yet.
         return QString();
@@ -599,10 +632,11 @@ int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AW
         return (FM4ATag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftWMA)
         return (FASFTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftLyrics3Cache)
         return none;
     int value = none;
-    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources =
+        FActiveFileType == aftWAVE ? WAVAndID3Chunk() : HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
         sources.push_back(FVorbisTag->PropertyGetter());
     for (TOSKAudioFileAbstractPropertyGetter* source : sources) {
@@ -623,9 +657,10 @@ TOSKAudioFileDateRecord TOSKAudioFile::ChooseDate(TDateSlot ASlot) const
         return (FM4ATag->PropertyGetter()->*ASlot)();
     if (FActiveFileType == aftWMA)
         return (FASFTag->PropertyGetter()->*ASlot)();
-    if (FActiveFileType == aftLyrics3Cache || FActiveFileType == aftWAVE)
+    if (FActiveFileType == aftLyrics3Cache)
         return {};
-    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources = HubAndAPEv2InOrder();
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> sources =
+        FActiveFileType == aftWAVE ? WAVAndID3Chunk() : HubAndAPEv2InOrder();
     if (FActiveFileType == aftID3v2Cache)
         sources.push_back(FVorbisTag->PropertyGetter());
     for (TOSKAudioFileAbstractPropertyGetter* source : sources) {
@@ -954,7 +989,9 @@ void TOSKAudioFile::RemapTagContentsToID3v2()
         {Text(&TGetter::GetAlbumSubtitle), &C::SetAlbumSubtitle},
         {Text(&TGetter::GetAlbumID), &C::SetAlbumID},
         {Text(&TGetter::GetMedia), &C::SetMedia},
-        {Text(&TGetter::GetSoftwareSettings), &C::SetSoftwareSettings},
+        // A WAV file's ISFT names the program that wrote the file (every ffmpeg or sox output has
+        // one); the result is written by another, so it is no tag to carry.
+        {FActiveFileType == aftWAVE ? QString() : Text(&TGetter::GetSoftwareSettings), &C::SetSoftwareSettings},
         {Text(&TGetter::GetCommercialURL), &C::SetCommercialURL},
         {Text(&TGetter::GetContentGroupDescription), &C::SetContentGroupDescription},
         {Text(&TGetter::GetOwner), &C::SetOwner},

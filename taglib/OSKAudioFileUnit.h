@@ -21,6 +21,8 @@
 #include "taglib/containers/mp4/OSKM4ATagUnit.h"
 #include "taglib/containers/asf/OSKAudioFileASFTagUnit.h"
 #include "taglib/containers/asf/OSKAudioFileWMAFileUnit.h"
+#include "taglib/containers/wav/OSKWAVFileUnit.h"
+#include "taglib/containers/wav/OSKWavTagUnit.h"
 
 #include <QIODevice>
 #include <QList>
@@ -36,10 +38,8 @@
 // formats, keeps the ID3v2 tag as the hub into which other formats are mapped, and writes the tag
 // caches that a conversion carries from source to result.
 //
-// FLAC files load their Vorbis comments and pictures, MP4 files their iTunes-style tag. The
-// container formats whose readers have not been written yet (Ogg, WMA, WAV) have no objects here:
-// a file of those types loads its ID3v2 and ID3v1 tags where the type carries them and reports no
-// native tag.
+// FLAC and Ogg files load their Vorbis comments and pictures, MP4 files their iTunes-style tag,
+// WMA files their ASF attributes, WAV files their INFO list (and an ID3v2 chunk).
 class TOSKAudioFile
 {
 public:
@@ -122,6 +122,9 @@ public:
     TOSKAudioFileASFTag& ASFTag() const { return *FASFTag; }
     TWMATagIterator* ASFIterator() const { return FASFTag->WMAIterator(); }
     const TOSKAudioFileWMAFile& WMAFile() const { return *FWMAFile; }
+    TOSKWAVFile& WAVFile() const { return *FWAVFile; }
+    TOSKWavTag& WAVTag() const { return *FWAVTag; }
+    TAbstractTagIterator* WAVEIterator() const { return FWAVTag->TagIterator(); }
 
     // --- Canonical properties, read by choosing among the formats ---
     using TTextSlot = QString (TOSKAudioFileAbstractPropertyGetter::*)();
@@ -186,6 +189,8 @@ public:
     void ClearPCNT();
     void ClearID3v1Comment();
     void ClearID3v1Track();
+    void ClearWavTag() { FWAVTag->Clear(); }
+    void ClearWAVIntegerTags() { FWAVTag->ClearIntegerTags(); }
     void CopyID3v1ToID3v2(bool AOverwrite, TOSKID3v1Tag* AID3Tag = nullptr);
     void CopyID3v2ToID3v1(bool AOverwrite);
     void MergeID3v1CacheFile(const QString& AFilename);
@@ -293,6 +298,12 @@ public:
     void WriteASFTagToWMAFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
                                           const QString& ATempPath);
     void RemoveWMATagFromFile(const QString& AFilename);
+    // The WAV writers, defined in taglib/containers/wav/WAVTagWriterUnit.cpp.
+    void WriteTagToWAVFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                       bool ACopyOriginalFields);
+    static void CopyID3v2ToWavTag(TOSKWavTag& AWAVTag, TOSKAudioFile& AHubFile, bool AWriteSubtracks);
+    // The INFO list, and with ADropID3Chunks the ID3v2 chunks, removed from the file.
+    void DeleteWAVTagFromFile(const QString& AFilename, bool ADropID3Chunks = false);
 
 private:
     void CreateTags();
@@ -305,10 +316,15 @@ private:
     TOSKFormatPropertyGetters FormatGetters() const;
     // The getters asked for text, integer and date properties, in turn, by the active type.
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
+    // A WAV file's INFO list first; its ID3v2 chunk (the hub) fills what the list lacks.
+    std::vector<TOSKAudioFileAbstractPropertyGetter*> WAVAndID3Chunk() const;
     bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
     void LoadFLACTags(QIODevice& AStream);
     void LoadOGGTags(QIODevice& AStream);
     void LoadM4ATags(QIODevice& AStream);
+    // The INFO list and the ID3v2 chunk that other programs write; the latter is read as the
+    // file's ID3v2 tag, which answers what the INFO list does not.
+    void LoadWAVTags(QIODevice& AStream);
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
@@ -336,6 +352,7 @@ private:
     std::unique_ptr<TOSKAudioFileOGGVorbisFile> FOGGFile;
     std::unique_ptr<TM4AFile> FM4AFile;
     std::unique_ptr<TOSKAudioFileWMAFile> FWMAFile;
+    std::unique_ptr<TOSKWAVFile> FWAVFile;
 
     std::unique_ptr<TOSKID3v1Tag> FID3v1Tag;
     std::unique_ptr<TOSKAudioFileID3v2TagClass> FID3v2Tag;
@@ -344,4 +361,5 @@ private:
     std::unique_ptr<TOSKAudioFileVorbisCommentTag> FVorbisTag;
     std::unique_ptr<TM4ATag> FM4ATag;
     std::unique_ptr<TOSKAudioFileASFTag> FASFTag;
+    std::unique_ptr<TOSKWavTag> FWAVTag;
 };

@@ -53,17 +53,6 @@ TTagWriterKind WriterFor(const QString& AFilename, bool AUseAPE2AndID3v2)
     return TTagWriterKind::MPEG;
 }
 
-// The formats whose tag writers are not part of the library yet: the result keeps the tags its
-// encoder wrote.
-QString PendingFormatName(TTagWriterKind AKind)
-{
-    switch (AKind) {
-    case TTagWriterKind::Ogg: return "Ogg Vorbis";
-    case TTagWriterKind::WAV: return "WAV";
-    default: return QString();
-    }
-}
-
 QString ClassNameOf(const std::exception& AError)
 {
     if (const auto* own = dynamic_cast<const EOSKTagLibraryError*>(&AError))
@@ -88,23 +77,6 @@ void RemoveCaches(const QStringList& ACaches)
             QFile::remove(cache);
 }
 
-// True when the hub cache AID3v2CacheFile holds something a result would lose. The encoder
-// software of the source (TSSE) does not count: the result's encoder is another one.
-bool HubCacheHoldsTagsToCarry(const QString& AID3v2CacheFile)
-{
-    QFile cache(AID3v2CacheFile);
-    if (cache.size() <= 0 || !cache.open(QIODevice::ReadOnly))
-        return false;
-    TOSKAudioFileID3v2TagClass hub;
-    hub.LoadFromBytes(cache.readAll(), AID3v2CacheFile);
-    const TOSKTagFieldList& frames = hub.TagList();
-    for (int index = 0; index < frames.Count(); ++index) {
-        if (frames.Items(index)->Key() != "TSSE")
-            return true;
-    }
-    return false;
-}
-
 // The writer of AKind on AFile; see RunWriter.
 bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& AFilename,
                      const QString& AID3v2CacheFile, const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile,
@@ -118,15 +90,11 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         }
         AFile.WriteM4ATagToFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;
-    case TTagWriterKind::WAV:
-        TACGlobal::AddToLog(QString("No %1 tag writer is available; the tags the encoder wrote are kept: %2")
-                                .arg(PendingFormatName(AKind), AFilename));
-        // A source without tags loses nothing here.
-        if (HubCacheHoldsTagsToCarry(AID3v2CacheFile) || QFileInfo(ALyrics3CacheFile).size() > 0)
-            AProblem = QString("%1 tags cannot be written yet").arg(PendingFormatName(AKind));
-        return false;
     case TTagWriterKind::Ogg:
         AFile.WriteVorbisTagToOGGFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
+    case TTagWriterKind::WAV:
+        AFile.WriteTagToWAVFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;
     case TTagWriterKind::FLAC:
         AFile.WriteVorbisTagToFLACFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
@@ -157,7 +125,7 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
 }
 
 // Runs the writer the file's type chooses. False (without an exception) when the type has no
-// writer yet or an MP4 file is in use, with the reason in AProblem; what a writer left out is
+// writer or an MP4 file is in use, with the reason in AProblem; what a writer left out is
 // added to AProblem too.
 bool RunWriter(TTagWriterKind AKind, const QString& AFilename, const QString& AID3v2CacheFile,
                const QString& AID3v1CacheFile, const QString& ALyrics3CacheFile, bool AIgnoreReadOnly,

@@ -336,7 +336,9 @@ void TOSKAudioFileID3v2TagClass::ReadVersion23Frames(TOSKByteStream& AStream, qi
 {
     FID3v2Iterator->SetContainsConvertedID3v23Tags(false);
     bool stop = false;
-    while (!stop && AStream.Position() < ATagEnd) {
+    // A tag whose size runs past the bytes that were there ends with them: at the stream's end
+    // the step below cannot move on.
+    while (!stop && AStream.Position() < ATagEnd && !AStream.AtEnd()) {
         const qint64 roundStart = AStream.Position();
         ReadVersion23Frame(AStream, ATagEnd, ATagUnsynchronised, stop);
         // The repairs step back; every round must still move on by at least one byte.

@@ -231,7 +231,7 @@ std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFileCanonicalProperti
         sources = {AGetters.MP4};
         break;
     case aftWAVE:
-        sources = {AGetters.WAV};
+        sources = {AGetters.WAV, AGetters.ID3v2};
         break;
     case aftID3v2Cache:
         sources = {AGetters.ID3v2, AGetters.APEv2, AGetters.MP4, AGetters.VorbisComments, AGetters.ASF};

@@ -464,8 +464,7 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
 {
     Q_UNUSED(AASF);
     Q_UNUSED(AM4A);
-    Q_UNUSED(AWAV);
-    // Only the MPEG-side types and FLAC are rewritten here; the native tags of the other
+    // Only the MPEG-side types, FLAC and WAV are rewritten here; the native tags of the other
     // containers are removed by their own writers once those exist.
     if (FileTypeFromName(AFilename) == aftM4A) {
         if (AM4A)
@@ -493,6 +492,11 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
     // A WMA file loses every attribute, whatever the flags say.
     if (FileTypeFromName(AFilename) == aftWMA) {
         RemoveWMATagFromFile(AFilename);
+        return;
+    }
+    if (FileTypeFromName(AFilename) == aftWAVE) {
+        if (AWAV)
+            DeleteWAVTagFromFile(AFilename, AID3v2);
         return;
     }
     if (!IsMPEGSideType(FileTypeFromName(AFilename)))
