@@ -3,8 +3,10 @@
 #include "analyser/FLACTesterUnit.h"
 #include "analyser/MPEGATextsUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "util/OSKClassHelperUnit.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -77,6 +79,10 @@ std::unique_ptr<TMPEGAnalyzeItem> TMP3AnalyzeThread::AnalyseFile(TMPEGCheckerObj
     // A worker must not let an exception escape its thread: a file that cannot be read is
     // reported as such and the run goes on.
     try {
+        const QFileInfo info(AFilename);
+        // Opening a pipe or a device would wait for a writer or read without end.
+        if (info.exists() && !info.isFile())
+            throw EOSKTagLibraryError(QStringLiteral("Not a regular file"));
         if (TOSKClassHelper::IsFLACFile(AFilename))
             AnalyseFLAC(AFilename, item->Item);
         else if (TOSKClassHelper::IsMPEGFile(AFilename))
@@ -131,6 +137,9 @@ void TMP3AnalyzeThread::AnalyseMP3(TMPEGCheckerObject& AChecker, const QString& 
     ANode.VBRFile = AChecker.IsVBR();
     ANode.IsVBRButNotDetected = AChecker.IsVBRButNotDetected();
     ANode.BRCIndex = static_cast<int32_t>(ABitrateList.size()) - 1;
+    ANode.ErrorScore = AChecker.ErrorScore();
+    ANode.Frames = AChecker.SyncsRead();
+    ANode.IncorrectVBR = AChecker.IncorrectVBR();
     ANode.Quality = RatingOf(scoreWord);
 }
 

@@ -42,6 +42,10 @@ struct TMPEGNode
     bool IsVBRButNotDetected = false;
     // Why a file could not be analysed at all (it could not be read); empty otherwise.
     QString ErrorMessage;
+    // The checker's error score and the frame headers its walk read (for the command line).
+    int32_t ErrorScore = 0;
+    int32_t Frames = 0;
+    bool IncorrectVBR = false; // the VBR header's length does not fit the file
 };
 
 struct TMPEGAnalyzeItem

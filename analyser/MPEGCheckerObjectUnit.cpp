@@ -183,6 +183,10 @@ QString TMPEGCheckerObject::CheckMPEG(const QString& AFilename, TBitrateItem* AB
     ResetFindings();
     FReportingOn = ABitrateItem != nullptr;
     ResetReport();
+    const QFileInfo info(AFilename);
+    // Opening a pipe or a device would wait for a writer or read without end.
+    if (info.exists() && !info.isFile())
+        throw EOSKTagLibraryError(QStringLiteral("Not a regular file"));
     LoadFacade(AFilename);
 
     TMappedFile file(AFilename);
