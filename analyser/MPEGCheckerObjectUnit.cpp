@@ -189,7 +189,7 @@ QString TMPEGCheckerObject::CheckMPEG(const QString& AFilename, TBitrateItem* AB
         throw EOSKTagLibraryError(QStringLiteral("Not a regular file"));
     LoadFacade(AFilename);
 
-    TMappedFile file(AFilename);
+    TMappedFile file(AFilename, FReadBuffer);
     FFileSize = file.Size();
     FMPEGStart = FAF->AudioStartPosition();
     FMPEGEnd = std::min<qint64>(FAF->AudioEndPosition(), FFileSize);
@@ -291,9 +291,11 @@ int32_t TMPEGCheckerObject::ScanFrames(TMappedFile& AFile)
 {
     FReportLog << QStringLiteral("<MPEGSyncErrors>");
     FBitrateList.clear();
-    QIODevice* stream = AFile.Device();
+    // The walk decodes the headers straight from the mapped bytes; only the first frame's tag
+    // readers go through the device.
+    const uint8_t* data = AFile.Data();
     const qint64 streamSize = AFile.Size();
-    SeekWithin(stream, FMPEGStart, streamSize);
+    const auto within = [streamSize](qint64 APosition) { return std::clamp<qint64>(APosition, 0, streamSize); };
 
     bool audioSeen = false;
     bool first = true;
@@ -302,13 +304,19 @@ int32_t TMPEGCheckerObject::ScanFrames(TMappedFile& AFile)
     int64_t bitrateSum = 0; // kbit/s, for the mean at a lost synchronisation
     TMPEGFrame frame;
     TMPEGFrame firstFrame;
-    while (stream->pos() < FMPEGEnd) {
-        const qint64 position = stream->pos();
-        ReadFrame(frame, stream);
+    qint64 position = within(FMPEGStart);
+    while (position < FMPEGEnd) {
+        const qint64 start = position;
+        DecodeFrameHeader(frame, data, streamSize, start);
+        const qint64 afterHeader = std::min(start + 4, streamSize);
         if (frame.FIsValid) {
+            position = afterHeader;
             if (first) {
+                QIODevice* stream = AFile.Device();
+                SeekWithin(stream, afterHeader, streamSize);
                 ReadFirstFrameTags(frame, stream);
                 firstFrame = frame;
+                position = stream->pos(); // a Xing/Info frame goes on where its tag readers stopped
             }
             ++count;
             first = false;
@@ -316,25 +324,23 @@ int32_t TMPEGCheckerObject::ScanFrames(TMappedFile& AFile)
             if (!frame.FIsXing) {
                 audioSeen = true;
                 const qint64 length = static_cast<qint64>(frame.FFrameLength);
-                FLastSyncPos = position;
-                FLastSyncEnd = position + std::max<qint64>(length, 4);
-                if (length > 0)
-                    SeekWithin(stream, position + length, streamSize);
+                FLastSyncPos = start;
+                FLastSyncEnd = start + std::max<qint64>(length, 4);
+                position = length > 0 ? within(start + length) : afterHeader;
                 if (frame.FBitrate > 0) {
                     FBitrateList.push_back(static_cast<int32_t>(frame.FBitrate * 1000));
                     bitrateSum += frame.FBitrate;
                 }
             }
         } else {
-            const qint64 after = stream->pos();
-            if (!lastFailed && !frame.FIsBlank && audioSeen && after < streamSize - 4)
-                AddSyncError(after, count, bitrateSum, static_cast<int64_t>(FBitrateList.size()));
+            if (!lastFailed && !frame.FIsBlank && audioSeen && afterHeader < streamSize - 4)
+                AddSyncError(afterHeader, count, bitrateSum, static_cast<int64_t>(FBitrateList.size()));
             lastFailed = true;
-            if (after == streamSize)
+            if (afterHeader == streamSize)
                 break;
-            SeekWithin(stream, NextCandidate(AFile.Data(), streamSize, position + 1, FMPEGEnd), streamSize);
+            position = NextCandidate(data, streamSize, start + 1, FMPEGEnd);
         }
-        if (stream->pos() == position)
+        if (position == start)
             break;
     }
     FReportLog << QStringLiteral("</MPEGSyncErrors>");
@@ -527,7 +533,8 @@ void TMPEGCheckerObject::RemoveLeadingCrapData(const QString& AFilename)
 
     QByteArray rewritten;
     {
-        TMappedFile file(AFilename);
+        QByteArray buffer;
+        TMappedFile file(AFilename, buffer);
         const qint64 firstFrame = FMPEGInfoClass->Decode2(file.Device(), audioFile.ID3v2Size(), tags.ID3v1);
         // Without a confirmed frame there is no audio start to keep, and cutting would lose the file.
         if (!FMPEGInfoClass->Frame().Found || firstFrame <= audioStart || firstFrame > file.Size())

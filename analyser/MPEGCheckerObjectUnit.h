@@ -2,6 +2,7 @@
 
 #include "taglib/mpeg/MPEGFrameUnit.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -133,6 +134,8 @@ private:
     uint32_t FXingExpectedOffset = 0;
     bool FIsVBR = false;
 
+    // The bytes of the file being checked; kept from check to check for its capacity.
+    QByteArray FReadBuffer;
     // Taken from the facade for the check: the tags present and the whole-second duration.
     bool FHasID3v1 = false;
     int32_t FDurationSeconds = 0;

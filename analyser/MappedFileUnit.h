@@ -7,14 +7,15 @@
 
 #include <cstdint>
 
-// A whole file for reading, mapped into memory where the system allows it (the frame walk looks
-// at every byte, and a mapped file costs no copies), else read in one piece. Device() reads the
-// same bytes through the QIODevice interface the frame reader takes; positions are file offsets.
-// Raises EOSKTagLibraryError with the system's reason when the file cannot be opened or read.
+// A whole file for reading, held in memory: read into the caller's buffer (which keeps its
+// capacity from file to file, so a run over many files touches fresh memory only once), or, for
+// a file larger than that is worth, mapped. Device() reads the same bytes through the QIODevice
+// interface the frame reader takes; positions are file offsets. Raises EOSKTagLibraryError with
+// the system's reason when the file cannot be opened or read.
 class TMappedFile
 {
 public:
-    explicit TMappedFile(const QString& AFilename);
+    TMappedFile(const QString& AFilename, QByteArray& AReadBuffer);
     ~TMappedFile();
     TMappedFile(const TMappedFile&) = delete;
     TMappedFile& operator=(const TMappedFile&) = delete;
@@ -24,6 +25,8 @@ public:
     QIODevice* Device() { return &FDevice; }
 
 private:
+    void ReadWhole(const QString& AFilename, QByteArray& AReadBuffer, qint64 ASize);
+
     QFile FFile;
     uchar* FMapped = nullptr;
     QByteArray FBytes;

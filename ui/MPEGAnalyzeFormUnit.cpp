@@ -255,15 +255,12 @@ void TMPEGAnalyzeForm::ScanFiles()
 
     if (FScanAborted || results.size() != FNodes.size())
         return;
-    bool anyNotGood = false;
     for (size_t index = 0; index < FNodes.size(); ++index) {
         const QString filename = FNodes[index].Filename;
         FNodes[index] = results[index]->Item;
         FNodes[index].Filename = filename;
         FFileList->topLevelItem(static_cast<int>(index))->setIcon(0, QualityIcon(FNodes[index].Quality));
-        anyNotGood = anyNotGood || FNodes[index].Quality != TQualityRating::qrGood;
     }
-    FNeedsRefresh = anyNotGood;
 }
 
 void TMPEGAnalyzeForm::OnProgress()

@@ -5,6 +5,7 @@
 
 #include "ui/MPEGAnalyzeFormUnit.h"
 #include "ui/QAVMainFormUnit.h"
+#include "ui/SmallProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -112,6 +114,23 @@ TEST_F(MPEGAnalyzeFormTest, AnalysesThreeFilesAndShowsEachOnesReportChartOrFLACP
     TIntegerList grades;
     form.GetResultAsList(grades);
     EXPECT_EQ(grades.CommaString(), "0,1,0");
+}
+
+TEST_F(MPEGAnalyzeFormTest, CancellingTheRunLeavesEveryRowUnscanned)
+{
+    const QString music = Folder("music");
+    TMPEGAnalyzeForm form;
+    for (int index = 0; index < 5; ++index) {
+        const QString file = QStringLiteral("%1/%2.mp3").arg(music).arg(index);
+        ASSERT_TRUE(UIFixtures::MakeMP3(file, 128, 2.0));
+        ASSERT_TRUE(form.AddFileCallback(file));
+    }
+    TModalDriver driver;
+    driver.Then([](QWidget* AWindow) { qobject_cast<TSmallProgressForm*>(AWindow)->CancelButton()->click(); });
+    form.ScanFiles();
+    EXPECT_TRUE(form.ScanAborted());
+    for (int row = 0; row < form.FileCount(); ++row)
+        EXPECT_EQ(form.Node(row).Quality, TQualityRating::qrNotScanned);
 }
 
 TEST_F(MPEGAnalyzeFormTest, SilentAnalysisGivesTheGradesWithoutTheWindow)
