@@ -9,6 +9,7 @@
 #include "util/ACGlobalUnit.h"
 #include "util/ACTranslationUnit.h"
 #include "util/CrashReporterUnit.h"
+#include "app/AnalyseCommandUnit.h"
 #include "app/FileInfoCommandUnit.h"
 #include "util/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
@@ -108,6 +109,18 @@ int RunConsole(int argc, char** argv, const QStringList& AConverterArguments)
     return RunConvertCommand(AConverterArguments);
 }
 
+// "-analyse" runs with the application object too: the reports take their captions and the
+// quality words from the active language.
+int RunAnalyseConsole(int argc, char** argv, const QStringList& AArguments)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(ProgramName);
+    const auto frame = StartFrame();
+    if (!frame)
+        return 1;
+    return RunAnalyseCommand(AArguments);
+}
+
 // An exception that escapes on the user-interface thread is shown before the process ends; its
 // report is already written.
 void ShowEscapedException(const QString& AClassName, const QString& AMessage)
@@ -163,6 +176,10 @@ int main(int argc, char** argv)
     const int convert = SwitchPosition(arguments, "convert");
     if (convert >= 0)
         return RunConsole(argc, argv, arguments.mid(convert + 1));
+    // "-analyse FILE|FOLDER... [--report DIR]": one grade line per MP3 or FLAC file.
+    const int analyse = SwitchPosition(arguments, "analyse");
+    if (analyse >= 0)
+        return RunAnalyseConsole(argc, argv, arguments.mid(analyse + 1));
     // "-info FILE...": what the tag library reads from each file, one JSON object a line.
     const int info = SwitchPosition(arguments, "info");
     if (info >= 0) {

@@ -19,6 +19,7 @@
 #include "ui/FileListViewUnit.h"
 #include "ui/MP3SettingsFormUnit.h"
 #include "ui/MPCSettingsFormUnit.h"
+#include "ui/MPEGAnalyzeFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
@@ -195,8 +196,8 @@ void TQAVMainForm::CreateActions()
     FMinimizeAction = CreateAction("MinimizeAction", "Minimze");
     // The Delete key of the list removes rows through the list itself; the toolbar shows it.
     FRemoveSelectedAction->setShortcutContext(Qt::WidgetShortcut);
-    // The analyse, properties and options windows come with their own changes; until then these
-    // actions are shown and stay off.
+    // The properties and options windows come with their own changes; until then these actions
+    // are shown and stay off. Analysing needs rows (see UpdateHeaderLine).
     FAnalyseAction->setEnabled(false);
     FPropertiesAction->setEnabled(false);
     FOptionsAction->setEnabled(false);
@@ -204,6 +205,7 @@ void TQAVMainForm::CreateActions()
     connect(FAddDirectoryAction, &QAction::triggered, this, &TQAVMainForm::AddDirectoryActionExecute);
     connect(FAddFilesAction, &QAction::triggered, this, &TQAVMainForm::AddFilesActionExecute);
     connect(FRemoveSelectedAction, &QAction::triggered, this, &TQAVMainForm::RemoveSelectedActionExecute);
+    connect(FAnalyseAction, &QAction::triggered, this, &TQAVMainForm::AnalyseActionExecute);
     connect(FVisitWebAction, &QAction::triggered, this, [] { TACGlobal::ExecuteDocument(TACGlobal::GetAppSiteURL()); });
     connect(FSelectAllAction, &QAction::triggered, this, [this] { FFileListView->selectAll(); });
     connect(FSelectNoneAction, &QAction::triggered, this, [this] { FFileListView->clearSelection(); });
@@ -402,6 +404,52 @@ void TQAVMainForm::UpdateHeaderLine()
     else
         FHeaderLabel->setText(MiscString(21, "Add the files you want to convert"));
     FRemoveSelectedAction->setEnabled(selected > 0);
+    FAnalyseAction->setEnabled(rows > 0);
+}
+
+// The analyse window over the selected rows, or over all rows when none is selected.
+void TQAVMainForm::AnalyseActionExecute()
+{
+    const QStringList paths = FModel->Paths();
+    QStringList chosen;
+    for (const int row : FFileListView->SelectedRows())
+        chosen << paths.value(row);
+    if (chosen.isEmpty())
+        chosen = paths;
+    TMPEGAnalyzeForm form(this);
+    for (const QString& path : chosen)
+        form.AddFileCallback(path);
+    if (form.FileCount() == 0) {
+        QMessageBox::information(this, windowTitle(),
+                                 MiscString(9, "None of these files can be analysed. Only MP3 and FLAC files can be checked."));
+        return;
+    }
+    form.ScanFiles();
+    if (form.ScanAborted())
+        return;
+    form.ShowFLACWarning();
+    form.exec();
+}
+
+// The results of the run, analysed without showing the analyse window: one value per item of
+// the list (1: not good). A result that is not there (its conversion failed) counts as not good;
+// the others are analysed in list order.
+void TQAVMainForm::AnalyseRunResults()
+{
+    QStringList present;
+    for (int index = 0; index < FFileList.GetCount(); ++index)
+        if (QFileInfo(FFileList.GetFilename(index)).isFile())
+            present << FFileList.GetFilename(index);
+    TIntegerList analysed;
+    TMPEGAnalyzeForm::AnalyseFilesSilent(present, analysed, this);
+    FAnalyseResultList.Clear();
+    int next = 0;
+    for (int index = 0; index < FFileList.GetCount(); ++index) {
+        const bool wasAnalysed = next < present.size() && present[next] == FFileList.GetFilename(index);
+        FAnalyseResultList.Add(wasAnalysed && next < analysed.Count() ? analysed[next] : 1);
+        if (wasAnalysed)
+            ++next;
+    }
 }
 
 QString TQAVMainForm::HeaderText() const
@@ -838,8 +886,10 @@ void TQAVMainForm::StartConversion()
 
     if (Reg() && Reg()->GetBoolean("DeleteSourceFiles"))
         DeleteConvertedSources();
-    // Analysing the results comes with the analyser window's change; until then none is made.
-    FAnalyseResultList.Clear();
+    if (FPostAnalyseCheckBox->isVisibleTo(this) && FPostAnalyseCheckBox->isChecked())
+        AnalyseRunResults();
+    else
+        FAnalyseResultList.Clear();
     ShowConversionResults();
 }
 

@@ -57,6 +57,8 @@ public:
     void AddDirectoryActionExecute();
     void AddFilesActionExecute();
     void RemoveSelectedActionExecute();
+    void AnalyseActionExecute();
+    void AnalyseRunResults();
     void MP3SettingsActionExecute();
     void BrowseSaveToFolderActionExecute();
     void ConvertActionExecute();

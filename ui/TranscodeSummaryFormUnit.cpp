@@ -124,14 +124,13 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
     for (int index = 0; index < AFileList.GetCount(); ++index) {
         const TFileListItemEx& item = AFileList.Item(index);
         // After a run the item holds the result in Filename and the source in OldFilename.
-        if (analysed) {
-            const bool bad = index < AAnalyseResults.Count() && AAnalyseResults[index] == 1;
-            problem = problem || (index < AAnalyseResults.Count() && AAnalyseResults[index] != 0);
-            AddRow(item.Filename, bad ? UIHelpers::MiscString(43, "The analysis found errors in this file.") : okText,
-                   bad ? rkBad : rkGood);
-        } else if (const TEncoderErrorItem* error = ErrorOf(AErrors, item.OldFilename)) {
+        // A failed conversion shows its error even when the results were analysed.
+        if (const TEncoderErrorItem* error = ErrorOf(AErrors, item.OldFilename)) {
             problem = true;
             AddRow(item.OldFilename, error->Error, rkBad);
+        } else if (analysed && index < AAnalyseResults.Count() && AAnalyseResults[index] != 0) {
+            problem = true;
+            AddRow(item.Filename, UIHelpers::MiscString(43, "The analysis found errors in this file."), rkBad);
         } else if (const QString warnings = WarningsOf(AErrors, item.OldFilename); !warnings.isEmpty()) {
             incomplete = true;
             AddRow(item.Filename, UIHelpers::Format(UIHelpers::MiscString(73, "Converted; %s"), {warnings}), rkIncomplete);

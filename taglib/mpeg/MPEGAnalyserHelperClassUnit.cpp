@@ -8,6 +8,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -94,6 +95,11 @@ void SkipZeroBytes(QIODevice* AStream)
         const QByteArray block = ReadUpTo(AStream, ZeroSkipBlockSize);
         if (block.isEmpty())
             return;
+        // Whole blocks of zeros are passed by one comparison: a large sparse or zero-filled file
+        // is read at the speed of the disc, not byte by byte.
+        static const QByteArray zeros(ZeroSkipBlockSize, '\0');
+        if (block.size() == zeros.size() && std::memcmp(block.constData(), zeros.constData(), zeros.size()) == 0)
+            continue;
         const auto nonZero = std::find_if(block.cbegin(), block.cend(), [](char AByte) { return AByte != 0; });
         if (nonZero != block.cend()) {
             SeekWithin(AStream, blockStart + (nonZero - block.cbegin()));

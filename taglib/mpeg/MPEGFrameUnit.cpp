@@ -67,12 +67,21 @@ QString GainText(uint8_t AGain)
 
 void ReadFrame(TMPEGFrame& AFrame, QIODevice* AStream)
 {
+    const qint64 offset = AStream->pos();
+    const QByteArray header = ReadUpTo(AStream, 4);
+    DecodeFrameHeader(AFrame, reinterpret_cast<const uint8_t*>(header.constData()), header.size(), 0);
+    AFrame.FOffset = ClampedTo<uint32_t>(offset);
+}
+
+void DecodeFrameHeader(TMPEGFrame& AFrame, const uint8_t* AData, qint64 ASize, qint64 AOffset)
+{
     AFrame.FIsXing = false;
-    AFrame.FOffset = ClampedTo<uint32_t>(AStream->pos());
-    const TOSKByteStream header(ReadUpTo(AStream, 4));
-    const uint8_t b0 = header.U8At(0), b1 = header.U8At(1), b2 = header.U8At(2), b3 = header.U8At(3);
-    AFrame.FIsValid = header.HasAt(0, 4) && b0 == 0xFF && b1 >= 0xE0;
-    AFrame.FIsBlank = header.HasAt(0, 4) && (b0 | b1 | b2 | b3) == 0;
+    AFrame.FOffset = ClampedTo<uint32_t>(AOffset);
+    const bool complete = AOffset >= 0 && ASize - AOffset >= 4;
+    const uint8_t b0 = complete ? AData[AOffset] : 0, b1 = complete ? AData[AOffset + 1] : 0;
+    const uint8_t b2 = complete ? AData[AOffset + 2] : 0, b3 = complete ? AData[AOffset + 3] : 0;
+    AFrame.FIsValid = complete && b0 == 0xFF && b1 >= 0xE0;
+    AFrame.FIsBlank = complete && (b0 | b1 | b2 | b3) == 0;
     if (!AFrame.FIsValid)
         return;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstdint>
@@ -91,6 +92,9 @@ struct TMPEGFrame
 // Decodes the four header bytes at the stream position and leaves the stream after them.
 // Bytes that could not be read make the frame invalid.
 void ReadFrame(TMPEGFrame& AFrame, QIODevice* AStream);
+// The same decoding of the four bytes at AOffset of a buffer of ASize bytes (fewer than four left
+// make the frame invalid), for a walk over a file held in memory.
+void DecodeFrameHeader(TMPEGFrame& AFrame, const uint8_t* AData, qint64 ASize, qint64 AOffset);
 // Reads a VBRI header 32 bytes after the header; the stream position is always restored.
 void ReadVBRIHeader(TMPEGFrame& AFrame, QIODevice* AStream);
 // Looks for a Xing/Info header after the side information; on success the stream is left after
