@@ -18,7 +18,7 @@ const char* const FileTypeNames[] = {"aftUnknown", "aftMPEG",       "aftOGG",   
                                      "aftWMA",     "aftMonkey",     "aftAAC",       "aftID3v2Cache",   "aftM4A",
                                      "aftCDA",     "aftLyrics3Cache", "aftCustomMedia", "aftWAVE",       "aftWavePack"};
 
-QJsonObject StreamOf(const TOSKAbstractFile& AStream, bool AMPEG)
+QJsonObject StreamOf(const TOSKAbstractFile& AStream, TOSKAudioFileFileTypes AType)
 {
     QJsonObject stream{{"duration", static_cast<qint64>(AStream.Duration())},
                        {"bitRate", static_cast<qint64>(AStream.Bitrate())},
@@ -28,7 +28,10 @@ QJsonObject StreamOf(const TOSKAbstractFile& AStream, bool AMPEG)
                        {"format", AStream.FileType()},
                        {"profile", AStream.ProfileName()},
                        {"exists", AStream.Exists()}};
-    if (AMPEG) {
+    // The WAV reader keeps the count less one (0 mono, 1 stereo).
+    if (AType == aftWAVE)
+        stream["channels"] = AStream.Channels() + 1;
+    if (AType == aftMPEG) {
         // The MPEG reader keeps the frame's channel mode; "channels" is the count, as elsewhere.
         static const char* const modes[] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};
         const int mode = AStream.Channels() & 0x03;
@@ -136,7 +139,7 @@ QJsonObject FileInfoReport(const QString& AFilename)
             return report;
         }
         report["type"] = FileTypeNames[file.ActiveFileType()];
-        report["stream"] = StreamOf(*file.ActiveFileClass(), file.ActiveFileType() == aftMPEG);
+        report["stream"] = StreamOf(*file.ActiveFileClass(), file.ActiveFileType());
         report["audioStart"] = file.AudioStartPosition();
         report["audioEnd"] = file.AudioEndPosition();
         report["tags"] = TagsOf(file);

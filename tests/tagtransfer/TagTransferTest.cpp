@@ -133,6 +133,12 @@ TEST_F(TagTransferTest, TheInfoReportShowsWhatTheLibraryReads)
     EXPECT_LT(wavpackRate, 600);
     EXPECT_EQ(wavpack["pictures"].toArray()[0].toObject()["mimeType"].toString(), "Image/png");
 
+    // A WAV reports its channel count like every other file.
+    const QString wave = Work("stereo.wav");
+    ASSERT_EQ(TestSupport::Run("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=d=0.2", "-ac", "2", wave}).ExitCode, 0);
+    const auto waveInfo = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", wave});
+    EXPECT_EQ(QJsonDocument::fromJson(waveInfo.StandardOutput).object()["stream"].toObject()["channels"].toInt(), 2);
+
     const auto missing = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", Work("none.mp3")});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_TRUE(missing.StandardOutput.contains("\"error\":\"File not found ("));
