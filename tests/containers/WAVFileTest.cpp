@@ -218,6 +218,30 @@ TEST_F(WAVFileTest, FilesThatCannotBeWrittenAsRIFFAreLeftByteForByte)
     }
 }
 
+TEST_F(WAVFileTest, WritingFromTheHubKeepsTheFieldsNoPropertyWrites)
+{
+    const QString path = Write("tagged.wav", Riff(Fmt() + Chunk("data", OneSecond)
+                                                  + Info({{"INAM", "Old"}, {"IENG", "Engineer"}, {"SBTR", "Parts"},
+                                                          {"ICMT", "Old comment"}})));
+    TOSKAudioFile hub;
+    hub.Hub().SetTitle("New");
+    hub.Hub().SetCurrentTrack(4);
+    const QString cache = FFolder.filePath("hub.ID32");
+    hub.SaveID3v2CacheAsFile(cache, true);
+
+    TOSKAudioFile writer;
+    writer.WriteTagToWAVFileFromID3v2Tag(path, cache, false);
+    TOSKAudioFile result;
+    result.LoadFromFile(path);
+    const TOSKWavTag& tag = result.WAVTag();
+    QStringList fields;
+    for (int index = 0; index < tag.FieldCount(); ++index)
+        if (tag.Field(index)->Exists())
+            fields << QString::fromLatin1(tag.Field(index)->Key()) + "=" + tag.Field(index)->Content();
+    // The comment is a property the hub answers (it has none); the engineer and the subtracks are not.
+    EXPECT_EQ(fields, QStringList({"IENG=Engineer", "SBTR=Parts", "INAM=New", "TRKN=4", "ITRK=4"}));
+}
+
 TEST_F(WAVFileTest, DeletingFromAFileWithoutTagsOnlyMendsItsSizes)
 {
     const QByteArray untagged = Riff(Fmt() + Chunk("data", Audio(17)));
