@@ -59,6 +59,8 @@ TEST(FLACTester, DamagedFilesFailWithLibFLACsTextsAndTheFlacToolAgrees)
         {"wrong MD5", WrittenCopy("wrong-md5.flac", wrongMD5), false},
         {"truncated", WrittenCopy("truncated.flac", good.left(good.size() * 6 / 10)), false},
         {"not FLAC", WrittenCopy("text.flac", "just some text\n"), false},
+        {"zero-filled", WrittenCopy("zeros.flac", QByteArray(200000, '\0')), false},
+        {"garbage after the metadata", WrittenCopy("garbage.flac", good.left(8192) + QByteArray(100000, '\x55')), false},
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.Name);
