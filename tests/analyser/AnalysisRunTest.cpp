@@ -155,6 +155,17 @@ TEST(MP3AnalyzeThread, GivesOneItemPerFileInOrder)
     EXPECT_EQ(item->Item.Quality, TQualityRating::qrMedium);
 }
 
+TEST(MP3AnalyzeThread, FLACWithALeadingID3v2TagPassesAndIsNoted)
+{
+    const QString tagged = WrittenCopy("id3v2-tagged.flac", ID3v2Tag(512) + TestSupport::ReadFile(FlacFile()));
+    TMPEGCheckerObject checker;
+    TBitrateItemList bitrates;
+    const auto item = TMP3AnalyzeThread::AnalyseFile(checker, tagged, bitrates);
+    EXPECT_EQ(item->Item.Quality, TQualityRating::qrGood) << item->Item.FLACError.toStdString();
+    EXPECT_TRUE(item->Item.FLACHasID3v2);
+    EXPECT_TRUE(bitrates.empty());
+}
+
 TEST(MP3AnalyzeThread, CancellingEndsTheRunAfterTheCurrentFile)
 {
     const QStringList files = {LameCBR(), LameVBR(), LameABR(), LameMono(), LameMPEG2()};
