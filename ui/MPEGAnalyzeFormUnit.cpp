@@ -305,7 +305,11 @@ void TMPEGAnalyzeForm::AnalyseFilesSilent(const QStringList& AFileList, TInteger
     for (const QString& name : AFileList)
         form.AddFileCallback(name);
     form.ScanFiles();
-    form.GetResultAsList(AResultList);
+    // A cancelled analysis graded nothing: no grades rather than every file marked as faulty.
+    if (form.ScanAborted())
+        AResultList.Clear();
+    else
+        form.GetResultAsList(AResultList);
 }
 
 void TMPEGAnalyzeForm::OnCurrentRowChanged()

@@ -42,6 +42,8 @@ public:
     void GetResultAsList(TIntegerList& AResultList) const;
 
     static TQualityRating AnalyseFiles(const QString& AFileList, QWidget* AParent = nullptr);
+    // AResultList gets one grade per added file (0 good, 1 not), or stays empty when the run was
+    // cancelled.
     static void AnalyseFilesSilent(const QStringList& AFileList, TIntegerList& AResultList, QWidget* AParent = nullptr);
 
     bool ScanAborted() const { return FScanAborted; }

@@ -443,6 +443,8 @@ void TQAVMainForm::AnalyseRunResults()
     TIntegerList analysed;
     TMPEGAnalyzeForm::AnalyseFilesSilent(present, analysed, this);
     FAnalyseResultList.Clear();
+    if (analysed.Count() == 0 && !present.isEmpty())
+        return; // the analysis was cancelled
     int next = 0;
     for (int index = 0; index < FFileList.GetCount(); ++index) {
         const bool wasAnalysed = next < present.size() && present[next] == FFileList.GetFilename(index);

@@ -59,6 +59,8 @@ TEST(FLACTester, DamagedFilesFailWithLibFLACsTextsAndTheFlacToolAgrees)
         {"wrong MD5", WrittenCopy("wrong-md5.flac", wrongMD5), false},
         {"truncated", WrittenCopy("truncated.flac", good.left(good.size() * 6 / 10)), false},
         {"not FLAC", WrittenCopy("text.flac", "just some text\n"), false},
+        {"zero-filled", WrittenCopy("zeros.flac", QByteArray(200000, '\0')), false},
+        {"garbage after the metadata", WrittenCopy("garbage.flac", good.left(8192) + QByteArray(100000, '\x55')), false},
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.Name);
@@ -151,6 +153,17 @@ TEST(MP3AnalyzeThread, GivesOneItemPerFileInOrder)
     EXPECT_TRUE(item->Item.IsVBRButNotDetected);
     EXPECT_FALSE(item->Item.CBRButVBR);
     EXPECT_EQ(item->Item.Quality, TQualityRating::qrMedium);
+}
+
+TEST(MP3AnalyzeThread, FLACWithALeadingID3v2TagPassesAndIsNoted)
+{
+    const QString tagged = WrittenCopy("id3v2-tagged.flac", ID3v2Tag(512) + TestSupport::ReadFile(FlacFile()));
+    TMPEGCheckerObject checker;
+    TBitrateItemList bitrates;
+    const auto item = TMP3AnalyzeThread::AnalyseFile(checker, tagged, bitrates);
+    EXPECT_EQ(item->Item.Quality, TQualityRating::qrGood) << item->Item.FLACError.toStdString();
+    EXPECT_TRUE(item->Item.FLACHasID3v2);
+    EXPECT_TRUE(bitrates.empty());
 }
 
 TEST(MP3AnalyzeThread, CancellingEndsTheRunAfterTheCurrentFile)

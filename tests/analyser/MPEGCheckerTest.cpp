@@ -6,10 +6,12 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -323,6 +325,13 @@ TEST(MPEGChecker, FilenameIsPreparedForScriptCode)
     const TChecked checked = Check(file);
     EXPECT_EQ(ReportValue(checked.Report, "Filename"), "it's (live) & <loud>.mp3");
     EXPECT_TRUE(checked.Report.contains("it\\'s \\(live\\) &amp; &lt;loud&gt;.mp3\"/>"));
+
+    // Letters beyond ASCII travel as character references: the report stays pure ASCII.
+    const QString international = folder.filePath(QString::fromUtf8("Bj\xC3\xB6rk \xE2\x80\x93 \xC2\xBD.mp3"));
+    ASSERT_TRUE(QFile::copy(LameCBR(), international));
+    const TChecked other = Check(international);
+    EXPECT_EQ(ReportValue(other.Report, "Filename"), QFileInfo(international).fileName());
+    EXPECT_TRUE(std::all_of(other.Report.cbegin(), other.Report.cend(), [](QChar AChar) { return AChar.unicode() < 128; }));
 }
 
 } // namespace
