@@ -227,6 +227,22 @@ TEST_F(OggFileTest, WritesKeepTheAudioAndTakeTheRightRoad)
     }
 }
 
+// Without a page of the stream near the file's end there is no last granule position: the
+// duration comes from the nominal bit rate and the file's size instead.
+TEST_F(OggFileTest, WithoutALastPageTheDurationComesFromTheNominalBitRate)
+{
+    const QString ogg = OggEnc(FFolder.path(), "trailing.ogg", {"TITLE=Trailing"});
+    ASSERT_TRUE(TestSupport::WriteFile(ogg, TestSupport::ReadFile(ogg) + QByteArray(70000, '\0')));
+    TOSKAudioFile file;
+    ASSERT_TRUE(file.LoadFromFile(ogg));
+    const TOSKAudioFileOGGVorbisFile& stream = file.OGGFile();
+    ASSERT_TRUE(stream.Exists());
+    EXPECT_EQ(stream.Samples(), 0);
+    const double seconds = static_cast<double>(stream.FileSize()) / stream.Bitrate() / stream.Channels() / 125 * 2;
+    EXPECT_EQ(stream.Duration(), static_cast<uint32_t>(std::nearbyint(seconds)));
+    EXPECT_EQ(file.Title(), "Trailing");
+}
+
 // Only the Vorbis stream's headers change: the pages of another stream (multiplexed, or chained
 // after it) stay as they were, whichever road the write takes.
 TEST_F(OggFileTest, OtherStreamsOfTheFileAreCopied)
