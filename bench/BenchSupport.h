@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/CommandLineConverterUnit.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,6 +32,19 @@ inline bool MakeMusicLikeFLAC(const QString& APath, int AIndex, int ASeconds)
                                .arg(330 + 15 * AIndex)
                                .arg(ASeconds);
     return RunTool("ffmpeg", {"-v", "error", "-y", "-filter_complex", signal, "-ar", "44100", "-c:a", "flac", APath});
+}
+
+// The seconds the command-line converter takes for AArguments, or -1 when it fails or leaves
+// other than AExpectedFiles files in AOutputFolder.
+inline double TimedConversion(const QStringList& AArguments, const QString& AOutputFolder, int AExpectedFiles)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int status = RunConvertCommand(AArguments);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (status != 0 || QDir(AOutputFolder).entryList(QDir::Files).size() != AExpectedFiles)
+        return -1;
+    return seconds;
 }
 
 } // namespace BenchSupport

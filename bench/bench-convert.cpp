@@ -35,14 +35,9 @@ double EncoderSeconds(const QStringList& AWaves)
 
 double ConverterSeconds(const QDir& AFolder)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const int status = RunConvertCommand({"--format", "mp3", "--mp3-cbr", "320", "--conflict", "overwrite", "--output-folder",
-                                          AFolder.filePath("converted"), AFolder.filePath("flac")});
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (status != 0 || QDir(AFolder.filePath("converted")).entryList(QDir::Files).size() != FileCount)
-        return -1;
-    return seconds;
+    return BenchSupport::TimedConversion({"--format", "mp3", "--mp3-cbr", "320", "--conflict", "overwrite",
+                                          "--output-folder", AFolder.filePath("converted"), AFolder.filePath("flac")},
+                                         AFolder.filePath("converted"), FileCount);
 }
 
 } // namespace

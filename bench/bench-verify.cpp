@@ -22,14 +22,9 @@ constexpr int Rounds = 3;
 
 double ConverterSeconds(const QDir& AFolder, const char* AVerifySwitch)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const int status = RunConvertCommand({"--format", "flac", AVerifySwitch, "--conflict", "overwrite", "--gain", "off",
-                                          "--output-folder", AFolder.filePath("converted"), AFolder.filePath("flac")});
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (status != 0 || QDir(AFolder.filePath("converted")).entryList(QDir::Files).size() != FileCount)
-        return -1;
-    return seconds;
+    return BenchSupport::TimedConversion({"--format", "flac", AVerifySwitch, "--conflict", "overwrite", "--gain", "off",
+                                          "--output-folder", AFolder.filePath("converted"), AFolder.filePath("flac")},
+                                         AFolder.filePath("converted"), FileCount);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Conversions with the program's command-line converter: a FLAC source with a rich tag into every
 // tagged format, and an MP3 with a rich ID3v2 tag into FLAC. Mutagen reads the results.
 
+#include "ConversionTestSupport.h"
 #include "FLACFixtures.h"
 
 #include <QFileInfo>
@@ -11,12 +12,8 @@ using namespace FLACFixtures;
 
 namespace {
 
-QStringList PythonLines(const QString& ACode, const QString& AFile)
-{
-    const auto result = TestSupport::RunPython(ACode, {AFile});
-    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
-    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
-}
+using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::PythonLines;
 
 // Text frames, comments, lyrics, ratings and pictures as "key=value", pictures by their MD5.
 QStringList ID3Lines(const QString& AFile)
@@ -58,20 +55,7 @@ protected:
 
     QString Convert(const QString& ASource, const QString& AFormat)
     {
-        const QString folder = Path("out-" + AFormat);
-        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
-                                              folder, ASource},
-                                             240000);
-        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
-        return folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
-    }
-
-    void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
-    {
-        for (const QString& expected : AExpected)
-            EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n"
-                                                   << ALines.join('\n').toStdString();
+        return ConversionTestSupport::Convert(ASource, AFormat, Path("out-" + AFormat));
     }
 
     QTemporaryDir FFolder;

@@ -1,7 +1,9 @@
 // Conversions with the program's command-line converter into and out of MP4/M4A: a rich FLAC and a
-// rich MP3 into M4A and MP4, a rich M4A into MP3 and FLAC. Mutagen and ffprobe read the results.
+// rich MP3 into M4A and MP4, a rich M4A into MP3, FLAC and Ogg. Mutagen and ffprobe read the results.
 
+#include "ConversionTestSupport.h"
 #include "MP4Fixtures.h"
+#include "OggFixtures.h"
 
 #include <QFileInfo>
 
@@ -11,12 +13,8 @@ using namespace MP4Fixtures;
 
 namespace {
 
-QStringList PythonLines(const QString& ACode, const QString& AFile)
-{
-    const auto result = TestSupport::RunPython(ACode, {AFile});
-    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
-    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
-}
+using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::PythonLines;
 
 // Text frames, comments, lyrics, ratings and pictures as "key=value", pictures by their MD5.
 QStringList ID3Lines(const QString& AFile)
@@ -39,10 +37,13 @@ QStringList FLACLines(const QString& AFile)
     return lines;
 }
 
-void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
+QStringList OggLines(const QString& AFile)
 {
-    for (const QString& expected : AExpected)
-        EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n" << ALines.join('\n').toStdString();
+    const QJsonObject ogg = OggFixtures::MutagenOgg(AFile);
+    QStringList lines = OggFixtures::Strings(ogg["comments"]);
+    for (const QJsonValue& picture : ogg["pictures"].toArray())
+        lines << "PICTURE=" + picture["md5"].toString();
+    return lines;
 }
 
 class MP4ConversionTest : public ::testing::Test
@@ -56,18 +57,9 @@ protected:
         FJPEG = FLACFixtures::MakeJPEG(Path("back.jpg"), 10, 6);
     }
 
-    // Converts ASource; the run must report it converted without anything missing.
     QString Convert(const QString& ASource, const QString& AFormat)
     {
-        const QString folder = Path("out-" + AFormat);
-        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
-                                              folder, ASource},
-                                             240000);
-        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
-        const QString output = folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
-        EXPECT_TRUE(QFileInfo::exists(output));
-        return output;
+        return ConversionTestSupport::Convert(ASource, AFormat, Path("out-" + AFormat));
     }
 
     QString Md5Of(const QString& AFile) const { return Md5(TestSupport::ReadFile(AFile)); }
@@ -133,7 +125,7 @@ TEST_F(MP4ConversionTest, RichFLACAndMP3TagsReachM4AAndMP4)
     }
 }
 
-TEST_F(MP4ConversionTest, ARichM4ATagReachesMP3AndFLAC)
+TEST_F(MP4ConversionTest, ARichM4ATagReachesMP3FLACAndOgg)
 {
     const QString source = Path("richm4a.m4a");
     QFile::rename(MakeMP4(FFolder.path(), "made.m4a"), source);
@@ -147,13 +139,14 @@ TEST_F(MP4ConversionTest, ARichM4ATagReachesMP3AndFLAC)
                               "UFID:http://musicbrainz.org=track-id-1", "TXXX:MY_OWN_FIELD=mine",
                               "APIC=" + Md5Of(FJPEG), "APIC=" + Md5Of(FPNG)});
 
-    const QString flac = Convert(source, "flac");
-    ExpectAll(FLACLines(flac), {"TITLE=" + QString::fromUtf8("Tïtle ☃"), "ARTIST=First Artist", "ARTIST=Second Artist",
-                                "ALBUM=Rich Album", "COMPOSER=Composer", "TRACKNUMBER=3/12", "DISCNUMBER=1/2",
-                                "DATE=2004-07-21", "GENRE=Jazz", "COMMENT=Rich comment", "LYRICS=Rich lyrics", "BPM=120",
-                                "REPLAYGAIN_TRACK_GAIN=-6.20 dB", "MUSICBRAINZ_TRACKID=track-id-1",
-                                "MUSICBRAINZ_ALBUMID=album-id-1", "MY_OWN_FIELD=mine", "PICTURE=" + Md5Of(FJPEG),
-                                "PICTURE=" + Md5Of(FPNG)});
+    const QStringList vorbisComments = {
+        "TITLE=" + QString::fromUtf8("Tïtle ☃"), "ARTIST=First Artist", "ARTIST=Second Artist", "ALBUM=Rich Album",
+        "COMPOSER=Composer", "TRACKNUMBER=3/12", "DISCNUMBER=1/2", "DATE=2004-07-21", "GENRE=Jazz",
+        "COMMENT=Rich comment", "LYRICS=Rich lyrics", "BPM=120", "REPLAYGAIN_TRACK_GAIN=-6.20 dB",
+        "MUSICBRAINZ_TRACKID=track-id-1", "MUSICBRAINZ_ALBUMID=album-id-1", "MY_OWN_FIELD=mine",
+        "PICTURE=" + Md5Of(FJPEG), "PICTURE=" + Md5Of(FPNG)};
+    ExpectAll(FLACLines(Convert(source, "flac")), vorbisComments);
+    ExpectAll(OggLines(Convert(source, "ogg")), vorbisComments);
 }
 
 TEST_F(MP4ConversionTest, TheInfoReportShowsTheTagAndPicturesOfAnM4A)

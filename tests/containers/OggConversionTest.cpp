@@ -1,6 +1,7 @@
 // Conversions with the program's command-line converter into and out of Ogg Vorbis: a rich FLAC
 // and a rich MP3 into Ogg, a rich Ogg into MP3, FLAC and WavPack. Mutagen reads the results.
 
+#include "ConversionTestSupport.h"
 #include "FLACFixtures.h"
 #include "OggFixtures.h"
 
@@ -11,15 +12,11 @@
 
 namespace {
 
+using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::PythonLines;
+
 using OggFixtures::Md5;
 using OggFixtures::RunOk;
-
-QStringList PythonLines(const QString& ACode, const QString& AFile)
-{
-    const auto result = TestSupport::RunPython(ACode, {AFile});
-    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
-    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
-}
 
 QStringList ID3Lines(const QString& AFile)
 {
@@ -80,20 +77,7 @@ protected:
 
     QString Convert(const QString& ASource, const QString& AFormat)
     {
-        const QString folder = Path("out-" + AFormat);
-        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
-                                              folder, ASource},
-                                             240000);
-        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
-        return folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
-    }
-
-    void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
-    {
-        for (const QString& expected : AExpected)
-            EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n"
-                                                   << ALines.join('\n').left(4000).toStdString();
+        return ConversionTestSupport::Convert(ASource, AFormat, Path("out-" + AFormat));
     }
 
     QTemporaryDir FFolder;

@@ -2,6 +2,7 @@
 // rich MP3 into WMA, a rich WMA (mutagen's attributes, a 200 KiB cover) into MP3 and FLAC.
 // Mutagen reads the results.
 
+#include "ConversionTestSupport.h"
 #include "FLACFixtures.h"
 #include "WMAFixtures.h"
 
@@ -14,12 +15,8 @@
 
 namespace {
 
-QStringList PythonLines(const QString& ACode, const QString& AFile)
-{
-    const auto result = TestSupport::RunPython(ACode, {AFile});
-    EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
-    return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
-}
+using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::PythonLines;
 
 QStringList ID3Lines(const QString& AFile)
 {
@@ -51,20 +48,7 @@ protected:
 
     QString Convert(const QString& ASource, const QString& AFormat)
     {
-        const QString folder = Path("out-" + AFormat);
-        const auto result = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
-                                             {"-convert", "--format", AFormat, "--gain", "off", "--output-folder",
-                                              folder, ASource},
-                                             240000);
-        EXPECT_EQ(result.ExitCode, 0) << result.StandardOutput.toStdString() << result.StandardError.toStdString();
-        return folder + "/" + QFileInfo(ASource).completeBaseName() + "." + AFormat;
-    }
-
-    void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
-    {
-        for (const QString& expected : AExpected)
-            EXPECT_TRUE(ALines.contains(expected)) << expected.toStdString() << " not in\n"
-                                                   << ALines.join('\n').toStdString();
+        return ConversionTestSupport::Convert(ASource, AFormat, Path("out-" + AFormat));
     }
 
     // A PNG of noise, about 200 KiB: too large for one Extended Content Description value.
