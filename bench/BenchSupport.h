@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 // What the benchmark programs share.
 namespace BenchSupport {
 
@@ -45,6 +49,40 @@ inline double TimedConversion(const QStringList& AArguments, const QString& AOut
     if (status != 0 || QDir(AOutputFolder).entryList(QDir::Files).size() != AExpectedFiles)
         return -1;
     return seconds;
+}
+
+// The best rate of three rounds of ALoad over ANames, in files per second. AChecksum keeps what
+// the last round read, so that the work cannot be left out.
+template <class TLoad>
+double BestFilesPerSecond(TLoad ALoad, const std::vector<QString>& ANames, size_t& AChecksum)
+{
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        AChecksum = ALoad(ANames);
+        const double seconds = std::max<qint64>(timer.nsecsElapsed(), 1) / 1e9;
+        best = std::max(best, ANames.size() / seconds);
+    }
+    return best;
+}
+
+// Loads ANames with our tag library and with TagLib (the file cache warmed first for both) and
+// prints both rates and their ratio under ATitle.
+template <class TOurs, class TTagLib>
+void CompareLoads(const char* ATitle, TOurs ALoadWithOurs, TTagLib ALoadWithTagLib, const std::vector<QString>& ANames)
+{
+    size_t ours = 0;
+    size_t theirs = 0;
+    ALoadWithOurs(ANames);
+    const double oursPerSecond = BestFilesPerSecond(ALoadWithOurs, ANames, ours);
+    const double tagLibPerSecond = BestFilesPerSecond(ALoadWithTagLib, ANames, theirs);
+    std::printf("%s of %zu generated files (best of 3 rounds)\n", ATitle, ANames.size());
+    std::printf("  our tag library: %10.0f files/s\n", oursPerSecond);
+    std::printf("  TagLib:          %10.0f files/s\n", tagLibPerSecond);
+    std::printf("  ratio (ours / TagLib): %.2f (target: at least 1.00)\n", oursPerSecond / tagLibPerSecond);
+    if (ours == 0 || theirs == 0)
+        std::printf("  warning: a side loaded nothing\n");
 }
 
 } // namespace BenchSupport

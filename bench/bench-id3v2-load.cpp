@@ -1,6 +1,7 @@
 // Loading the ID3v2 tags of 5,000 generated MP3 files (mixed sizes, versions, encodings, some
 // with pictures) with our tag library and with TagLib's C++ API, in one run. Prints files per
 // second for each and the ratio; the target is a ratio of at least 1 (as fast as TagLib).
+#include "bench/BenchSupport.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 
 #include <QCoreApplication>
@@ -102,20 +103,6 @@ size_t LoadWithTagLib(const std::vector<QString>& ANames)
     return checksum;
 }
 
-template <class TLoad>
-double BestFilesPerSecond(TLoad ALoad, const std::vector<QString>& ANames, size_t& AChecksum)
-{
-    double best = 0;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        AChecksum = ALoad(ANames);
-        const double seconds = std::max<qint64>(timer.nsecsElapsed(), 1) / 1e9;
-        best = std::max(best, ANames.size() / seconds);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int AArgumentCount, char** AArguments)
@@ -125,16 +112,6 @@ int main(int AArgumentCount, char** AArguments)
     if (!folder.isValid())
         return 1;
     const std::vector<QString> names = GenerateFiles(folder.path());
-    size_t ours = 0;
-    size_t theirs = 0;
-    LoadWithOurs(names);  // warm the file cache for both
-    const double oursPerSecond = BestFilesPerSecond(LoadWithOurs, names, ours);
-    const double tagLibPerSecond = BestFilesPerSecond(LoadWithTagLib, names, theirs);
-    std::printf("ID3v2 load of %d generated MP3 files (best of 3 rounds)\n", FileCount);
-    std::printf("  our tag library: %10.0f files/s\n", oursPerSecond);
-    std::printf("  TagLib:          %10.0f files/s\n", tagLibPerSecond);
-    std::printf("  ratio (ours / TagLib): %.2f (target: at least 1.00)\n", oursPerSecond / tagLibPerSecond);
-    if (ours == 0 || theirs == 0)
-        std::printf("  warning: a side loaded nothing\n");
+    BenchSupport::CompareLoads("ID3v2 load", LoadWithOurs, LoadWithTagLib, names);
     return 0;
 }
