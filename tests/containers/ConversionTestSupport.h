@@ -3,6 +3,7 @@
 // What the conversion tests of the containers share: running the program's command-line
 // converter, and comparing the lines an independent reader (mutagen) prints with expected ones.
 
+#include "FLACFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -19,6 +20,41 @@ inline QStringList PythonLines(const QString& ACode, const QString& AFile)
     const auto result = TestSupport::RunPython(ACode, {AFile});
     EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
     return QString::fromUtf8(result.StandardOutput).split('\n', Qt::SkipEmptyParts);
+}
+
+// Text frames as "key=value", pictures as their type and MD5, ratings, lyrics and unique ids.
+inline QStringList ID3Lines(const QString& AFile)
+{
+    return PythonLines("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
+                       "for f in ID3(sys.argv[1]).values():\n"
+                       "    if f.FrameID == 'APIC': print(f.HashKey + '=' + str(f.type.real) + ':' + hashlib.md5(f.data).hexdigest())\n"
+                       "    elif f.FrameID == 'POPM': print(f.HashKey + '=' + str(f.rating))\n"
+                       "    elif f.FrameID == 'USLT': print('USLT=' + f.text)\n"
+                       "    elif f.FrameID == 'UFID': print(f.HashKey + '=' + f.data.decode())\n"
+                       "    elif hasattr(f, 'text'): print(f.HashKey + '=' + '|'.join(str(t) for t in f.text))\n",
+                       AFile);
+}
+
+// Text items as "key=value"; binary items (pictures) as "key=" and the MD5 of the picture data.
+inline QStringList APEv2Lines(const QString& AFile)
+{
+    return PythonLines("import sys, hashlib\nfrom mutagen.apev2 import APEv2, BINARY\n"
+                       "for k, v in APEv2(sys.argv[1]).items():\n"
+                       "    if v.kind == BINARY: print(k + '=' + hashlib.md5(v.value.split(b'\\0', 1)[1]).hexdigest())\n"
+                       "    else: print(k + '=' + str(v).replace('\\0', '|'))\n",
+                       AFile);
+}
+
+// A FLAC file's comments as "key=value", pictures as "PICTURE=type:description:MD5".
+inline QStringList FLACLines(const QString& AFile)
+{
+    const QJsonObject flac = FLACFixtures::MutagenFLAC(AFile);
+    QStringList lines = FLACFixtures::Strings(flac["comments"]);
+    for (const QJsonValue& picture : flac["pictures"].toArray())
+        lines << QString("PICTURE=%1:%2:%3")
+                     .arg(picture["type"].toInt())
+                     .arg(picture["desc"].toString(), picture["md5"].toString());
+    return lines;
 }
 
 // Every expected line must be among ALines.

@@ -12,44 +12,14 @@
 
 namespace {
 
+using ConversionTestSupport::APEv2Lines;
 using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::FLACLines;
+using ConversionTestSupport::ID3Lines;
 using ConversionTestSupport::PythonLines;
 
 using OggFixtures::Md5;
 using OggFixtures::RunOk;
-
-QStringList ID3Lines(const QString& AFile)
-{
-    return PythonLines("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
-                       "for f in ID3(sys.argv[1]).values():\n"
-                       "    if f.FrameID == 'APIC': print(f.HashKey + '=' + str(f.type.real) + ':' + hashlib.md5(f.data).hexdigest())\n"
-                       "    elif f.FrameID == 'POPM': print(f.HashKey + '=' + str(f.rating))\n"
-                       "    elif f.FrameID == 'USLT': print('USLT=' + f.text)\n"
-                       "    elif f.FrameID == 'UFID': print(f.HashKey + '=' + f.data.decode())\n"
-                       "    elif hasattr(f, 'text'): print(f.HashKey + '=' + '|'.join(str(t) for t in f.text))\n",
-                       AFile);
-}
-
-// Text items as "key=value"; binary items (pictures) as "key=" and the MD5 of the picture data.
-QStringList APEv2Lines(const QString& AFile)
-{
-    return PythonLines("import sys, hashlib\nfrom mutagen.apev2 import APEv2, BINARY\n"
-                       "for k, v in APEv2(sys.argv[1]).items():\n"
-                       "    if v.kind == BINARY: print(k + '=' + hashlib.md5(v.value.split(b'\\0', 1)[1]).hexdigest())\n"
-                       "    else: print(k + '=' + str(v).replace('\\0', '|'))\n",
-                       AFile);
-}
-
-QStringList FLACLines(const QString& AFile)
-{
-    const QJsonObject flac = FLACFixtures::MutagenFLAC(AFile);
-    QStringList lines = FLACFixtures::Strings(flac["comments"]);
-    for (const QJsonValue& picture : flac["pictures"].toArray())
-        lines << QString("PICTURE=%1:%2:%3")
-                     .arg(picture["type"].toInt())
-                     .arg(picture["desc"].toString(), picture["md5"].toString());
-    return lines;
-}
 
 QStringList OggLines(const QString& AFile)
 {

@@ -15,31 +15,11 @@
 
 namespace {
 
+using ConversionTestSupport::APEv2Lines;
 using ConversionTestSupport::ExpectAll;
+using ConversionTestSupport::FLACLines;
+using ConversionTestSupport::ID3Lines;
 using ConversionTestSupport::PythonLines;
-
-QStringList ID3Lines(const QString& AFile)
-{
-    return PythonLines("import sys, hashlib\nfrom mutagen.id3 import ID3\n"
-                       "for f in ID3(sys.argv[1]).values():\n"
-                       "    if f.FrameID == 'APIC': print(f.HashKey + '=' + str(f.type.real) + ':' + hashlib.md5(f.data).hexdigest())\n"
-                       "    elif f.FrameID == 'POPM': print(f.HashKey + '=' + str(f.rating))\n"
-                       "    elif f.FrameID == 'USLT': print('USLT=' + f.text)\n"
-                       "    elif f.FrameID == 'UFID': print(f.HashKey + '=' + f.data.decode())\n"
-                       "    elif hasattr(f, 'text'): print(f.HashKey + '=' + '|'.join(str(t) for t in f.text))\n",
-                       AFile);
-}
-
-QStringList FLACLines(const QString& AFile)
-{
-    const QJsonObject flac = FLACFixtures::MutagenFLAC(AFile);
-    QStringList lines = FLACFixtures::Strings(flac["comments"]);
-    for (const QJsonValue& picture : flac["pictures"].toArray())
-        lines << QString("PICTURE=%1:%2:%3")
-                     .arg(picture["type"].toInt())
-                     .arg(picture["desc"].toString(), picture["md5"].toString());
-    return lines;
-}
 
 class WMAConversionTest : public ::testing::Test
 {
