@@ -1,6 +1,7 @@
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 
 #include "taglib/model/RoundingUnit.h"
+#include "taglib/model/TemporaryFileGuardUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
@@ -225,23 +226,6 @@ void CopyRange(QIODevice& ASource, qint64 AFrom, qint64 ATo, QFile& ATarget, con
         left -= chunk.size();
     }
 }
-
-// Removes the temporary file unless it was handed on.
-class TTemporaryFileGuard
-{
-public:
-    explicit TTemporaryFileGuard(const QString& AFilename) : FFilename(AFilename) {}
-    ~TTemporaryFileGuard()
-    {
-        if (!FReleased)
-            QFile::remove(FFilename);
-    }
-    void Release() { FReleased = true; }
-
-private:
-    QString FFilename;
-    bool FReleased = false;
-};
 
 } // namespace
 

@@ -3,10 +3,12 @@
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/flac/FLACPictureUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -280,4 +282,54 @@ void TVorbisHubMapper::CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag,
             && ATag.GetContentByKey(name).isEmpty())
             ATag.SetContentByKey(name, comment->Content());
     }
+}
+
+namespace {
+
+void SetFieldsInto(TOSKAudioFileVorbisCommentTag& ATarget, const TOSKAudioFileVorbisCommentTag& ASource,
+                   bool AOnlyCopyNeeded)
+{
+    for (const TOSKVorbisCommentField* field : ASource.VorbisFields())
+        if (field->Exists() && (!AOnlyCopyNeeded || field->IsCopyNeeded()))
+            ATarget.SetContentByKey(field->KeyText(), field->Content());
+}
+
+void CarryPictures(TOSKAudioFileVorbisCommentTag& ATag, TOSKAudioFile& AHub, TOSKAudioFile& AWriter,
+                   qint64 ALargestPicture, const QString& AHolder)
+{
+    TID3v2TagIterator* pictures = AHub.ID3v2Iterator();
+    for (int index = 0; index < pictures->APICCount(); ++index) {
+        const TOSKID3v2AttachedPictureField& picture = *pictures->APICItem(index);
+        TFLACPicture block;
+        block.AssignFromAPIC(picture);
+        if (block.GetFrameSize() <= ALargestPicture) {
+            ATag.AddPictureFromAPIC(picture);
+            continue;
+        }
+        AWriter.AddTagWriteOmission(QString("picture %1 (type %2, %3 bytes) is larger than %4 can hold")
+                                        .arg(index + 1)
+                                        .arg(picture.PictureType())
+                                        .arg(picture.Data().size())
+                                        .arg(AHolder));
+    }
+}
+
+} // namespace
+
+void TVorbisHubMapper::ComposeTagFromHub(TOSKAudioFileVorbisCommentTag& ATag, TOSKAudioFile& AHub,
+                                         TOSKAudioFile& AWriter, const QString& AID3v2CacheName,
+                                         bool ACopyOriginalFields, qint64 ALargestPicture, const QString& AHolder)
+{
+    const bool hasComments = AHub.GetTags().VorbisComments;
+    if (ACopyOriginalFields && hasComments)
+        SetFieldsInto(ATag, AHub.VorbisCommentTag(), false);
+    if (hasComments)
+        SetFieldsInto(ATag, AHub.VorbisCommentTag(), true);
+    if (!ACopyOriginalFields)
+        AHub.InvalidateTags(false, false, false, true, false);
+    if (!AID3v2CacheName.isEmpty() && QFileInfo::exists(AID3v2CacheName))
+        AHub.LoadFromFile(AID3v2CacheName);
+    CopyID3v2ToVorbisTag(ATag, AHub, false, ACopyOriginalFields);
+    CarryPictures(ATag, AHub, AWriter, ALargestPicture, AHolder);
+    CarryNamedHubEntries(ATag, AHub);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TOSKAudioFile;
 class TOSKAudioFileVorbisCommentTag;
 
@@ -21,6 +23,14 @@ public:
     // its own name: the ReplayGain values, the user texts of other taggers and the entries of
     // unknown names (the FLAC and Ogg writers).
     static void CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag, const TOSKAudioFile& AHub);
+    // The comment list a FLAC or Ogg result gets. AHub has the result loaded: with
+    // ACopyOriginalFields its own fields come first, then those the hub does not write
+    // (IsCopyNeeded); AHub is then loaded from the hub's cache AID3v2CacheName, whose values,
+    // pictures and named entries follow. A picture larger than ALargestPicture is left out and
+    // noted on AWriter ("larger than <AHolder> can hold"), so that it costs only itself.
+    static void ComposeTagFromHub(TOSKAudioFileVorbisCommentTag& ATag, TOSKAudioFile& AHub, TOSKAudioFile& AWriter,
+                                  const QString& AID3v2CacheName, bool ACopyOriginalFields, qint64 ALargestPicture,
+                                  const QString& AHolder);
     // The comments that no canonical property reads, as hub user texts (TXXX) named after the
     // entry, COMPILATION as TCMP.
     // MusicBrainz, AcoustID and initial-key entries, which the hub keeps in frames of their own,

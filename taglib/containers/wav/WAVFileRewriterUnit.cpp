@@ -1,6 +1,7 @@
 #include "taglib/containers/wav/WAVFileRewriterUnit.h"
 
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/model/TemporaryFileGuardUnit.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -18,23 +19,6 @@ QByteArray LittleEndian32(quint32 AValue)
     qToLittleEndian(AValue, bytes.data());
     return bytes;
 }
-
-// Removes the temporary file unless it was handed on.
-class TTemporaryFileGuard
-{
-public:
-    explicit TTemporaryFileGuard(const QString& AFilename) : FFilename(AFilename) {}
-    ~TTemporaryFileGuard()
-    {
-        if (!FReleased)
-            QFile::remove(FFilename);
-    }
-    void Release() { FReleased = true; }
-
-private:
-    QString FFilename;
-    bool FReleased = false;
-};
 
 } // namespace
 
