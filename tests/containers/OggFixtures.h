@@ -3,9 +3,9 @@
 // Ogg files made with oggenc, ffmpeg and mutagen, and what mutagen, ogginfo and ffmpeg read from
 // them.
 
+#include "FLACFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,18 +16,9 @@
 
 namespace OggFixtures {
 
-inline QString Md5(const QByteArray& AData)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(AData, QCryptographicHash::Md5).toHex());
-}
-
-inline bool RunOk(const QString& AProgram, const QStringList& AArguments)
-{
-    const TestSupport::ProgramOutput output = TestSupport::Run(AProgram, AArguments);
-    EXPECT_EQ(output.ExitCode, 0) << AProgram.toStdString() << " " << AArguments.join(' ').toStdString() << ": "
-                                  << output.StandardError.toStdString();
-    return output.ExitCode == 0;
-}
+using FLACFixtures::Md5;
+using FLACFixtures::RunOk;
+using FLACFixtures::Strings;
 
 // ASeconds of a 44.1 kHz tone as 16-bit WAV.
 inline QString MakeWav(const QString& AFolder, const QString& AName, double ASeconds = 1.0, int AChannels = 2,
@@ -121,14 +112,6 @@ inline QJsonObject MutagenOgg(const QString& AFile)
         {AFile});
     EXPECT_EQ(result.ExitCode, 0) << result.StandardError.toStdString();
     return QJsonDocument::fromJson(result.StandardOutput).object();
-}
-
-inline QStringList Strings(const QJsonValue& AArray)
-{
-    QStringList list;
-    for (const QJsonValue& value : AArray.toArray())
-        list << value.toString();
-    return list;
 }
 
 // The MD5 of the PCM ffmpeg decodes.
