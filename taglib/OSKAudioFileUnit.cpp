@@ -722,6 +722,18 @@ int TOSKAudioFile::ID3v1Year() const
     return recorded > 0 ? recorded : ReleaseDate().Year;
 }
 
+QString TOSKAudioFile::HubRatingsText() const
+{
+    QStringList entries;
+    TID3v2TagIterator* iterator = ID3v2Iterator();
+    for (int index = 0; index < iterator->POPMCount(); ++index) {
+        const TOSKID3v2POPMField* frame = iterator->POPMItem(index);
+        if (frame->Exists()) // a popularimeter rated 0 is not present
+            entries << frame->Email() + "=" + QString::number(frame->Rating());
+    }
+    return entries.join(';');
+}
+
 TOSKFeaturedArtistRecord TOSKAudioFile::FeaturedArtist() const
 {
     return TOSKAudioFileHelper::SplitFeaturedArtist(ChooseText(&TGetter::GetFeaturedArtist));

@@ -164,6 +164,8 @@ public:
     // The year an ID3v1 tag holds: the recording date's, else the release date's.
     int ID3v1Year() const;
     TOSKFeaturedArtistRecord FeaturedArtist() const;
+    // "mail=rating" for every popularimeter of the hub, joined with ";" (the K2 rating text).
+    QString HubRatingsText() const;
     // Any other text property (the plain tags at the end take no part).
     QString Text(TTextSlot ASlot) const { return ChooseText(ASlot); }
 

@@ -46,6 +46,12 @@ TOSKAudioFileDateRecord TOSKAudioFileHelper::GetDateItem(const QString& AString)
     return TOSKDateHelperClass::ParseStringToISO8601Date(AString, false);
 }
 
+QString TOSKAudioFileHelper::GetDateStringForSave(TOSKAudioFileDateRecord ADate)
+{
+    ADate.Hours = ADate.Minutes = ADate.Seconds = -1;
+    return GetDateTimeStringForSave(ADate);
+}
+
 QString TOSKAudioFileHelper::GetDateTimeStringForSave(const TOSKAudioFileDateRecord& ADate, bool)
 {
     if (ADate.Year <= 0)

@@ -38,6 +38,8 @@ public:
     // day only together; the time only after a day and only when the hour is above 0. Unknown
     // minutes or seconds of a written time are written as 00. ASkipEmpty has no effect.
     static QString GetDateTimeStringForSave(const TOSKAudioFileDateRecord& ADate, bool ASkipEmpty = false);
+    // The date part only, as the tags that hold no time of day write it.
+    static QString GetDateStringForSave(TOSKAudioFileDateRecord ADate);
 
     // "with|Artist B" gives ("with", "Artist B"); a text without "|" gives ("feat.", text); an
     // empty artist empties the command too.

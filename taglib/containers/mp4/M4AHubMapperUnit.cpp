@@ -49,25 +49,6 @@ const TCodeAndText TextsAfterQuality[] = {
     {"ISRC", &TGetter::GetISRC},           {"cat#", &TGetter::GetCatalogNumber},
 };
 
-QString DateWithoutTime(TOSKAudioFileDateRecord ADate)
-{
-    ADate.Hours = ADate.Minutes = ADate.Seconds = -1;
-    return TOSKAudioFileHelper::GetDateTimeStringForSave(ADate);
-}
-
-// "mail=rating" for every popularimeter of the hub, joined with ";".
-QString RatingsOfHub(const TOSKAudioFile& AHubFile)
-{
-    QStringList entries;
-    TID3v2TagIterator* iterator = AHubFile.ID3v2Iterator();
-    for (int index = 0; index < iterator->POPMCount(); ++index) {
-        const TOSKID3v2POPMField* frame = iterator->POPMItem(index);
-        if (frame->Exists())
-            entries << frame->Email() + "=" + QString::number(frame->Rating());
-    }
-    return entries.join(';');
-}
-
 bool IsReplayGainName(const QString& AName)
 {
     return AName.startsWith("replaygain_", Qt::CaseInsensitive);
@@ -107,13 +88,13 @@ void TM4AHubMapper::CopyID3v2ToM4ATag(TM4ATag& ATag, TOSKAudioFile& AHubFile, bo
     text("\xA9" "ART", hub.Artist());
     text("\xA9too", hub.Text(&TGetter::GetSoftwareSettings));
     text("\xA9" "alb", hub.Album());
-    text("\xA9" "day", DateWithoutTime(hub.RecordingDate()));
+    text("\xA9" "day", TOSKAudioFileHelper::GetDateStringForSave(hub.RecordingDate()));
     text("\xA9gen", hub.Genre());
     ATag.SetTrackContentByKey("trkn", {hub.CurrentTrack(), hub.TotalTrack()});
     // A tempo of 0 is no tempo: it is not written.
     ATag.SetIntegerContentByKey("tmpo", hub.Text(&TGetter::GetBPM).trimmed().toInt());
     ATag.SetTrackContentByKey("disk", {hub.CurrentCD(), hub.TotalCD()});
-    text("k2ra", RatingsOfHub(hub));
+    text("k2ra", hub.HubRatingsText());
     ATag.SetIntegerContentByKey("rati", hub.Rating());
     ATag.SetIntegerContentByKey("obsc", hub.Obscure());
     text("soaa", hub.Text(&TGetter::GetAlbumArtistSortOrder));
@@ -126,9 +107,9 @@ void TM4AHubMapper::CopyID3v2ToM4ATag(TM4ATag& ATag, TOSKAudioFile& AHubFile, bo
     texts(TextsAfterCompilation);
     if (AWriteSubtracks)
         text("sutr", hub.Text(&TGetter::GetSubtracks));
-    text("rely", DateWithoutTime(hub.ReleaseDate()));
+    text("rely", TOSKAudioFileHelper::GetDateStringForSave(hub.ReleaseDate()));
     ATag.SetIntegerContentByKey("qual", hub.Quality() & 0xFF);
-    text("oyer", DateWithoutTime(hub.OriginalRecordingDate()));
+    text("oyer", TOSKAudioFileHelper::GetDateStringForSave(hub.OriginalRecordingDate()));
     text("tipl", TOSKAudioFileHelper::JoinNullSeparatedList(hub.Text(&TGetter::GetTIPL)));
     text("tmcl", TOSKAudioFileHelper::JoinNullSeparatedList(hub.Text(&TGetter::GetTMCL)));
     texts(TextsAfterQuality);

@@ -19,26 +19,6 @@ QString PositiveOrEmpty(int AValue)
     return AValue > 0 ? QString::number(AValue) : QString();
 }
 
-QString DateWithoutTime(TOSKAudioFileDateRecord ADate)
-{
-    ADate.Hours = ADate.Minutes = ADate.Seconds = -1;
-    return TOSKAudioFileHelper::GetDateTimeStringForSave(ADate);
-}
-
-// "mail=rating" for every popularimeter of the hub, joined with ";".
-QString RatingsOfHub(const TOSKAudioFile& AHubFile)
-{
-    QStringList entries;
-    TID3v2TagIterator* iterator = AHubFile.ID3v2Iterator();
-    for (int index = 0; index < iterator->POPMCount(); ++index) {
-        const TOSKID3v2POPMField* frame = iterator->POPMItem(index);
-        if (!frame->Exists()) // a popularimeter rated 0 is not present
-            continue;
-        entries << frame->Email() + "=" + QString::number(frame->Rating());
-    }
-    return entries.join(';');
-}
-
 struct TNameAndText
 {
     const char* Name;
@@ -143,10 +123,10 @@ void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorb
     setTexts(TextsAfterSubtracks);
     set("TRACKNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentTrack(), hub.TotalTrack()}));
     set("DISCNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentCD(), hub.TotalCD()}));
-    set("K2_RATING", RatingsOfHub(hub));
-    set("DATE", DateWithoutTime(hub.RecordingDate()));
-    set("RELEASEYEAR", DateWithoutTime(hub.ReleaseDate()));
-    set("ORIGYEAR", DateWithoutTime(hub.OriginalRecordingDate()));
+    set("K2_RATING", hub.HubRatingsText());
+    set("DATE", TOSKAudioFileHelper::GetDateStringForSave(hub.RecordingDate()));
+    set("RELEASEYEAR", TOSKAudioFileHelper::GetDateStringForSave(hub.ReleaseDate()));
+    set("ORIGYEAR", TOSKAudioFileHelper::GetDateStringForSave(hub.OriginalRecordingDate()));
     set("LABELNO", hub.Text(&TGetter::GetCatalogNumber));
     set("ISRC", hub.Text(&TGetter::GetISRC));
     for (int number = 1; number <= 5; ++number)
