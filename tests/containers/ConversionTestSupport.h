@@ -57,6 +57,34 @@ inline QStringList FLACLines(const QString& AFile)
     return lines;
 }
 
+// A second of tone as an MP3 at APath with a rich ID3v2.3 tag written by mutagen (texts, ids,
+// comment, lyrics, a rating and APicture as the front cover); empty when a tool failed.
+inline QString MakeRichMP3(const QString& APath, const QString& APicture)
+{
+    const QString wav = APath + ".wav";
+    if (!FLACFixtures::RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-ac", "2", wav})
+        || !FLACFixtures::RunOk("lame", {"--quiet", wav, APath}))
+        return QString();
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TPOS, TDRC, TCON, TCOM, TXXX, COMM, USLT, "
+        "POPM, APIC, UFID\n"
+        "t = ID3()\n"
+        "t.add(TIT2(encoding=3, text='Rich Title')); t.add(TPE1(encoding=3, text='Rich Artist'))\n"
+        "t.add(TALB(encoding=3, text='Rich Album')); t.add(TRCK(encoding=3, text='3/12'))\n"
+        "t.add(TPOS(encoding=3, text='1/2')); t.add(TDRC(encoding=3, text='2004-07-21'))\n"
+        "t.add(TCON(encoding=3, text='Jazz')); t.add(TCOM(encoding=3, text='Rich Composer'))\n"
+        "t.add(TXXX(encoding=3, desc='MusicBrainz Album Id', text='album-id-1'))\n"
+        "t.add(UFID(owner='http://musicbrainz.org', data=b'track-id-1'))\n"
+        "t.add(COMM(encoding=3, lang='eng', desc='', text='Rich comment'))\n"
+        "t.add(USLT(encoding=3, lang='eng', desc='', text='Rich lyrics'))\n"
+        "t.add(POPM(email='Default', rating=204))\n"
+        "t.add(APIC(encoding=3, mime='image/png', type=3, desc='Cover', data=open(sys.argv[2], 'rb').read()))\n"
+        "t.save(sys.argv[1], v2_version=3)\n",
+        {APath, APicture});
+    EXPECT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    return tagged.ExitCode == 0 ? APath : QString();
+}
+
 // Every expected line must be among ALines.
 inline void ExpectAll(const QStringList& ALines, const QStringList& AExpected)
 {
