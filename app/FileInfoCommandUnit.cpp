@@ -104,6 +104,12 @@ QJsonArray PicturesOf(const TOSKAudioFile& AFile)
         pictures.append(Picture("MP4", static_cast<int>(picture->PictureType()), QString::fromLatin1(picture->MIMEType()),
                                 QString(), picture->PictureData()));
     }
+    const TWMATagIterator* wma = AFile.ASFIterator();
+    for (int index = 0; index < wma->APICCount(); ++index) {
+        const TOSKID3v2AttachedPictureField* picture = wma->APICFrame(index);
+        pictures.append(Picture("WMA", picture->PictureType(), QString::fromLatin1(picture->MIMEType()),
+                                picture->Description(), picture->Data()));
+    }
     return pictures;
 }
 

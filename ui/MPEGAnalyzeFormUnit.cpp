@@ -3,6 +3,7 @@
 #include "analyser/MPEGATextsUnit.h"
 #include "analyser/MPEGReportProducerUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
+#include "ui/FilePropertiesFormUnit.h"
 #include "ui/SmallProgressFormUnit.h"
 #include "ui/UIHelpersUnit.h"
 #include "util/ACGlobalUnit.h"
@@ -100,6 +101,8 @@ void TMPEGAnalyzeForm::CreateActions()
     connect(FSaveBadFilesAction, &QAction::triggered, this, &TMPEGAnalyzeForm::SaveBadFilesActionExecute);
     connect(FToggleSidebarAction, &QAction::triggered, this, &TMPEGAnalyzeForm::ToggleSidebar);
     connect(FCloseAction, &QAction::triggered, this, &QDialog::accept);
+    FPropertiesAction = action("PropertiesAction", "Properties...");
+    connect(FPropertiesAction, &QAction::triggered, this, &TMPEGAnalyzeForm::PropertiesActionExecute);
 }
 
 void TMPEGAnalyzeForm::CreateControls()
@@ -121,6 +124,7 @@ void TMPEGAnalyzeForm::CreateControls()
     connect(FFileList, &QWidget::customContextMenuRequested, this, [this, saveReport](const QPoint& APosition) {
         QMenu menu(this);
         menu.addMenu(saveReport);
+        menu.addAction(FPropertiesAction);
         menu.exec(FFileList->viewport()->mapToGlobal(APosition));
     });
 
@@ -494,4 +498,14 @@ void TMPEGAnalyzeForm::ToggleSidebar()
 {
     FSidePanel->setVisible(!FSidePanel->isVisible());
     FToggleSidebarAction->setChecked(FSidePanel->isVisible());
+}
+
+// The file-properties window for the first selected row.
+void TMPEGAnalyzeForm::PropertiesActionExecute()
+{
+    for (int row = 0; row < FFileList->topLevelItemCount(); ++row)
+        if (FFileList->topLevelItem(row)->isSelected() && row < static_cast<int>(FNodes.size())) {
+            TFilePropertiesForm::DisplayProperties(FNodes[static_cast<size_t>(row)].Filename, false, this);
+            return;
+        }
 }

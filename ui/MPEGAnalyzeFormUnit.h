@@ -79,6 +79,7 @@ private:
     void SaveReportActionExecute();
     void SaveAllReportsActionExecute();
     void SaveBadFilesActionExecute();
+    void PropertiesActionExecute();
     void ToggleSidebar();
 
     bool FFLACInvolved = false;
@@ -115,4 +116,5 @@ private:
     QAction* FSaveBadFilesAction = nullptr;
     QAction* FToggleSidebarAction = nullptr;
     QAction* FCloseAction = nullptr;
+    QAction* FPropertiesAction = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "ui/FileListLoaderUnit.h"
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
+#include "ui/FilePropertiesFormUnit.h"
 #include "ui/MP3SettingsFormUnit.h"
 #include "ui/MPCSettingsFormUnit.h"
 #include "ui/MPEGAnalyzeFormUnit.h"
@@ -206,6 +207,10 @@ void TQAVMainForm::CreateActions()
     connect(FAddFilesAction, &QAction::triggered, this, &TQAVMainForm::AddFilesActionExecute);
     connect(FRemoveSelectedAction, &QAction::triggered, this, &TQAVMainForm::RemoveSelectedActionExecute);
     connect(FAnalyseAction, &QAction::triggered, this, &TQAVMainForm::AnalyseActionExecute);
+    connect(FPropertiesAction, &QAction::triggered, this, [this] {
+        if (const std::vector<int> rows = FFileListView->SelectedRows(); rows.size() == 1)
+            TFilePropertiesForm::DisplayProperties(FModel->Paths().value(rows.front()), false, this);
+    });
     connect(FVisitWebAction, &QAction::triggered, this, [] { TACGlobal::ExecuteDocument(TACGlobal::GetAppSiteURL()); });
     connect(FSelectAllAction, &QAction::triggered, this, [this] { FFileListView->selectAll(); });
     connect(FSelectNoneAction, &QAction::triggered, this, [this] { FFileListView->clearSelection(); });
@@ -405,6 +410,7 @@ void TQAVMainForm::UpdateHeaderLine()
         FHeaderLabel->setText(MiscString(21, "Add the files you want to convert"));
     FRemoveSelectedAction->setEnabled(selected > 0);
     FAnalyseAction->setEnabled(rows > 0);
+    FPropertiesAction->setEnabled(selected == 1);
 }
 
 // The analyse window over the selected rows, or over all rows when none is selected.

@@ -1,6 +1,7 @@
 #include "ui/TranscodeSummaryFormUnit.h"
 
 #include "util/ACGlobalUnit.h"
+#include "ui/FilePropertiesFormUnit.h"
 #include "ui/UIHelpersUnit.h"
 
 #include <QBrush>
@@ -65,7 +66,7 @@ TTranscodeSummaryForm::TTranscodeSummaryForm(QWidget* AParent)
     FOpenOutputFolderButton = Named(new QPushButton("Open output folder...", this), "OpenOutputFolderButton");
     FDetailsButton = Named(new QPushButton("Show details", this), "DetailsButton");
     FPropertiesButton = Named(new QPushButton("Properties...", this), "PropertiesButton");
-    // The file properties window comes with its own change; until then the button stays off.
+    // On once a row is chosen.
     FPropertiesButton->setEnabled(false);
     auto* close = Named(new QPushButton("Close", this), "CloseButton");
     close->setDefault(true);
@@ -86,6 +87,12 @@ TTranscodeSummaryForm::TTranscodeSummaryForm(QWidget* AParent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(FDetailsButton, &QPushButton::clicked, this, [this] { SetDetailsVisible(!FDetailsVisible); });
     connect(FOpenOutputFolderButton, &QPushButton::clicked, this, [this] { TACGlobal::ExploreFolder(FResultFolder); });
+    connect(FResultList, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* ACurrent) { FPropertiesButton->setEnabled(ACurrent != nullptr); });
+    connect(FPropertiesButton, &QPushButton::clicked, this, [this] {
+        if (const QTreeWidgetItem* current = FResultList->currentItem())
+            TFilePropertiesForm::DisplayProperties(current->text(0), false, this);
+    });
 }
 
 void TTranscodeSummaryForm::ViewConversionResults(const QString& AResultFolder, const TToolFileList& AFileList,

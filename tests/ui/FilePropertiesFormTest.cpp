@@ -1,0 +1,531 @@
+// The properties window under the offscreen platform, over real files made by the encoders and
+// tagged by mutagen: the tag examiner lists what mutagen (or ffprobe) reads, the pictures page
+// shows each picture, and the three windows that offer "Properties..." open it on their file.
+#include "UIFixtures.h"
+#include "UITestEnvironment.h"
+
+#include "engine/ToolFileListUnit.h"
+#include "ui/FilePropertiesFormUnit.h"
+#include "ui/MPEGAnalyzeFormUnit.h"
+#include "ui/QAVMainFormUnit.h"
+#include "ui/TagExaminerFrameUnit.h"
+#include "ui/TranscodeSummaryFormUnit.h"
+#include "ui/FileListModelUnit.h"
+#include "ui/FileListViewUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Tags a file the way other programs do; argv: kind, file, picture file.
+const char* const TagScript = R"PY(
+import sys, base64, struct
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFID, APIC
+from mutagen.apev2 import APEv2, APEValue, BINARY
+from mutagen.flac import FLAC, Picture
+from mutagen.oggvorbis import OggVorbis
+from mutagen.mp4 import MP4, MP4Cover, MP4FreeForm
+from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFBoolAttribute
+kind, path, png = sys.argv[1:4]
+pic = open(png, 'rb').read()
+
+def ape(target):
+    t = APEv2()
+    t['Title'] = 'APE Title'
+    t['Artist'] = ['APE One', 'APE Two']
+    t['Custom Key'] = 'custom value'
+    t['Cover Art (Front)'] = APEValue(b'front.png\x00' + pic, BINARY)
+    t.save(target)
+
+def flac_picture(description):
+    p = Picture()
+    p.type = 3; p.mime = 'image/png'; p.desc = description
+    p.width = 1000; p.height = 500; p.depth = 32; p.data = pic
+    return p
+
+if kind == 'mp3':
+    ape(path)  # mutagen keeps an APEv2 tag before the ID3v1 tag it writes after it
+    t = ID3()
+    t.add(TIT2(encoding=3, text='ID3 Title'))
+    t.add(TPE1(encoding=3, text='ID3 Artist'))
+    t.add(TALB(encoding=3, text='ID3 Album'))
+    t.add(TRCK(encoding=3, text='3/12'))
+    t.add(TXXX(encoding=3, desc='MyKey', text='my value'))
+    t.add(COMM(encoding=3, lang='eng', desc='', text='a comment'))
+    t.add(WXXX(encoding=3, desc='site', url='http://example.com/'))
+    t.add(POPM(email='fan@example.com', rating=196, count=3))
+    t.add(UFID(owner='http://musicbrainz.org', data=b'abc-123'))
+    t.add(APIC(encoding=3, mime='image/png', type=3, desc='front', data=pic))
+    t.save(path, v1=2, v2_version=3)
+elif kind == 'flac':
+    f = FLAC(path)
+    f['TITLE'] = 'Flac Title'
+    f['ARTIST'] = ['Flac One', 'Flac Two']
+    f['MYFIELD'] = 'mine'
+    f.add_picture(flac_picture('front'))
+    f.add_picture(flac_picture('second'))
+    f.save()
+elif kind == 'ogg':
+    f = OggVorbis(path)
+    f['TITLE'] = 'Ogg Title'
+    f['ALBUM'] = 'Ogg Album'
+    f['METADATA_BLOCK_PICTURE'] = [base64.b64encode(flac_picture('front').write()).decode('ascii')]
+    f.save()
+elif kind == 'm4a':
+    f = MP4(path)
+    f['\xa9nam'] = 'MP4 Title'
+    f['\xa9ART'] = 'MP4 Artist'
+    f['trkn'] = [(2, 9)]
+    f['cpil'] = True
+    f['tmpo'] = [120]
+    f['----:com.apple.iTunes:MYKEY'] = MP4FreeForm(b'free value')
+    f['covr'] = [MP4Cover(pic, imageformat=MP4Cover.FORMAT_PNG)]
+    f.save()
+elif kind == 'wma':
+    f = ASF(path)
+    f['Title'] = 'WMA Title'
+    f['Author'] = 'WMA Artist'
+    f['WM/AlbumTitle'] = 'WMA Album'
+    f['WM/TrackNumber'] = ASFDWordAttribute(7)
+    f['WM/IsCompilation'] = ASFBoolAttribute(True)
+    value = (struct.pack('<BI', 3, len(pic)) + 'image/png'.encode('utf-16-le') + b'\0\0'
+             + 'front'.encode('utf-16-le') + b'\0\0' + pic)
+    f['WM/Picture'] = ASFByteArrayAttribute(value)
+    f.save()
+elif kind in ('mpc', 'wv'):
+    ape(path)
+)PY";
+
+// What mutagen reads from a file, as [group, frame name, content] in the examiner's notation,
+// and the byte size of each picture the pictures page shows (argv: kind, file).
+const char* const ReadScript = R"PY(
+import sys, json, base64, struct
+from mutagen.id3 import ID3
+from mutagen.id3._id3v1 import ParseID3v1
+from mutagen.apev2 import APEv2, TEXT
+from mutagen.flac import FLAC, Picture
+from mutagen.oggvorbis import OggVorbis
+from mutagen.mp4 import MP4
+from mutagen.asf import ASF
+kind, path = sys.argv[1:3]
+rows, pictures = [], []
+
+def described(frame_id, description):
+    return '%s (Description: %s)' % (frame_id, description)
+
+def read_ape():
+    for key, value in APEv2(path).items():
+        if value.kind == TEXT:
+            rows.append(['APEv2', key, ' / '.join(list(value))])
+        elif key.lower().startswith('cover art'):
+            pictures.append(len(value.value.split(b'\0', 1)[1]))
+
+if kind == 'mp3':
+    for frame in ID3(path).values():
+        fid = frame.FrameID
+        if fid == 'APIC':
+            pictures.append(len(frame.data))
+        elif fid in ('TXXX', 'COMM'):
+            rows.append(['ID3v2', described(fid, frame.desc), ' / '.join(frame.text)])
+        elif fid == 'WXXX':
+            rows.append(['ID3v2', described(fid, frame.desc), frame.url])
+        elif fid == 'POPM':
+            rows.append(['ID3v2', 'POPM (email: %s)' % frame.email, str(frame.rating)])
+        elif fid == 'UFID':
+            rows.append(['ID3v2', 'UFID (id: %s)' % frame.owner, frame.data.decode()])
+        elif fid.startswith('T'):
+            rows.append(['ID3v2', fid, ' / '.join(str(t) for t in frame.text)])
+    v1 = ParseID3v1(open(path, 'rb').read()[-128:])
+    for fid, name in (('TIT2', 'Title'), ('TPE1', 'Artist'), ('TALB', 'Album')):
+        rows.append(['ID3v1', name, str(v1[fid])])
+    read_ape()
+    pictures = pictures[:1]  # the ID3v2 pictures come first; the APEv2 one is not shown
+elif kind == 'flac':
+    f = FLAC(path)
+    rows += [['Vorbis Comments', k, v] for k, v in f.tags]
+    pictures = [len(p.data) for p in f.pictures]
+elif kind == 'ogg':
+    for k, v in OggVorbis(path).tags:
+        if k.upper() == 'METADATA_BLOCK_PICTURE':
+            pictures.append(len(Picture(base64.b64decode(v)).data))
+        else:
+            rows.append(['Vorbis Comments', k, v])
+elif kind == 'm4a':
+    for k, v in MP4(path).tags.items():
+        if k == 'covr':
+            pictures += [len(c) for c in v]
+        elif k in ('trkn', 'disk'):
+            rows.append(['M4A/QuickTime', k, '%d/%d' % v[0]])
+        elif isinstance(v, bool):
+            rows.append(['M4A/QuickTime', k, 'Yes' if v else 'No'])
+        elif k.startswith('----'):
+            rows.append(['M4A/QuickTime', k, ' / '.join(bytes(x).decode() for x in v)])
+        else:
+            rows.append(['M4A/QuickTime', k, ' / '.join(str(x) for x in v)])
+elif kind == 'wma':
+    for k, values in ASF(path).tags.items():
+        for v in values:
+            if k == 'WM/Picture':
+                size = struct.unpack('<I', v.value[1:5])[0]
+                pictures.append(size)
+            elif v.TYPE == 0x0002:
+                rows.append(['ASF/WMA', k, 'Yes' if v.value else 'No'])
+            else:
+                rows.append(['ASF/WMA', k, str(v.value)])
+elif kind in ('mpc', 'wv'):
+    read_ape()
+print(json.dumps({'rows': rows, 'pictures': pictures}))
+)PY";
+
+bool RunQuietly(const QString& AProgram, const QStringList& AArguments)
+{
+    const TestSupport::ProgramOutput output = TestSupport::Run(AProgram, AArguments);
+    if (output.ExitCode != 0)
+        ADD_FAILURE() << AProgram.toStdString() << " failed: " << output.StandardError.toStdString();
+    return output.ExitCode == 0;
+}
+
+QByteArray PNGOf(int AWidth, int AHeight)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The encoded file of one kind, made from a WAV by the encoder the program itself uses.
+bool Encode(const QString& AKind, const QString& AWave, const QString& APath)
+{
+    if (AKind == "mp3")
+        return RunQuietly("lame", {"--quiet", "-b", "128", AWave, APath});
+    if (AKind == "flac")
+        return RunQuietly("flac", {"--silent", "-f", "-o", APath, AWave});
+    if (AKind == "ogg")
+        return RunQuietly("oggenc", {"--quiet", "-o", APath, AWave});
+    if (AKind == "mpc")
+        return RunQuietly("mpcenc", {"--silent", "--overwrite", AWave, APath});
+    if (AKind == "wv")
+        return RunQuietly("wavpack", {"-q", "-y", AWave, "-o", APath});
+    if (AKind == "wav")
+        return RunQuietly("ffmpeg", {"-v", "error", "-y", "-i", AWave, "-metadata", "title=Wave Title", "-metadata",
+                                     "artist=Wave Artist", "-c:a", "pcm_s16le", APath});
+    const QString codec = AKind == "m4a" ? "aac" : "wmav2";
+    return RunQuietly("ffmpeg", {"-v", "error", "-y", "-i", AWave, "-c:a", codec, "-b:a", "128k", APath});
+}
+
+// What ffprobe reads from a WAV file's INFO list, in the examiner's notation.
+QJsonObject ProbedWaveTags(const QString& APath)
+{
+    const TestSupport::ProgramOutput output = TestSupport::Run(
+        "ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "json", APath});
+    const QJsonObject tags = QJsonDocument::fromJson(output.StandardOutput).object()["format"].toObject()["tags"].toObject();
+    static const QList<QPair<QString, QString>> InfoIDs = {{"title", "INAM"}, {"artist", "IART"}, {"encoder", "ISFT"}};
+    QJsonArray rows;
+    for (const auto& [name, id] : InfoIDs)
+        if (tags.contains(name))
+            rows.append(QJsonArray{"WAVE/RIFF", id, tags[name].toString()});
+    return QJsonObject{{"rows", rows}, {"pictures", QJsonArray()}};
+}
+
+// The fixtures are made once for the suite: encoding and tagging eight files takes a while.
+class FilePropertiesFormTest : public UITestEnvironment
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FFixtures = std::make_unique<QTemporaryDir>();
+        FWave = FFixtures->filePath("tone.wav");
+        FPicture = FFixtures->filePath("picture.png");
+        FFixturesMade = UIFixtures::MakeWave(FWave) && TestSupport::WriteFile(FPicture, PNGOf(1000, 500));
+    }
+    static void TearDownTestSuite() { FFixtures.reset(); }
+
+    // A tagged file of AKind, made on first use.
+    static QString TaggedFile(const QString& AKind)
+    {
+        const QString path = FFixtures->filePath("tagged." + AKind);
+        if (QFile::exists(path))
+            return path;
+        if (!FFixturesMade || !Encode(AKind, FWave, path))
+            return QString();
+        if (AKind != "wav" && !RunPython(TagScript, {AKind, path, FPicture}))
+            return QString();
+        return path;
+    }
+    static bool RunPython(const char* AScript, const QStringList& AArguments)
+    {
+        const TestSupport::ProgramOutput output = TestSupport::RunPython(AScript, AArguments);
+        if (output.ExitCode != 0)
+            ADD_FAILURE() << output.StandardError.toStdString();
+        return output.ExitCode == 0;
+    }
+    static QJsonObject IndependentReading(const QString& AKind, const QString& APath)
+    {
+        if (AKind == "wav")
+            return ProbedWaveTags(APath);
+        const TestSupport::ProgramOutput output = TestSupport::RunPython(ReadScript, {AKind, APath});
+        EXPECT_EQ(output.ExitCode, 0) << output.StandardError.toStdString();
+        return QJsonDocument::fromJson(output.StandardOutput).object();
+    }
+
+    static QTreeWidgetItem* Group(const QTreeWidget& ATree, const QString& ACaptionStart)
+    {
+        for (int index = 0; index < ATree.topLevelItemCount(); ++index)
+            if (ATree.topLevelItem(index)->text(0).startsWith(ACaptionStart))
+                return ATree.topLevelItem(index);
+        return nullptr;
+    }
+    static QStringList GroupCaptions(const QTreeWidget& ATree)
+    {
+        QStringList captions;
+        for (int index = 0; index < ATree.topLevelItemCount(); ++index)
+            captions << ATree.topLevelItem(index)->text(0);
+        return captions;
+    }
+    static bool HasRow(const QTreeWidgetItem& AGroup, const QString& AFrame, const QString& AContent)
+    {
+        for (int index = 0; index < AGroup.childCount(); ++index)
+            if (AGroup.child(index)->text(0) == AFrame && AGroup.child(index)->text(1) == AContent)
+                return true;
+        return false;
+    }
+    static QString RowsOf(const QTreeWidgetItem& AGroup)
+    {
+        QStringList rows;
+        for (int index = 0; index < AGroup.childCount(); ++index)
+            rows << AGroup.child(index)->text(0) + " = " + AGroup.child(index)->text(1);
+        return rows.join("; ");
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> FFixtures;
+    static inline QString FWave;
+    static inline QString FPicture;
+    static inline bool FFixturesMade = false;
+};
+
+struct TFormatCase
+{
+    const char* Kind;
+    QStringList Groups; // the caption starts of the groups after the file group, in order
+};
+
+TEST_F(FilePropertiesFormTest, ExaminerListsWhatTheIndependentReadersReadAndThePicturesPageShowsEachPicture)
+{
+    const TFormatCase cases[] = {
+        {"mp3", {"ID3v1", "ID3v2.3", "APEv2"}}, {"flac", {"Vorbis Comments"}}, {"ogg", {"Vorbis Comments"}},
+        {"m4a", {"M4A/QuickTime"}},             {"wma", {"ASF/WMA"}},          {"wav", {"WAVE/RIFF"}},
+        {"mpc", {"APEv2"}},                     {"wv", {"APEv2"}},
+    };
+    for (const TFormatCase& format : cases) {
+        SCOPED_TRACE(format.Kind);
+        const QString path = TaggedFile(format.Kind);
+        ASSERT_FALSE(path.isEmpty());
+        const QJsonObject expected = IndependentReading(format.Kind, path);
+        ASSERT_FALSE(expected["rows"].toArray().isEmpty());
+
+        TFilePropertiesForm form;
+        form.Fill(path, false);
+        const QTreeWidget& tree = *form.Examiner()->TagTree();
+        const QStringList captions = GroupCaptions(tree);
+        ASSERT_EQ(captions.size(), format.Groups.size() + 1) << captions.join(", ").toStdString();
+        EXPECT_EQ(captions.front(), "File properties");
+        for (int index = 0; index < format.Groups.size(); ++index)
+            EXPECT_TRUE(captions[index + 1].startsWith(format.Groups[index])) << captions.join(", ").toStdString();
+
+        for (const QJsonValue& value : expected["rows"].toArray()) {
+            const QJsonArray row = value.toArray();
+            const QTreeWidgetItem* group = Group(tree, row[0].toString());
+            ASSERT_NE(group, nullptr) << row[0].toString().toStdString();
+            EXPECT_TRUE(HasRow(*group, row[1].toString(), row[2].toString()))
+                << row[1].toString().toStdString() << " = " << row[2].toString().toStdString() << " not in "
+                << RowsOf(*group).toStdString();
+        }
+
+        const QJsonArray pictures = expected["pictures"].toArray();
+        ASSERT_EQ(form.PictureRows().size(), static_cast<size_t>(pictures.size()));
+        for (size_t index = 0; index < form.PictureRows().size(); ++index) {
+            const TFilePropertiesForm::TPictureRow& row = form.PictureRows()[index];
+            EXPECT_EQ(row.Data.size(), pictures[static_cast<int>(index)].toInteger());
+            EXPECT_EQ(QSize(row.Width, row.Height), QSize(1000, 500));
+            EXPECT_EQ(row.Thumbnail.size(), QSize(128, 64));
+        }
+        EXPECT_EQ(form.PicturesMessage(), QString());
+    }
+}
+
+TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheStripOfPresentTags)
+{
+    const QString path = TaggedFile("mp3");
+    ASSERT_FALSE(path.isEmpty());
+    TFilePropertiesForm form;
+    form.Fill(path, false);
+    EXPECT_EQ(form.CurrentPage(), TFilePropertiesForm::pgOverview);
+    EXPECT_EQ(form.OverviewValue("FileNameValueLabel"), "tagged.mp3");
+    EXPECT_EQ(form.OverviewValue("BitrateValueLabel"), "128 kbps");
+    EXPECT_EQ(form.OverviewValue("FrequencyValueLabel"), "44100 Hz");
+    EXPECT_FALSE(form.OverviewValue("ModifiedValueLabel").isEmpty());
+    EXPECT_EQ(form.PresentTagNames(), QStringList({"ID3v2", "ID3v1", "APEv2"}));
+    for (const auto page : {TFilePropertiesForm::pgDetails, TFilePropertiesForm::pgPictures})
+        EXPECT_TRUE(form.IsPageEnabled(page));
+}
+
+// Thumbnails: a large picture scaled to 128 on its longer side, a small one as it is, a
+// placeholder of 3 x 3 left out, and bytes that are no image listed with their size and type.
+TEST_F(FilePropertiesFormTest, PicturesPageScalesKeepsSkipsAndReportsUndecodablePictures)
+{
+    const QString path = FFixtures->filePath("pictures.flac");
+    ASSERT_TRUE(Encode("flac", FWave, path));
+    const char* const script = R"PY(
+import sys
+from mutagen.flac import FLAC, Picture
+f = FLAC(sys.argv[1])
+for index, name in enumerate(sys.argv[2:]):
+    p = Picture()
+    p.type = 3 + index; p.mime = 'image/png'; p.desc = 'picture %d' % index
+    p.data = open(name, 'rb').read()
+    f.add_picture(p)
+f.save()
+)PY";
+    const QString large = FFixtures->filePath("large.png"), small = FFixtures->filePath("small.png"),
+                  tiny = FFixtures->filePath("tiny.png"), broken = FFixtures->filePath("broken.png");
+    ASSERT_TRUE(TestSupport::WriteFile(large, PNGOf(1000, 500)));
+    ASSERT_TRUE(TestSupport::WriteFile(small, PNGOf(100, 100)));
+    ASSERT_TRUE(TestSupport::WriteFile(tiny, PNGOf(3, 3)));
+    ASSERT_TRUE(TestSupport::WriteFile(broken, PNGOf(50, 50).left(40)));
+    ASSERT_TRUE(RunPython(script, {path, large, small, tiny, broken}));
+
+    TFilePropertiesForm form;
+    form.Fill(path, true);
+    EXPECT_EQ(form.CurrentPage(), TFilePropertiesForm::pgPictures);
+    const auto& rows = form.PictureRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Thumbnail.size(), QSize(128, 64));
+    EXPECT_EQ(rows[1].Thumbnail.size(), QSize(100, 100));
+    EXPECT_EQ(rows[1].Text, "picture 1\nCover (back)\nWidth: 100 pixels\nHeight: 100 pixels");
+    EXPECT_TRUE(rows[2].Thumbnail.isNull());
+    EXPECT_FALSE(rows[2].Error.isEmpty());
+    EXPECT_TRUE(rows[2].Text.startsWith("picture 3\nMedia (e.g. lable side of CD)\nThe picture could not be loaded: "))
+        << rows[2].Text.toStdString();
+    EXPECT_TRUE(rows[2].Text.endsWith("[40 bytes of binary data], image/png")) << rows[2].Text.toStdString();
+    // A picture of an odd size scales by rounding.
+    EXPECT_EQ(TFilePropertiesForm::Thumbnail(QImage(300, 1001, QImage::Format_RGB32)).size(), QSize(38, 128));
+}
+
+TEST_F(FilePropertiesFormTest, CopyPutsAFieldRowOnThreeLinesAndAGroupRowAsItsCaption)
+{
+    const QString path = TaggedFile("mp3");
+    ASSERT_FALSE(path.isEmpty());
+    TTagExaminerFrame frame;
+    frame.PopulateFromFile(path);
+    EXPECT_EQ(frame.Title(), "  tagged.mp3");
+    QTreeWidget& tree = *frame.TagTree();
+    QTreeWidgetItem* id3v2 = Group(tree, "ID3v2");
+    ASSERT_NE(id3v2, nullptr);
+    EXPECT_EQ(id3v2->text(1), QString("%1 fields").arg(id3v2->childCount()));
+    QTreeWidgetItem* comment = nullptr;
+    for (int index = 0; index < id3v2->childCount(); ++index) {
+        if (index > 0) // sorted by frame name
+            EXPECT_LE(id3v2->child(index - 1)->text(0).compare(id3v2->child(index)->text(0), Qt::CaseInsensitive), 0);
+        if (id3v2->child(index)->text(0).startsWith("COMM"))
+            comment = id3v2->child(index);
+    }
+    ASSERT_NE(comment, nullptr);
+    tree.setCurrentItem(comment);
+    frame.show();
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "COMM (Description: )\r\na comment\r\nLanguage: eng");
+    tree.setCurrentItem(id3v2);
+    frame.CopyActionExecute();
+    EXPECT_EQ(QApplication::clipboard()->text(), id3v2->text(0));
+}
+
+TEST_F(FilePropertiesFormTest, MissingFileShowsItsNameAndRefusesThePageChanges)
+{
+    const QString path = Folder("gone") + "/missing.mp3";
+    TFilePropertiesForm form;
+    form.Fill(path, false);
+    EXPECT_EQ(form.OverviewValue("FileNameValueLabel"), "missing.mp3");
+    EXPECT_EQ(form.OverviewValue("BitrateValueLabel"), QString());
+    EXPECT_TRUE(form.IsPageEnabled(TFilePropertiesForm::pgOverview));
+    EXPECT_FALSE(form.IsPageEnabled(TFilePropertiesForm::pgDetails));
+    EXPECT_FALSE(form.IsPageEnabled(TFilePropertiesForm::pgPictures));
+    EXPECT_EQ(form.PicturesMessage(), "The file does not exist.");
+}
+
+// Each window's "Properties..." opens the window on its own file.
+TEST_F(FilePropertiesFormTest, MainResultsAndAnalyseWindowsOpenThePropertiesOfTheirFile)
+{
+    const QString folder = Folder("music");
+    const QString first = folder + "/first.mp3", second = folder + "/second.mp3";
+    ASSERT_TRUE(UIFixtures::MakeMP3(first));
+    ASSERT_TRUE(UIFixtures::MakeMP3(second));
+    QStringList opened;
+    const auto expectProperties = [&opened](QWidget* AWindow) {
+        auto* form = qobject_cast<TFilePropertiesForm*>(AWindow);
+        ASSERT_NE(form, nullptr) << AWindow->metaObject()->className();
+        opened << form->Filename();
+        form->reject();
+    };
+
+    TQAVMainForm main;
+    main.AddFiles({first, second});
+    ASSERT_TRUE(UIFixtures::WaitForRows(main));
+    QAction* properties = main.findChild<QAction*>("PropertiesAction");
+    EXPECT_FALSE(properties->isEnabled());
+    main.FileListView()->selectionModel()->select(main.FileListModel()->index(1, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(properties->isEnabled());
+    {
+        TModalDriver driver;
+        driver.Then(expectProperties);
+        properties->trigger();
+        EXPECT_TRUE(driver.Done());
+    }
+
+    TToolFileList results;
+    results.AddFile(first, 0, false);
+    TTranscodeSummaryForm summary;
+    summary.Fill(QString(), results, {}, {}, {});
+    auto* resultList = summary.findChild<QTreeWidget*>("ResultList");
+    auto* button = summary.findChild<QPushButton*>("PropertiesButton");
+    EXPECT_FALSE(button->isEnabled());
+    resultList->setCurrentItem(resultList->topLevelItem(0));
+    ASSERT_TRUE(button->isEnabled());
+    {
+        TModalDriver driver;
+        driver.Then(expectProperties);
+        button->click();
+        EXPECT_TRUE(driver.Done());
+    }
+
+    TMPEGAnalyzeForm analyse;
+    ASSERT_TRUE(analyse.AddFileCallback(first));
+    ASSERT_TRUE(analyse.AddFileCallback(second));
+    auto* fileList = analyse.findChild<QTreeWidget*>("FileList");
+    fileList->topLevelItem(1)->setSelected(true);
+    {
+        TModalDriver driver;
+        driver.Then(expectProperties);
+        analyse.findChild<QAction*>("PropertiesAction")->trigger();
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(opened, QStringList({second, first, second}));
+}
+
+} // namespace
