@@ -1,6 +1,7 @@
 // The properties window under the offscreen platform, over real files made by the encoders and
 // tagged by mutagen: the tag examiner lists what mutagen (or ffprobe) reads, the pictures page
 // shows each picture, and the three windows that offer "Properties..." open it on their file.
+#include "OpenedUrlRecorder.h"
 #include "UIFixtures.h"
 #include "UITestEnvironment.h"
 
@@ -10,6 +11,7 @@
 #include "ui/QAVMainFormUnit.h"
 #include "ui/TagExaminerFrameUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
+#include "util/ACGlobalUnit.h"
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
 
@@ -466,6 +468,60 @@ TEST_F(FilePropertiesFormTest, MissingFileShowsItsNameAndRefusesThePageChanges)
     EXPECT_FALSE(form.IsPageEnabled(TFilePropertiesForm::pgDetails));
     EXPECT_FALSE(form.IsPageEnabled(TFilePropertiesForm::pgPictures));
     EXPECT_EQ(form.PicturesMessage(), "The file does not exist.");
+}
+
+// An MP3 whose only tags are the plain ones at its end: ID3v1 and, before it, Lyrics3v2.
+TEST_F(FilePropertiesFormTest, PlainTagsAtTheEndGetAGroupEachWithTheirFieldsSortedByName)
+{
+    const QString path = Folder("plain") + "/plain.mp3";
+    ASSERT_TRUE(UIFixtures::MakeMP3(path));
+    QByteArray lyrics = "LYRICSBEGIN" "IND00002" "00" "ETT00010Tail Title" "EAR00011Tail Artist";
+    lyrics += QByteArray::number(lyrics.size()).rightJustified(6, '0') + "LYRICS200";
+    QByteArray id3v1(128, '\0');
+    id3v1.replace(0, 3, "TAG");
+    id3v1.replace(3, 10, "Tail Title");
+    id3v1.replace(33, 11, "Tail Artist");
+    id3v1.replace(93, 4, "1999");
+    id3v1[126] = 5;  // track
+    id3v1[127] = 17; // "Rock"
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(lyrics + id3v1);
+    file.close();
+
+    TTagExaminerFrame frame;
+    frame.PopulateFromFile(path);
+    const QTreeWidget& tree = *frame.TagTree();
+    EXPECT_EQ(GroupCaptions(tree), QStringList({"File properties", "ID3v1", "Lyrics3v2"}));
+    EXPECT_EQ(RowsOf(*Group(tree, "ID3v1")), "Artist = Tail Artist; Genre = Rock; Title = Tail Title; Track = 5; Year = 1999");
+    EXPECT_EQ(RowsOf(*Group(tree, "Lyrics3v2")), "EAR = Tail Artist; ETT = Tail Title; IND = 00");
+}
+
+// "View original" hands the desktop a copy of the picture in the program's private temporary
+// folder, which goes with the window; "Explore..." hands it the file's folder.
+TEST_F(FilePropertiesFormTest, ViewOriginalAndExploreOpenThroughTheDesktopHandler)
+{
+    const QString path = TaggedFile("flac");
+    ASSERT_FALSE(path.isEmpty());
+    OpenedUrlRecorder desktop("file");
+    QString copy;
+    {
+        TFilePropertiesForm form;
+        form.Fill(path, true);
+        auto* pictures = form.findChild<QTreeWidget*>("PictureList");
+        pictures->setCurrentItem(pictures->topLevelItem(1));
+        form.findChild<QPushButton*>("ViewOriginalButton")->click();
+        form.findChild<QPushButton*>("ViewOriginalButton")->click();
+        form.findChild<QPushButton*>("ExploreButton")->click();
+        ASSERT_EQ(desktop.Opened.size(), 3);
+        copy = desktop.Opened[0].toLocalFile();
+        EXPECT_EQ(desktop.Opened[1].toLocalFile(), copy); // written once
+        EXPECT_TRUE(copy.startsWith(TACGlobal::GetTempPath() + "prop_")) << copy.toStdString();
+        EXPECT_TRUE(copy.endsWith(".png"));
+        EXPECT_EQ(TestSupport::ReadFile(copy), form.PictureRows()[1].Data);
+        EXPECT_EQ(desktop.Opened[2].toLocalFile(), QFileInfo(path).absolutePath());
+    }
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 // Each window's "Properties..." opens the window on its own file.
