@@ -113,8 +113,16 @@ TExaminerGroup PlainGroup(const QString& ACaption, const TOSKAbstractTagClass& A
 
 // --- ID3v2 ---
 
-QString FrameID(const TOSKAbstractTagField& AField)
+// A version 2.3 tag is read into the frames of version 2.4; its date and people frames are
+// shown under the names the file stores them by.
+const QList<QPair<QByteArray, QString>> Version23FrameIDs = {{"TDRC", "TYER"}, {"TDOR", "TORY"}, {"TIPL", "IPLS"}};
+
+QString FrameID(const TOSKAbstractTagField& AField, bool AVersion23 = false)
 {
+    if (AVersion23)
+        for (const auto& [version24, version23] : Version23FrameIDs)
+            if (AField.Key() == version24)
+                return version23;
     return QString::fromLatin1(AField.Key());
 }
 
@@ -147,11 +155,11 @@ bool AddID3v2Special(std::vector<TExaminerRow>& ARows, const TOSKAbstractTagFiel
     return true;
 }
 
-void AddID3v2Field(std::vector<TExaminerRow>& ARows, const TOSKAbstractTagField& AField)
+void AddID3v2Field(std::vector<TExaminerRow>& ARows, const TOSKAbstractTagField& AField, bool AVersion23)
 {
     if (AddID3v2Special(ARows, AField))
         return;
-    const QString id = FrameID(AField);
+    const QString id = FrameID(AField, AVersion23);
     if (const auto* web = dynamic_cast<const TOSKID3v2WebField*>(&AField))
         ARows.push_back({id, QString::fromLatin1(web->URL()), QString(), eikText});
     else if (const auto* text = dynamic_cast<const TOSKID3v2TextField*>(&AField))
@@ -168,7 +176,7 @@ TExaminerGroup ID3v2Group(const TOSKAudioFile& AFile)
     const TOSKTagFieldList& list = AFile.ID3v2Tag().TagList();
     for (int index = 0; index < list.Count(); ++index)
         if (list.Items(index)->Exists())
-            AddID3v2Field(group.Rows, *list.Items(index));
+            AddID3v2Field(group.Rows, *list.Items(index), AFile.ID3v2Tag().MajorVersion() == 3);
     return group;
 }
 

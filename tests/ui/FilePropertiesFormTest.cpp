@@ -34,7 +34,7 @@ namespace {
 // Tags a file the way other programs do; argv: kind, file, picture file.
 const char* const TagScript = R"PY(
 import sys, base64, struct
-from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFID, APIC
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFID, APIC, TDRC, TDOR, TIPL
 from mutagen.apev2 import APEv2, APEValue, BINARY
 from mutagen.flac import FLAC, Picture
 from mutagen.oggvorbis import OggVorbis
@@ -64,12 +64,16 @@ if kind == 'mp3':
     t.add(TPE1(encoding=3, text='ID3 Artist'))
     t.add(TALB(encoding=3, text='ID3 Album'))
     t.add(TRCK(encoding=3, text='3/12'))
+    t.add(TDRC(encoding=3, text='2001'))
+    t.add(TDOR(encoding=3, text='1999'))
+    t.add(TIPL(encoding=3, people=[['producer', 'Somebody']]))
     t.add(TXXX(encoding=3, desc='MyKey', text='my value'))
     t.add(COMM(encoding=3, lang='eng', desc='', text='a comment'))
     t.add(WXXX(encoding=3, desc='site', url='http://example.com/'))
     t.add(POPM(email='fan@example.com', rating=196, count=3))
     t.add(UFID(owner='http://musicbrainz.org', data=b'abc-123'))
     t.add(APIC(encoding=3, mime='image/png', type=3, desc='front', data=pic))
+    t.update_to_v23()
     t.save(path, v1=2, v2_version=3)
 elif kind == 'flac':
     f = FLAC(path)
@@ -135,7 +139,8 @@ def read_ape():
             pictures.append(len(value.value.split(b'\0', 1)[1]))
 
 if kind == 'mp3':
-    for frame in ID3(path).values():
+    # The frames as the file stores them (a version 2.3 tag keeps TYER, TORY and IPLS).
+    for frame in ID3(path, translate=False).values():
         fid = frame.FrameID
         if fid == 'APIC':
             pictures.append(len(frame.data))
@@ -147,6 +152,8 @@ if kind == 'mp3':
             rows.append(['ID3v2', 'POPM (email: %s)' % frame.email, str(frame.rating)])
         elif fid == 'UFID':
             rows.append(['ID3v2', 'UFID (id: %s)' % frame.owner, frame.data.decode()])
+        elif fid in ('IPLS', 'TIPL'):
+            rows.append(['ID3v2', fid, ' / '.join('%s / %s' % tuple(p) for p in frame.people)])
         elif fid.startswith('T'):
             rows.append(['ID3v2', fid, ' / '.join(str(t) for t in frame.text)])
     v1 = ParseID3v1(open(path, 'rb').read()[-128:])

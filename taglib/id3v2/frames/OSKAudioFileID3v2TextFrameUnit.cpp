@@ -6,6 +6,7 @@
 #include "util/OSKXMLHelperUnit.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -36,6 +37,17 @@ bool IsListFrame(const QByteArray& AKey)
     return AKey == "TMCL" || AKey == "TIPL";
 }
 
+// Each value of a UTF-16 list may begin with a byte-order mark of its own; the pairs keep their
+// empty members, so only the marks go.
+QString WithoutValueMarks(const QString& AText)
+{
+    QStringList values = AText.split(QChar(0));
+    for (QString& value : values)
+        if (value.startsWith(QChar(0xFEFF)))
+            value.remove(0, 1);
+    return values.join(QChar(0));
+}
+
 } // namespace
 
 TOSKID3v2TextField::TOSKID3v2TextField(const QByteArray& AKey, const QString& AContent)
@@ -58,7 +70,7 @@ void TOSKID3v2TextField::ReadBody(TOSKByteStream& ABody)
     if (FFrameSize <= 0)
         return;
     // Several values stay apart (zero-separated) so that every destination can keep them so.
-    FContent = IsListFrame(FKey) ? ReadEncodedText(ABody) : Enc::CleanValues(ReadEncodedText(ABody));
+    FContent = IsListFrame(FKey) ? WithoutValueMarks(ReadEncodedText(ABody)) : Enc::CleanValues(ReadEncodedText(ABody));
     if (FKey == "TBPM")
         NormaliseBPM();
     FContent = Enc::TrimBlanksAndControls(FContent);
