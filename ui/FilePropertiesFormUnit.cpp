@@ -234,7 +234,8 @@ void TFilePropertiesForm::FillFileFacts(const QString& AFilename)
     findChild<QLabel*>("CreatedValueLabel")->setText(LocalTimeText(info.birthTime()));
     findChild<QLabel*>("ModifiedValueLabel")->setText(LocalTimeText(info.lastModified()));
     findChild<QLabel*>("AccessedValueLabel")->setText(LocalTimeText(info.lastRead()));
-    FReadOnlyCheckBox->setChecked(!info.isWritable());
+    // The attribute, not whether this user may write (the superuser may write anything).
+    FReadOnlyCheckBox->setChecked(!info.permissions().testFlag(QFileDevice::WriteOwner));
     FHiddenCheckBox->setChecked(info.isHidden());
     findChild<QLabel*>("FileSizeValueLabel")->setText(TOSKClassHelper::FixSize(true, info.size()));
 }

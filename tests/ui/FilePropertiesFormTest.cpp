@@ -34,7 +34,7 @@ namespace {
 // Tags a file the way other programs do; argv: kind, file, picture file.
 const char* const TagScript = R"PY(
 import sys, base64, struct
-from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFID, APIC, TDRC, TDOR, TIPL
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFID, APIC, TDRC, TDOR, TIPL, PRIV
 from mutagen.apev2 import APEv2, APEValue, BINARY
 from mutagen.flac import FLAC, Picture
 from mutagen.oggvorbis import OggVorbis
@@ -73,6 +73,7 @@ if kind == 'mp3':
     t.add(POPM(email='fan@example.com', rating=196, count=3))
     t.add(UFID(owner='http://musicbrainz.org', data=b'abc-123'))
     t.add(APIC(encoding=3, mime='image/png', type=3, desc='front', data=pic))
+    t.add(PRIV(owner='example.com', data=b'\x01\x02\x03'))
     t.update_to_v23()
     t.save(path, v1=2, v2_version=3)
 elif kind == 'flac':
@@ -106,6 +107,7 @@ elif kind == 'wma':
     f['WM/AlbumTitle'] = 'WMA Album'
     f['WM/TrackNumber'] = ASFDWordAttribute(7)
     f['WM/IsCompilation'] = ASFBoolAttribute(True)
+    f['WM/MCDI'] = ASFByteArrayAttribute(b'\x00\x01\x02\x03')
     value = (struct.pack('<BI', 3, len(pic)) + 'image/png'.encode('utf-16-le') + b'\0\0'
              + 'front'.encode('utf-16-le') + b'\0\0' + pic)
     f['WM/Picture'] = ASFByteArrayAttribute(value)
@@ -152,6 +154,9 @@ if kind == 'mp3':
             rows.append(['ID3v2', 'POPM (email: %s)' % frame.email, str(frame.rating)])
         elif fid == 'UFID':
             rows.append(['ID3v2', 'UFID (id: %s)' % frame.owner, frame.data.decode()])
+        elif fid == 'PRIV':
+            size = len(frame.owner.encode('latin-1')) + 1 + len(frame.data)
+            rows.append(['ID3v2', fid, '[%d bytes of binary data]' % size])
         elif fid in ('IPLS', 'TIPL'):
             rows.append(['ID3v2', fid, ' / '.join('%s / %s' % tuple(p) for p in frame.people)])
         elif fid.startswith('T'):
@@ -189,6 +194,8 @@ elif kind == 'wma':
             if k == 'WM/Picture':
                 size = struct.unpack('<I', v.value[1:5])[0]
                 pictures.append(size)
+            elif v.TYPE == 0x0001:
+                rows.append(['ASF/WMA', k, '[binary data]'])
             elif v.TYPE == 0x0002:
                 rows.append(['ASF/WMA', k, 'Yes' if v.value else 'No'])
             else:
