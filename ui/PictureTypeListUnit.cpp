@@ -1,31 +1,19 @@
 #include "ui/PictureTypeListUnit.h"
 
+#include "taglib/id3v2/frames/OSKAudioFileID3v2AttachedPictureFrameUnit.h"
+
 #include <QStringList>
 
-#include <array>
-
-namespace {
-
-constexpr std::array<const char*, TPictureTypeList::Count> PictureTypeNames = {
-    "Other", "32x32 pixels 'file icon'", "Other file icon", "Cover (front)", "Cover (back)", "Leaflet page",
-    "Media (e.g. lable side of CD)", "Lead artist/lead performer/soloist", "Artist/performer", "Conductor",
-    "Band/Orchestra", "Composer", "Lyricist/text writer", "Recording Location", "During recording",
-    "During performance", "Movie/video screen capture", "A bright coloured fish", "Illustration",
-    "Band/artist logotype", "Publisher/Studio logotype"};
-
-} // namespace
-
+// The names are the attached-picture frame's own table.
 QString TPictureTypeList::Name(int AType)
 {
-    if (AType < 0 || AType >= Count)
-        return PictureTypeNames[0];
-    return PictureTypeNames[static_cast<size_t>(AType)];
+    return TOSKID3v2AttachedPictureField::PictureTypeName(AType);
 }
 
 int TPictureTypeList::Number(const QString& AName)
 {
     for (int type = 0; type < Count; ++type)
-        if (AName.compare(PictureTypeNames[static_cast<size_t>(type)], Qt::CaseInsensitive) == 0)
+        if (AName.compare(Name(type), Qt::CaseInsensitive) == 0)
             return type;
     return -1;
 }
@@ -33,7 +21,7 @@ int TPictureTypeList::Number(const QString& AName)
 QString TPictureTypeList::Text()
 {
     QStringList names;
-    for (const char* name : PictureTypeNames)
-        names << name;
+    for (int type = 0; type < Count; ++type)
+        names << Name(type);
     return names.join('\n');
 }
