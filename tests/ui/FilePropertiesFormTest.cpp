@@ -484,6 +484,26 @@ TEST_F(FilePropertiesFormTest, MissingFileShowsItsNameAndRefusesThePageChanges)
     EXPECT_EQ(form.PicturesMessage(), "The file does not exist.");
 }
 
+// A file cut short inside its tags still opens: the window shows what can be read.
+TEST_F(FilePropertiesFormTest, FilesCutShortInsideTheirTagsOpenWithTheFileGroup)
+{
+    for (const char* kind : {"mp3", "flac", "ogg", "m4a", "wma", "wav", "mpc", "wv"}) {
+        SCOPED_TRACE(kind);
+        const QString tagged = TaggedFile(kind);
+        ASSERT_FALSE(tagged.isEmpty());
+        for (const qsizetype length : {qsizetype(60), qsizetype(700), qsizetype(2000)}) {
+            const QString path = Folder("cut") + QString("/%1.%2").arg(length).arg(kind);
+            ASSERT_TRUE(TestSupport::WriteFile(path, TestSupport::ReadFile(tagged).left(length)));
+            TFilePropertiesForm form;
+            form.Fill(path, true);
+            const QTreeWidget& tree = *form.Examiner()->TagTree();
+            ASSERT_GE(tree.topLevelItemCount(), 1);
+            EXPECT_EQ(tree.topLevelItem(0)->text(0), "File properties");
+            EXPECT_EQ(form.OverviewValue("FileNameValueLabel"), QFileInfo(path).fileName());
+        }
+    }
+}
+
 // An MP3 whose only tags are the plain ones at its end: ID3v1 and, before it, Lyrics3v2.
 TEST_F(FilePropertiesFormTest, PlainTagsAtTheEndGetAGroupEachWithTheirFieldsSortedByName)
 {
