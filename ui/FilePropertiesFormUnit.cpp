@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -76,6 +77,42 @@ QString ExtensionOfMIME(const QString& AMIMEType)
     const QString extension = TOSKID3v2AttachedPictureField::MIMETypeToExtension(AMIMEType.toLatin1());
     return extension.isEmpty() ? QStringLiteral("bin") : extension;
 }
+
+// The lines of a picture row, the first in bold, each shortened with an ellipsis to the width
+// the list gives it.
+class TPictureTextLabel : public QLabel
+{
+public:
+    TPictureTextLabel(const QStringList& ALines, QWidget* AParent) : QLabel(AParent), FLines(ALines)
+    {
+        setTextFormat(Qt::RichText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        ShowLines();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override
+    {
+        QLabel::resizeEvent(AEvent);
+        ShowLines();
+    }
+
+private:
+    void ShowLines()
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        QStringList html;
+        for (qsizetype index = 0; index < FLines.size(); ++index) {
+            const QFontMetrics metrics(index == 0 ? bold : font());
+            const QString line = metrics.elidedText(FLines[index], Qt::ElideRight, std::max(width(), 40));
+            html << (index == 0 ? "<b>" + line.toHtmlEscaped() + "</b>" : line.toHtmlEscaped());
+        }
+        setText(html.join("<br>"));
+    }
+
+    QStringList FLines;
+};
 
 } // namespace
 
@@ -336,14 +373,7 @@ void TFilePropertiesForm::AddPictureRow(const TAttachedPicture& APicture)
     if (!row.Thumbnail.isNull())
         item->setIcon(0, QIcon(QPixmap::fromImage(row.Thumbnail)));
     item->setSizeHint(0, QSize(ThumbnailSide + 6, PictureRowHeight));
-    auto* text = new QLabel(FPictureList);
-    text->setTextFormat(Qt::RichText);
-    QStringList html;
-    for (const QString& line : lines)
-        html << line.toHtmlEscaped();
-    html.front() = "<b>" + html.front() + "</b>";
-    text->setText(html.join("<br>"));
-    FPictureList->setItemWidget(item, 1, text);
+    FPictureList->setItemWidget(item, 1, new TPictureTextLabel(lines, FPictureList));
     FPictureRows.push_back(std::move(row));
 }
 
