@@ -12,6 +12,7 @@
 #include "ui/TagExaminerFrameUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 #include "util/ACGlobalUnit.h"
+#include "util/ACSessionUnit.h"
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
 
@@ -398,6 +399,21 @@ TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheStripOfPresentTags)
     EXPECT_EQ(form.PresentTagNames(), QStringList({"ID3v2", "ID3v1", "APEv2"}));
     for (const auto page : {TFilePropertiesForm::pgDetails, TFilePropertiesForm::pgPictures})
         EXPECT_TRUE(form.IsPageEnabled(page));
+}
+
+// An MP3 with pictures in both ID3v2 and APEv2 shows the ID3v2 ones, unless the session uses
+// APEv2 beside ID3v1.
+TEST_F(FilePropertiesFormTest, AnMP3ShowsItsAPEv2PicturesFirstOnlyWhenTheSessionUsesAPEv2)
+{
+    const QString path = TaggedFile("mp3");
+    ASSERT_FALSE(path.isEmpty());
+    for (const auto& [useAPE2, description] : {std::pair{false, "front"}, std::pair{true, "front.png"}}) {
+        ACGlobal()->Session()->SetUseAPE2AndID3v1(useAPE2);
+        TFilePropertiesForm form;
+        form.Fill(path, true);
+        ASSERT_EQ(form.PictureRows().size(), 1u);
+        EXPECT_EQ(form.PictureRows()[0].Description, description);
+    }
 }
 
 // Thumbnails: a large picture scaled to 128 on its longer side, a small one as it is, a
