@@ -3,6 +3,8 @@
 #include "UITestEnvironment.h"
 
 #include "util/ACGlobalUnit.h"
+#include "util/ACTranslationUnit.h"
+#include "ui/InterfaceLanguageUnit.h"
 #include "ui/OptionsFormUnit.h"
 #include "ui/QAVMainFormUnit.h"
 #include "ui/SaveWizardTemplateDialogFormUnit.h"
@@ -237,6 +239,24 @@ TEST_F(OptionsFormTest, ChoosingALanguageRetranslatesTheOpenWindowAndAsksForARes
     StartGlobal();
     TQAVMainForm restarted;
     EXPECT_EQ(Child<QLabel>(&restarted, "SaveToFolderLabel")->text(), "Ausgabeordner:");
+}
+
+// A language that lacks a window, and no language at all, give the native texts again, not
+// those of the language chosen before.
+TEST_F(OptionsFormTest, SwitchingAgainLeavesNothingOfThePreviousLanguage)
+{
+    const QString languages = UseProgramFolderWithLanguages();
+    TQAVMainForm form;
+    form.show();
+    const QString nativeRestartText = ACGlobal()->TM()->MiscString(54);
+    for (const QString& next : {languages + "/nameless.xml", QString()}) {
+        ASSERT_TRUE(TInterfaceLanguage::Apply(languages + "/german.xml"));
+        EXPECT_EQ(Child<QLabel>(&form, "SaveToFolderLabel")->text(), "Ausgabeordner:");
+        ASSERT_TRUE(TInterfaceLanguage::Apply(next));
+        EXPECT_EQ(Child<QLabel>(&form, "SaveToFolderLabel")->text(), "Output folder:") << next.toStdString();
+        EXPECT_EQ(ACGlobal()->TM()->MiscString(54), nativeRestartText);
+        EXPECT_EQ(Reg()->GetString("ActiveLanguage"), next);
+    }
 }
 
 // The policy chosen in the options window shows beside the output folder and decides what the
