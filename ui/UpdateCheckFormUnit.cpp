@@ -190,17 +190,22 @@ void TUpdateCheckForm::CheckForUpdates(QWidget* AParent)
     if (!ACGlobal() || GCheckRunning)
         return;
     TACRegistryUnit& reg = *ACGlobal()->Reg();
-    // The parent may close while the service is being asked.
+    // The parent may close while the service is being asked: the dialog, its child, is gone by
+    // then, and the answer is shown without a parent.
     QPointer<QWidget> parent(AParent);
-    TUpdateCheckForm form(AParent);
-    form.SetIntervalDays(reg.GetInteger("UpdateCheckInterval", OneMonth));
-    if (form.exec() != QDialog::Accepted) {
-        ScheduleNextCheck(reg);
-        return;
+    TChoice choice = ucProceed;
+    {
+        TUpdateCheckForm form(AParent);
+        form.SetIntervalDays(reg.GetInteger("UpdateCheckInterval", OneMonth));
+        if (form.exec() != QDialog::Accepted) {
+            ScheduleNextCheck(reg);
+            return;
+        }
+        choice = form.Choice();
+        reg.SetBoolean("AutoCheckForUpdates", choice != ucDisable);
+        reg.SetInteger("UpdateCheckInterval", form.IntervalDays());
     }
-    reg.SetBoolean("AutoCheckForUpdates", form.Choice() != ucDisable);
-    reg.SetInteger("UpdateCheckInterval", form.IntervalDays());
-    if (form.Choice() == ucProceed) {
+    if (choice == ucProceed) {
         GCheckRunning = true;
         const TUpdateAnswer answer = AskService(reg);
         GCheckRunning = false;
