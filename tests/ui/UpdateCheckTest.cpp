@@ -236,6 +236,32 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheServiceEndsInOnePlainMessage)
     }
 }
 
+// While the service is asked, the window that started the check may close, and a second check
+// (the options window's button, say) does not start beside the first.
+TEST_F(UpdateCheckTest, TheWindowMayCloseWhileTheServiceIsAsked)
+{
+    TTestHTTPServer server{QByteArray()}; // never answers: the two-second limit ends the wait
+    PointAt(server);
+    auto* window = new QWidget;
+    window->show();
+    bool secondCheckReturned = false;
+    QTimer::singleShot(500, [&] {
+        EXPECT_TRUE(TUpdateCheckForm::CheckRunning());
+        TUpdateCheckForm::CheckForUpdates(); // no dialog: the driver would fail on one
+        secondCheckReturned = true;
+        delete window;
+    });
+    TShownMessage message;
+    TModalDriver driver;
+    driver.Then(Proceed()).Then(ReadMessage(message));
+    TUpdateCheckForm::CheckForUpdates(window);
+    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_TRUE(secondCheckReturned);
+    EXPECT_EQ(message.Text, ACGlobal()->TM()->MiscString(46));
+    EXPECT_FALSE(TUpdateCheckForm::CheckRunning());
+    EXPECT_EQ(server.Requests().size(), 1);
+}
+
 TEST_F(UpdateCheckTest, ARefusedConnectionIsAFailedCheck)
 {
     quint16 closedPort = 0;
