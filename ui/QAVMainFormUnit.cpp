@@ -13,6 +13,7 @@
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
+#include "ui/ConflictPolicyBoxUnit.h"
 #include "ui/FLACSettingsFormUnit.h"
 #include "ui/FileListLoaderUnit.h"
 #include "ui/FileListModelUnit.h"
@@ -22,12 +23,14 @@
 #include "ui/MPCSettingsFormUnit.h"
 #include "ui/MPEGAnalyzeFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
+#include "ui/OptionsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
 #include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
 #include "ui/UIHelpersUnit.h"
+#include "ui/UpdateCheckFormUnit.h"
 #include "ui/WAVPackSettingsFormUnit.h"
 #include "ui/WMASettingsFormUnit.h"
 
@@ -48,6 +51,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -197,11 +201,9 @@ void TQAVMainForm::CreateActions()
     FMinimizeAction = CreateAction("MinimizeAction", "Minimze");
     // The Delete key of the list removes rows through the list itself; the toolbar shows it.
     FRemoveSelectedAction->setShortcutContext(Qt::WidgetShortcut);
-    // The properties and options windows come with their own changes; until then these actions
-    // are shown and stay off. Analysing needs rows (see UpdateHeaderLine).
+    // Analysing needs rows and the properties one selected row (see UpdateHeaderLine).
     FAnalyseAction->setEnabled(false);
     FPropertiesAction->setEnabled(false);
-    FOptionsAction->setEnabled(false);
 
     connect(FAddDirectoryAction, &QAction::triggered, this, &TQAVMainForm::AddDirectoryActionExecute);
     connect(FAddFilesAction, &QAction::triggered, this, &TQAVMainForm::AddFilesActionExecute);
@@ -211,6 +213,7 @@ void TQAVMainForm::CreateActions()
         if (const std::vector<int> rows = FFileListView->SelectedRows(); rows.size() == 1)
             TFilePropertiesForm::DisplayProperties(FModel->Paths().value(rows.front()), false, this);
     });
+    connect(FOptionsAction, &QAction::triggered, this, &TQAVMainForm::OptionsActionExecute);
     connect(FVisitWebAction, &QAction::triggered, this, [] { TACGlobal::ExecuteDocument(TACGlobal::GetAppSiteURL()); });
     connect(FSelectAllAction, &QAction::triggered, this, [this] { FFileListView->selectAll(); });
     connect(FSelectNoneAction, &QAction::triggered, this, [this] { FFileListView->clearSelection(); });
@@ -288,6 +291,9 @@ void TQAVMainForm::CreateWidgets()
     grid->addWidget(FPostAnalyseCheckBox, 4, 1, 1, 2);
     grid->addWidget(FResultNamingPanel, 5, 1, 1, 2);
     grid->addWidget(convertButton, 0, 3, 6, 1);
+    FConflictPolicyBox = Named(new TConflictPolicyBox(outputPanel), "ConflictComboBox");
+    grid->addWidget(Named(new QLabel("If the file exists:", outputPanel), "ConflictLabel"), 6, 0);
+    grid->addWidget(FConflictPolicyBox, 6, 1);
     grid->setColumnStretch(1, 1);
 
     FStatusLabel = Named(new QLabel(this), "StatusLabel");
@@ -537,6 +543,7 @@ void TQAVMainForm::LoadSettings()
     FOutputToSameFolderCheckBox->setChecked(reg->GetBoolean("OutputToSameFolder"));
     FPostAnalyseCheckBox->setChecked(reg->GetBoolean("PostAnalyse"));
     FResultNamingPanel->LoadSettings(*reg);
+    FConflictPolicyBox->LoadSetting(*reg);
 
     TMP3EncodeParams& mp3 = FSettings.MP3EncodeParams;
     mp3.EncodeInCBR = reg->GetBoolean("MP3_EncodeInCBR");
@@ -662,7 +669,22 @@ void TQAVMainForm::SaveColumnLayout()
 void TQAVMainForm::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
-    // The automatic update check comes with the update service's change.
+    // Once per start, after the window is on the screen: the check shows a dialog of its own.
+    if (!FUpdateCheckDone && Reg() && TUpdateCheckForm::AutomaticCheckDue(*Reg()))
+        QTimer::singleShot(0, this, [this] { TUpdateCheckForm::CheckForUpdates(this); });
+    FUpdateCheckDone = true;
+}
+
+void TQAVMainForm::OptionsActionExecute()
+{
+    TOptionsForm::ConfigureOptions(this);
+    if (Reg())
+        FConflictPolicyBox->LoadSetting(*Reg());
+    if (ACGlobal() && ACGlobal()->NeedsRestart()) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 MiscString(54, "The program needs to restart for the changes to take effect."));
+        close();
+    }
 }
 
 void TQAVMainForm::closeEvent(QCloseEvent* AEvent)

@@ -23,6 +23,7 @@ class TFileListModel;
 struct TFileListRow;
 class TFileListView;
 class TResultNamingPanel;
+class TConflictPolicyBox;
 class TTaskbarProgress;
 class TTranscodeProgressForm;
 
@@ -65,6 +66,8 @@ public:
     void StopThreadActionExecute();
     void MinimizeActionExecute();
     void EncodeToComboBoxChange();
+    // The options window; a change that needs a restart closes the main window.
+    void OptionsActionExecute();
 
     TEncoderMode ActiveMode() const;
     TFileListModel* FileListModel() const { return FModel; }
@@ -164,4 +167,5 @@ private:
     QCheckBox* FOutputToSameFolderCheckBox = nullptr;
     QCheckBox* FPostAnalyseCheckBox = nullptr;
     TResultNamingPanel* FResultNamingPanel = nullptr;
+    TConflictPolicyBox* FConflictPolicyBox = nullptr;
 };

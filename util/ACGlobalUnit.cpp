@@ -119,6 +119,14 @@ TACGlobal::~TACGlobal()
     GACGlobal = nullptr;
 }
 
+void TACGlobal::ChangeActiveLanguage(const QString& AFilename)
+{
+    FReg->SetString("ActiveLanguage", AFilename);
+    FActiveLanguage = AFilename;
+    FTM->LoadTranslation(GetLanguagePath() + "native.xml", FActiveLanguage);
+    CreateMP3ALabelingFile();
+}
+
 QString TACGlobal::GetUserBasePath(bool ARootOnly)
 {
     const QString root = DataHome() + MakerFolder + '/';

@@ -32,6 +32,10 @@ public:
     bool NeedsRestart() const { return FNeedsRestart; }
     void SetNeedsRestart(bool AValue) { FNeedsRestart = AValue; }
     QString ActiveLanguage() const { return FActiveLanguage; }
+    // Makes AFilename the language of the interface from now on: stored as ActiveLanguage, loaded
+    // over the native texts (an empty or missing file leaves the native texts alone) and written
+    // into labeling.xsl. Open windows are retranslated by their owners.
+    void ChangeActiveLanguage(const QString& AFilename);
 
     // Folders of the user (XDG data home) and of the program. The user base folder is
     // "<data home>/Oskavel Software/Telvane Audio Converter/"; asking for it copies the shared

@@ -253,6 +253,7 @@ void TACRegistryUnit::LoadSecrets()
 {
     for (const QString& name : SecretNames) {
         const std::optional<QString> secret = FSecrets->Read(name);
+        FSecretsKeptInKeyring = FSecrets->LastResult() != TSecretStore::TResult::Unavailable;
         // A secret still written in an older file stays in force until it is saved to the keyring.
         if (secret && !secret->isEmpty())
             SetString(name, *secret);
@@ -267,6 +268,7 @@ void TACRegistryUnit::SaveSecrets() const
         if (value == FStoredSecrets.value(name))
             continue;
         const auto result = value.isEmpty() ? FSecrets->Remove(name) : FSecrets->Write(name, value);
+        FSecretsKeptInKeyring = result != TSecretStore::TResult::Unavailable;
         if (result == TSecretStore::TResult::Unavailable && !value.isEmpty() && !FToldSecretsSessionOnly) {
             WriteLog(QString("No desktop keyring answered: the setting %1 is kept for this session only.").arg(name),
                      elWarning);

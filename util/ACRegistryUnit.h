@@ -55,6 +55,9 @@ public:
     QString OptionsFilename() const { return FOptionsFilename; }
     // Names whose values never go into the file.
     static bool IsSecretName(const QString& AName);
+    // False when the desktop keyring did not answer the last time secrets were read or written:
+    // secrets then last for this session only.
+    bool SecretsKeptInKeyring() const { return FSecretsKeptInKeyring; }
     // The system-wide default of the display language ("" when not set).
     static QString SystemActiveLanguage();
     // Today as the day number date settings use (days since 30 December 1899, rounded).
@@ -83,4 +86,5 @@ private:
     // What the keyring holds for each secret name, so only changes are written back.
     mutable QHash<QString, QString> FStoredSecrets;
     mutable bool FToldSecretsSessionOnly = false;
+    mutable bool FSecretsKeptInKeyring = true;
 };

@@ -30,6 +30,9 @@ void TACTranslationEngine::LoadTranslation(const QString& ANativeFile, const QSt
     if (!FNativeManager->LoadFromFile(ANativeFile))
         WriteLog("Native language file not read: " + FNativeManager->ErrorMessage(), elError);
     WriteLog("After load native", elInformation);
+    // A language loaded before (the program switches languages while running) gives way
+    // wholly, also to the native texts alone.
+    FLanguageManager = std::make_unique<TRTTranslationManager>();
     if (!ALanguageFile.isEmpty() && QFileInfo::exists(ALanguageFile)
         && !FLanguageManager->LoadFromFile(ALanguageFile))
         WriteLog("Language file not read: " + FLanguageManager->ErrorMessage(), elWarning);

@@ -1,0 +1,35 @@
+#include "ui/InterfaceLanguageUnit.h"
+
+#include "util/ACGlobalUnit.h"
+#include "util/ACTranslationUnit.h"
+#include "util/JournalUnit.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <exception>
+
+bool TInterfaceLanguage::Apply(const QString& ALanguageFile)
+{
+    if (!ACGlobal())
+        return false;
+    try {
+        ACGlobal()->ChangeActiveLanguage(ALanguageFile);
+    } catch (const std::exception& error) {
+        // The native file went missing since the start: the texts in use stay.
+        WriteLog(QString("Language not changed: %1").arg(QString::fromLocal8Bit(error.what())), elError);
+        return false;
+    }
+    RetranslateOpenWindows();
+    return true;
+}
+
+void TInterfaceLanguage::RetranslateOpenWindows()
+{
+    if (!ACGlobal() || !ACGlobal()->TM()->Loaded())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->objectName().isEmpty())
+            ACGlobal()->TM()->Translate(window);
+    }
+}
