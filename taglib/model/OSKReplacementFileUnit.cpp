@@ -31,6 +31,13 @@ TOSKReplacementFile::~TOSKReplacementFile()
     QFile::remove(fileName());
 }
 
+QString TOSKReplacementFile::TemporaryNameFor(const QString& AFilename)
+{
+    if (AFilename.length() < 256)
+        return AFilename + "~";
+    return AFilename.left(AFilename.length() - 1) + "~";
+}
+
 bool TOSKReplacementFile::Create()
 {
     if (!TOSKWriteFault::AllowOperation())

@@ -24,6 +24,9 @@ public:
     bool Commit(QFileDevice::Permissions APermissions, const QDateTime& AModified = QDateTime());
 
     const QString& Target() const { return FTarget; }
+    // The usual temporary name beside a file: the name with "~" appended, or for names of 256
+    // characters or more (which could not grow) the last character replaced by "~".
+    static QString TemporaryNameFor(const QString& AFilename);
 
 protected:
     qint64 writeData(const char* AData, qint64 ALength) override;

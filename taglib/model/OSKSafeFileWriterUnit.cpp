@@ -27,7 +27,7 @@ void TOSKSafeFileWriter::WriteFile(const QString& AFilename, const QByteArray& A
         QFileInfo::exists(AFilename) ? QFile::permissions(AFilename)
                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                            | QFileDevice::ReadOther;
-    TOSKReplacementFile file(AFilename, AFilename + "~");
+    TOSKReplacementFile file(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
     if (!file.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, file.errorString()));
     if (file.write(AData) != AData.size() || !file.Commit(permissions))

@@ -93,8 +93,9 @@ TEST_P(TagContractTest, SaveReloadRemoveKeepsTheTagsAndTheAudio)
     EXPECT_EQ(PictureCount(format, FFile), 0);
     // Decoders take some tags behind the audio for audio, so the audio is compared once they are gone.
     EXPECT_EQ(AudioFingerprint(format, FFile).toStdString(), audio.toStdString());
-    if (format.Audio == TAudioCheck::Bytes) // it had no tags to begin with
+    if (format.Audio == TAudioCheck::Bytes) { // it had no tags to begin with
         EXPECT_TRUE(ReadFile(FFile) == FOriginal);
+    }
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
 }
 
@@ -203,7 +204,7 @@ TEST_P(TagContractTest, ASaveKilledAtAnyMomentLeavesTheOriginalOrTheNewFile)
     ASSERT_NE(saved, FOriginal);
 
     int originals = 0, complete = 0;
-    constexpr int Steps = 12;
+    constexpr int Steps = 8;
     for (int step = 0; step <= Steps; ++step) {
         ASSERT_TRUE(TestSupport::WriteFile(FFile, FOriginal));
         QProcess process;

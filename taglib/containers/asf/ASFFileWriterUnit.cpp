@@ -38,7 +38,7 @@ void TASFFileWriter::ChangeAttributes(const QString& AFilename, const TAttribute
     const qint64 restSize = source.size() - header.Size();
     const QByteArray newHeader = header.Compose(AChange(header.Attributes()), restSize);
 
-    TOSKReplacementFile target(AFilename, AFilename + "~");
+    TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
     if (!target.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, target.errorString()));
     if (target.write(newHeader) != newHeader.size() || !source.seek(header.Size()))

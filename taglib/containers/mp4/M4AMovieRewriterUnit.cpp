@@ -144,7 +144,7 @@ void TM4AMovieRewriter::ReplaceMetaAtom(const QString& AFilename, const TM4AFile
     ResizeAncestors(AFilename, newMovie, *movie, edit);
     MoveChunkOffsets(AFilename, newMovie, AFile, *movie, edit);
 
-    TOSKReplacementFile target(AFilename, AFilename + "~");
+    TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
     if (!target.Create())
         Fail(AFilename, target.errorString());
     CopyRange(AFilename, source, target, 0, movie->Offset());
