@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -183,42 +184,45 @@ TEST_P(TagContractTest, ASaveOnAFullDiscLeavesTheOriginal)
     EXPECT_TRUE(JournalText().contains("Could not apply tags to file: " + FFile));
 }
 
-// A save killed at any moment: the file is the original or the complete new file.
+// A save killed at any moment: the file is the original or the complete new file. The helper says
+// when its write begins; the kills land from then to well past the time a whole write takes.
 TEST_P(TagContractTest, ASaveKilledAtAnyMomentLeavesTheOriginalOrTheNewFile)
 {
     const QString helper = TestSupport::BuildDir() + "/tests/tac-tag-write-helper";
-    auto start = [&](QProcess& AProcess) {
+    auto startWriting = [&](QProcess& AProcess) {
         const TCaches caches = Caches();
         AProcess.start(helper, {FFile, caches.ID3v2, caches.ID3v1, caches.Lyrics3,
                                 GetParam().UseAPE2AndID3v2 ? "ape" : "native"});
-        return AProcess.waitForStarted();
+        return AProcess.waitForStarted() && AProcess.waitForReadyRead(60000);
     };
     QProcess whole;
+    ASSERT_TRUE(startWriting(whole));
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(start(whole));
     ASSERT_TRUE(whole.waitForFinished(60000));
     ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
-    const qint64 runtime = timer.elapsed();
+    const qint64 writeMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
     const QByteArray saved = ReadFile(FFile);
     ASSERT_NE(saved, FOriginal);
 
-    int originals = 0, complete = 0;
-    constexpr int Steps = 8;
+    int originals = 0, complete = 0, interrupted = 0;
+    constexpr int Steps = 10;
     for (int step = 0; step <= Steps; ++step) {
         ASSERT_TRUE(TestSupport::WriteFile(FFile, FOriginal));
         QProcess process;
-        ASSERT_TRUE(start(process));
-        // From the start to well past the time a whole write takes.
-        QThread::msleep(static_cast<unsigned long>(2 * runtime * step / Steps));
+        ASSERT_TRUE(startWriting(process));
+        const qint64 delay = 2 * writeMicroseconds * step / Steps;
+        QThread::usleep(static_cast<unsigned long>(delay));
         ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
         process.waitForFinished(10000);
         const QByteArray now = ReadFile(FFile);
-        EXPECT_TRUE(now == FOriginal || now == saved) << "killed after " << 2 * runtime * step / Steps << " ms";
+        EXPECT_TRUE(now == FOriginal || now == saved) << "killed " << delay << " us into the write";
         originals += now == FOriginal;
         complete += now == saved;
+        // A replacement left beside the file: this kill came between its creation and the rename.
+        interrupted += !Leftovers().isEmpty();
     }
-    // The delays span the whole write, so both outcomes are seen.
+    RecordProperty("KillsDuringTheWrite", interrupted);
     EXPECT_GT(originals, 0);
     EXPECT_GT(complete, 0);
 }
