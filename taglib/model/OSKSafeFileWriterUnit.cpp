@@ -1,9 +1,10 @@
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 
+#include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -21,10 +22,15 @@ QString SystemErrorText(int AError)
 
 void TOSKSafeFileWriter::WriteFile(const QString& AFilename, const QByteArray& AData)
 {
-    QSaveFile file(AFilename);
-    if (!file.open(QIODevice::WriteOnly))
+    // A new file gets the usual permissions of this user; a replaced one keeps its own.
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(AFilename) ? QFile::permissions(AFilename)
+                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther;
+    TOSKReplacementFile file(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
+    if (!file.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, file.errorString()));
-    if (file.write(AData) != AData.size() || !file.commit())
+    if (file.write(AData) != AData.size() || !file.Commit(permissions))
         throw EOSKTagLibraryError(QString("Unable to write the file %1: %2").arg(AFilename, file.errorString()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/WriteQuestionUnit.h"
 
@@ -45,10 +46,10 @@ TMPEGTagWriter::TPiece SourceRange(qint64 AOffset, qint64 ALength)
     return piece;
 }
 
+// The replacement removes itself as the exception leaves its scope.
 [[noreturn]] void FailWrite(QFile& ATemporary, const QString& AFilename, const QString& AReason)
 {
-    ATemporary.close();
-    QFile::remove(ATemporary.fileName());
+    Q_UNUSED(ATemporary);
     throw EOSKTagLibraryError(QString("Unable to write the file %1: %2").arg(AFilename, AReason));
 }
 
@@ -133,8 +134,8 @@ void TMPEGTagWriter::RewriteFile(const QString& AFilename, const std::vector<TPi
     QFile source(AFilename);
     if (!source.open(QIODevice::ReadOnly))
         throw EOSKTagLibraryError(QString("Unable to open the file %1: %2").arg(AFilename, source.errorString()));
-    QFile temporary(TemporaryName(AFilename));
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TOSKReplacementFile temporary(AFilename, TemporaryName(AFilename));
+    if (!temporary.Create())
         throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(temporary.fileName(), temporary.errorString()));
     for (const TPiece& piece : APieces) {
         if (piece.SourceLength < 0) {
@@ -144,16 +145,10 @@ void TMPEGTagWriter::RewriteFile(const QString& AFilename, const std::vector<TPi
             CopyRange(source, temporary, AFilename, piece.SourceOffset, piece.SourceLength);
         }
     }
-    // The new file must be on disc before it takes the old one's name.
-    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
-        FailWrite(temporary, AFilename, temporary.errorString());
-    temporary.close();
-    temporary.setPermissions(source.permissions());
+    const QFileDevice::Permissions permissions = source.permissions();
     source.close();
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(AFilename).constData()) != 0) {
-        QFile::remove(temporary.fileName());
-        throw EOSKTagLibraryError(QString("Unable to replace the file %1 with %2").arg(AFilename, temporary.fileName()));
-    }
+    if (!temporary.Commit(permissions))
+        FailWrite(temporary, AFilename, temporary.errorString());
 }
 
 void TMPEGTagWriter::RewriteKeepingTags(TOSKAudioFile& AFile, bool AKeepID3v2, bool AKeepID3v1, bool AKeepLyrics3,

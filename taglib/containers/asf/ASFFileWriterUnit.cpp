@@ -1,17 +1,17 @@
 #include "taglib/containers/asf/ASFFileWriterUnit.h"
 
 #include "taglib/containers/asf/ASFHeaderUnit.h"
+#include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 constexpr qint64 CopyBlockSize = 1024 * 1024;
 
 // The bytes of ASource from its position to its end into ATarget.
-void CopyRest(QFile& ASource, QSaveFile& ATarget, qint64 ACount)
+void CopyRest(QFile& ASource, QFile& ATarget, qint64 ACount)
 {
     while (ACount > 0) {
         const QByteArray block = ASource.read(std::min(ACount, CopyBlockSize));
@@ -38,13 +38,14 @@ void TASFFileWriter::ChangeAttributes(const QString& AFilename, const TAttribute
     const qint64 restSize = source.size() - header.Size();
     const QByteArray newHeader = header.Compose(AChange(header.Attributes()), restSize);
 
-    QSaveFile target(AFilename);
-    if (!target.open(QIODevice::WriteOnly))
+    TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
+    if (!target.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, target.errorString()));
     if (target.write(newHeader) != newHeader.size() || !source.seek(header.Size()))
         throw EOSKTagLibraryError(QString("Unable to write the file %1: %2").arg(AFilename, target.errorString()));
     CopyRest(source, target, restSize);
+    const QFileDevice::Permissions permissions = source.permissions();
     source.close();
-    if (!target.commit())
+    if (!target.Commit(permissions))
         throw EOSKTagLibraryError(QString("Unable to write the file %1: %2").arg(AFilename, target.errorString()));
 }

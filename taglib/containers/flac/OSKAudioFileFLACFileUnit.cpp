@@ -1,7 +1,7 @@
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 
 #include "taglib/model/RoundingUnit.h"
-#include "taglib/model/TemporaryFileGuardUnit.h"
+#include "taglib/model/OSKReplacementFileUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
@@ -362,9 +362,8 @@ void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
                                                             AOriginalHasUnknownBlocks, AFilename);
 
     const QString temporary = TemporaryName(AFilename);
-    TTemporaryFileGuard guard(temporary);
-    QFile target(temporary);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TOSKReplacementFile target(AFilename, temporary);
+    if (!target.Create())
         throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(temporary, target.errorString()));
     // STREAMINFO is no longer the last block: blocks always follow it now.
     streamInfo[4] = static_cast<char>(static_cast<quint8>(streamInfo[4]) & ~LastBlockFlag);
@@ -375,16 +374,8 @@ void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
         WriteAll(target, blocks[index].Body);
     }
     CopyRange(source, rawDataStart, sourceEnd, target, AFilename);
-    if (!target.flush())
-        throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(temporary, target.errorString()));
-    if (!AModifyTime)
-        target.setFileTime(QFileInfo(AFilename).lastModified(), QFileDevice::FileModificationTime);
-    target.close();
     source.close();
-    QFile::setPermissions(temporary, QFile::permissions(AFilename));
-
     // One rename replaces the original, so that there is never a moment without the file.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(AFilename).constData()) != 0)
-        throw EOSKTagLibraryError(QString("Error writing FLAC file %1").arg(AFilename));
-    guard.Release();
+    if (!target.Commit(QFile::permissions(AFilename), AModifyTime ? QDateTime() : QFileInfo(AFilename).lastModified()))
+        throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(AFilename, target.errorString()));
 }

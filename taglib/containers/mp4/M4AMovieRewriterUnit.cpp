@@ -2,10 +2,10 @@
 
 #include "taglib/containers/mp4/M4AAtomBytesUnit.h"
 #include "taglib/containers/mp4/OSKM4AFileUnit.h"
+#include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <vector>
@@ -97,7 +97,7 @@ void MoveChunkOffsets(const QString& AFilename, QByteArray& AMovieBytes, const T
     }
 }
 
-void CopyRange(const QString& AFilename, QFile& ASource, QSaveFile& ATarget, qint64 AStart, qint64 AEnd)
+void CopyRange(const QString& AFilename, QFile& ASource, QFile& ATarget, qint64 AStart, qint64 AEnd)
 {
     if (!ASource.seek(AStart))
         Fail(AFilename, ASource.errorString());
@@ -144,13 +144,15 @@ void TM4AMovieRewriter::ReplaceMetaAtom(const QString& AFilename, const TM4AFile
     ResizeAncestors(AFilename, newMovie, *movie, edit);
     MoveChunkOffsets(AFilename, newMovie, AFile, *movie, edit);
 
-    QSaveFile target(AFilename);
-    if (!target.open(QIODevice::WriteOnly))
+    TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
+    if (!target.Create())
         Fail(AFilename, target.errorString());
     CopyRange(AFilename, source, target, 0, movie->Offset());
     if (target.write(newMovie) != newMovie.size())
         Fail(AFilename, target.errorString());
     CopyRange(AFilename, source, target, movie->End(), AFile.StreamSize());
-    if (!target.commit())
+    const QFileDevice::Permissions permissions = source.permissions();
+    source.close();
+    if (!target.Commit(permissions))
         Fail(AFilename, target.errorString());
 }

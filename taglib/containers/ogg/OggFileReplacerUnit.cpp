@@ -1,5 +1,6 @@
 #include "taglib/containers/ogg/OggFileReplacerUnit.h"
 
+#include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFileInfo>
@@ -7,23 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-// Removes the temporary file unless the rename took it.
-class TTemporaryFile
-{
-public:
-    explicit TTemporaryFile(QString AName) : FName(std::move(AName)) {}
-    ~TTemporaryFile()
-    {
-        if (!FReleased)
-            QFile::remove(FName);
-    }
-    void Release() { FReleased = true; }
-
-private:
-    QString FName;
-    bool FReleased = false;
-};
 
 EOSKTagLibraryError WriteError(const QString& AFilename, const QString& AReason)
 {
@@ -66,20 +50,13 @@ void TOggFileReplacer::Replace(const QString& AFilename, bool AModifyTime, const
     if (!source.open(QIODevice::ReadOnly))
         throw EOSKTagLibraryError(QString("Cannot open %1: %2").arg(AFilename, source.errorString()));
     const QString temporary = TemporaryName(AFilename);
-    TTemporaryFile guard(temporary);
-    QFile target(temporary);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TOSKReplacementFile target(AFilename, temporary);
+    if (!target.Create())
         throw WriteError(temporary, target.errorString());
     AWriter(source, target);
-    if (!target.flush())
-        throw WriteError(temporary, target.errorString());
-    if (!AModifyTime)
-        target.setFileTime(QFileInfo(AFilename).lastModified(), QFileDevice::FileModificationTime);
-    target.close();
     source.close();
-    QFile::setPermissions(temporary, QFile::permissions(AFilename) | QFileDevice::WriteOwner);
     // One rename replaces the original, so that there is never a moment without the file.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(AFilename).constData()) != 0)
-        throw EOSKTagLibraryError(QString("Error writing OGG file %1").arg(AFilename));
-    guard.Release();
+    if (!target.Commit(QFile::permissions(AFilename) | QFileDevice::WriteOwner,
+                       AModifyTime ? QDateTime() : QFileInfo(AFilename).lastModified()))
+        throw WriteError(AFilename, target.errorString());
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -25,9 +26,17 @@ constexpr int FlagHasPeakLevel = 1 << 5;
 constexpr std::array<const char*, 7> CompressionNames = {"Unknown", "Fast", "Normal", "High",
                                                          "Extra High", "Insane", "BrainDead"};
 
+// A damaged header can claim more frames of more blocks than 64 bits can count; the count then
+// saturates instead of overflowing.
 int64_t TotalSamplesOf(uint32_t ATotalFrames, int64_t ABlocksPerFrame, uint32_t AFinalFrameBlocks)
 {
-    return ATotalFrames == 0 ? 0 : (static_cast<int64_t>(ATotalFrames) - 1) * ABlocksPerFrame + AFinalFrameBlocks;
+    if (ATotalFrames == 0)
+        return 0;
+    int64_t samples = 0;
+    if (__builtin_mul_overflow(static_cast<int64_t>(ATotalFrames) - 1, ABlocksPerFrame, &samples)
+        || __builtin_add_overflow(samples, static_cast<int64_t>(AFinalFrameBlocks), &samples))
+        return std::numeric_limits<int64_t>::max();
+    return samples;
 }
 
 int64_t OldBlocksPerFrame(int AVersion, int ACompressionLevel)

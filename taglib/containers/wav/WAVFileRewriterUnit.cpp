@@ -1,7 +1,7 @@
 #include "taglib/containers/wav/WAVFileRewriterUnit.h"
 
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
-#include "taglib/model/TemporaryFileGuardUnit.h"
+#include "taglib/model/OSKReplacementFileUnit.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -101,22 +101,14 @@ void TWAVFileRewriter::Write(bool AModifyTime)
 {
     CheckWritable();
     const QString temporary = TemporaryName(FFilename);
-    TTemporaryFileGuard guard(temporary);
-    QFile target(temporary);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TOSKReplacementFile target(FFilename, temporary);
+    if (!target.Create())
         throw EOSKTagLibraryError(QString("Error writing WAV file %1: %2").arg(temporary, target.errorString()));
     Compose(target);
-    if (!target.flush())
-        throw EOSKTagLibraryError(QString("Error writing WAV file %1: %2").arg(temporary, target.errorString()));
-    if (!AModifyTime)
-        target.setFileTime(QFileInfo(FFilename).lastModified(), QFileDevice::FileModificationTime);
-    target.close();
     FSource.close();
-    QFile::setPermissions(temporary, QFile::permissions(FFilename));
     // One rename replaces the original, so that there is never a moment without the file.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(FFilename).constData()) != 0)
-        throw EOSKTagLibraryError(QString("Error writing WAV file %1").arg(FFilename));
-    guard.Release();
+    if (!target.Commit(QFile::permissions(FFilename), AModifyTime ? QDateTime() : QFileInfo(FFilename).lastModified()))
+        throw EOSKTagLibraryError(QString("Error writing WAV file %1: %2").arg(FFilename, target.errorString()));
 }
 
 void TWAVFileRewriter::Compose(QFile& ATarget)
