@@ -1,6 +1,7 @@
 #include "engine/EncodingHelpersUnit.h"
 
 #include "engine/EncoderTablesUnit.h"
+#include "engine/OpusEncoderUnit.h"
 
 #include <array>
 
@@ -13,7 +14,7 @@ struct TModeInfo
     const char* Caption;
 };
 
-constexpr std::array<TModeInfo, 10> ModeInfos = {{
+constexpr std::array<TModeInfo, 11> ModeInfos = {{
     {TEncoderMode::emToWAVE, ".wav", "Wave"},
     {TEncoderMode::emToMP3, ".mp3", "MP3"},
     {TEncoderMode::emToFLAC, ".flac", "FLAC"},
@@ -24,6 +25,7 @@ constexpr std::array<TModeInfo, 10> ModeInfos = {{
     {TEncoderMode::emToAAC, ".aac", "AAC"},
     {TEncoderMode::emToMP4, ".mp4", "MP4"},
     {TEncoderMode::emToM4A, ".m4a", "M4A"},
+    {TEncoderMode::emToOpus, ".opus", "Opus"},
 }};
 
 const TModeInfo* FindMode(TEncoderMode AMode)
@@ -197,6 +199,8 @@ QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
     case TEncoderMode::emToMP4:
     case TEncoderMode::emToM4A:
         return DescribeAACSettings(AParams.AACFamilyParams(AMode));
+    case TEncoderMode::emToOpus:
+        return TOpusEncoder::Describe(AParams.OpusEncodeParams);
     case TEncoderMode::emUnknown:
         break;
     }
@@ -229,6 +233,8 @@ int EstimateOutputBitrate(TEncoderMode AMode, const TEncodeParams& AParams, int 
     case TEncoderMode::emToMP4:
     case TEncoderMode::emToM4A:
         return AACEstimate(AParams.AACFamilyParams(AMode));
+    case TEncoderMode::emToOpus:
+        return TOpusEncoder::EstimatedKbps(AParams.OpusEncodeParams);
     case TEncoderMode::emUnknown:
         break;
     }
