@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +18,8 @@
 
 namespace OpusFixtures {
 
-// ASeconds of tone at ARate Hz with AChannels channels, encoded by opusenc at 64 kbit/s with
+// ASeconds of tone at ARate Hz with AChannels channels, encoded by opusenc at 48 kbit/s a channel
+// (less would make it mix surround down to stereo), with
 // "--comment NAME=value" entries.
 inline QString MakeOpus(const QString& AFolder, const QString& AName, const QStringList& AComments = {},
                         double ASeconds = 1.0, int AChannels = 2, int ARate = 44100)
@@ -25,13 +28,26 @@ inline QString MakeOpus(const QString& AFolder, const QString& AName, const QStr
     FLACFixtures::RunOk("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                                    QString("sine=frequency=440:duration=%1:sample_rate=%2").arg(ASeconds).arg(ARate),
                                    "-ac", QString::number(AChannels), "-c:a", "pcm_s16le", wav});
-    QStringList arguments = {"--quiet", "--bitrate", "64"};
+    QStringList arguments = {"--quiet", "--bitrate", QString::number(48 * AChannels)};
     for (const QString& comment : AComments)
         arguments << "--comment" << comment;
     const QString opus = AFolder + "/" + AName;
     FLACFixtures::RunOk("opusenc", arguments + QStringList{wav, opus});
     QFile::remove(wav);
     return opus;
+}
+
+// A PNG of noise, ASide pixels square: noise does not compress, so 260 gives about 200 KiB, enough
+// for a comment header of several pages. (opusinfo checks that a picture is what its type says.)
+inline QString NoisePNG(const QString& APath, int ASide)
+{
+    QImage noise(ASide, ASide, QImage::Format_RGB32);
+    QRandomGenerator random(27);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xFF000000u);
+    EXPECT_TRUE(noise.save(APath, "PNG"));
+    return APath;
 }
 
 // AFile retagged by mutagen with AEntries ("NAME=value") and, when APicture is given, that file as

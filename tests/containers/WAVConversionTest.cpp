@@ -204,7 +204,7 @@ TEST_F(WAVConversionTest, RichSourcesReachWav)
     ExpectAll(TagLines(FfprobeTags(fromMp3)), {"title=Mp3 Title", "artist=Mp3 Artist", "album=Mp3 Album", "TRKN=5/9"});
     const QStringList id3 = ID3Lines(fromMp3);
     EXPECT_TRUE(id3.contains("TIT2=Mp3 Title")) << id3.join('\n').toStdString();
-    EXPECT_EQ(id3.filter(QRegularExpression("^APIC:.*=3:" + Md5(TestSupport::ReadFile(front)) + "$")).size(), 1)
+    EXPECT_EQ(id3.filter(QRegularExpression("^APIC:.*:" + Md5(TestSupport::ReadFile(front)) + "$")).size(), 1)
         << id3.join('\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "FLACFixtures.h"
 #include "WAVFixtures.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -53,7 +54,9 @@ TEST(WAVID3ChunkTest, ARichFLACReachesWavWithEveryFieldAndBothPictures)
          "TXXX:replaygain_track_gain=-6.20 dB", "APIC:Front=3:" + Md5(TestSupport::ReadFile(png)),
          "APIC:Back=4:" + Md5(TestSupport::ReadFile(jpeg))});
     // The INFO list stays beside it, for the readers that know only that.
-    ConversionTestSupport::ExpectAll(WAVFixtures::MutagenChunkIds(wav), {"LIST", "id3 "});
+    const QStringList chunks = WAVFixtures::MutagenChunkIds(wav);
+    EXPECT_EQ(chunks.count("LIST"), 1) << chunks.join(' ').toStdString();
+    EXPECT_EQ(chunks.filter(QRegularExpression("^id3 ?$")).size(), 1) << chunks.join(' ').toStdString();
     const QJsonObject info = WAVFixtures::FfprobeTags(wav);
     EXPECT_EQ(info["title"].toString(), "Rich Title");
 
