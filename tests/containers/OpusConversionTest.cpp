@@ -9,6 +9,7 @@
 #include "OpusFixtures.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -129,6 +130,24 @@ TEST_F(OpusConversionTest, TheLoudnessPassWritesR128Gains)
     const qsizetype head = bytes.indexOf("OpusHead");
     ASSERT_GE(head, 0);
     EXPECT_EQ(bytes.mid(head + 16, 2), QByteArray(2, '\0')); // output gain
+}
+
+// -info reads an Opus file as the file list does: its type, stream, tags and gains.
+TEST_F(OpusConversionTest, InfoReportsAnOpusFile)
+{
+    const QString opus = OpusFixtures::MakeOpus(FFolder.path(), "info.opus", {"TITLE=Info Title"}, 2.0, 1, 48000);
+    OpusFixtures::MutagenRetag(opus, {"R128_TRACK_GAIN=-2867"});
+    const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter", {"-info", opus});
+    ASSERT_EQ(run.ExitCode, 0) << run.StandardError.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.StandardOutput).object();
+    EXPECT_EQ(report["type"].toString(), "aftOpus");
+    const QJsonObject stream = report["stream"].toObject();
+    EXPECT_EQ(stream["format"].toString(), "OPUS");
+    EXPECT_EQ(stream["duration"].toInt(), 2);
+    EXPECT_EQ(stream["sampleRate"].toInt(), 48000);
+    EXPECT_EQ(stream["channels"].toInt(), 1);
+    EXPECT_EQ(report["properties"].toObject()["Title"].toString(), "Info Title");
+    EXPECT_NEAR(report["replayGain"].toObject()["trackGain"].toDouble(), -6.2, 0.005) << run.StandardOutput.toStdString();
 }
 
 } // namespace
