@@ -178,6 +178,24 @@ QString DescribeAACSettings(const TAACEncodeParams& AParams)
     return QString("%1 kbps").arg(preset ? QLatin1String(preset->Description) : QLatin1String(""));
 }
 
+QString DescribeOpusSettings(const TOpusEncodeParams& AParams)
+{
+    if (!AParams.CustomString.isEmpty())
+        return CustomDescription(AParams.CustomString);
+    const TEncoderDescriptionWords& words = DescriptionWords();
+    QString rate;
+    switch (TOpusEncoder::RateMode(AParams)) {
+    case TOpusRateMode::ormVBR: rate = words.VariableBitrate; break;
+    case TOpusRateMode::ormConstrainedVBR: rate = QStringLiteral("Constrained variable bitrate"); break;
+    case TOpusRateMode::ormCBR: rate = words.ConstantBitrate; break;
+    }
+    return QString("%1, %2 kbps, complexity %3")
+               .arg(rate)
+               .arg(TOpusEncoder::Bitrate(AParams))
+               .arg(TOpusEncoder::Complexity(AParams))
+           + GainSuffix(AParams.UseLoudGain, AParams.UseLoudTrackGain);
+}
+
 QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
 {
     switch (AMode) {
@@ -200,7 +218,7 @@ QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
     case TEncoderMode::emToM4A:
         return DescribeAACSettings(AParams.AACFamilyParams(AMode));
     case TEncoderMode::emToOpus:
-        return TOpusEncoder::Describe(AParams.OpusEncodeParams);
+        return DescribeOpusSettings(AParams.OpusEncodeParams);
     case TEncoderMode::emUnknown:
         break;
     }

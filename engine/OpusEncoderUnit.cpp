@@ -1,6 +1,5 @@
 #include "engine/OpusEncoderUnit.h"
 
-#include "engine/EncodingHelpersUnit.h"
 #include "util/ACRegistryUnit.h"
 
 #include <QProcess>
@@ -13,13 +12,12 @@ struct TRateModeSwitch
 {
     TOpusRateMode Mode;
     const char* Switch;
-    const char* Word; // the description's rate word
 };
 
 constexpr TRateModeSwitch RateModes[] = {
-    {TOpusRateMode::ormVBR, "--vbr", "Variable bitrate"},
-    {TOpusRateMode::ormConstrainedVBR, "--cvbr", "Constrained variable bitrate"},
-    {TOpusRateMode::ormCBR, "--hard-cbr", "Constant bitrate"},
+    {TOpusRateMode::ormVBR, "--vbr"},
+    {TOpusRateMode::ormConstrainedVBR, "--cvbr"},
+    {TOpusRateMode::ormCBR, "--hard-cbr"},
 };
 
 const TRateModeSwitch& RateModeOf(int AMode)
@@ -30,32 +28,27 @@ const TRateModeSwitch& RateModeOf(int AMode)
     return RateModes[0];
 }
 
-int Bitrate(const TOpusEncodeParams& AParams)
-{
-    return std::clamp(AParams.Bitrate, TOpusEncoder::MinimumBitrate, TOpusEncoder::MaximumBitrate);
-}
-
-// The translated words where the other formats have them; the constrained mode has none.
-QString RateWord(const TRateModeSwitch& AMode)
-{
-    const TEncoderDescriptionWords& words = DescriptionWords();
-    switch (AMode.Mode) {
-    case TOpusRateMode::ormVBR:
-        return words.VariableBitrate;
-    case TOpusRateMode::ormCBR:
-        return words.ConstantBitrate;
-    case TOpusRateMode::ormConstrainedVBR:
-        break;
-    }
-    return QLatin1String(AMode.Word);
-}
-
 } // namespace
+
+int TOpusEncoder::Bitrate(const TOpusEncodeParams& AParams)
+{
+    return std::clamp(AParams.Bitrate, MinimumBitrate, MaximumBitrate);
+}
+
+int TOpusEncoder::Complexity(const TOpusEncodeParams& AParams)
+{
+    return std::clamp(AParams.Complexity, 0, MaximumComplexity);
+}
+
+TOpusRateMode TOpusEncoder::RateMode(const TOpusEncodeParams& AParams)
+{
+    return RateModeOf(AParams.RateMode).Mode;
+}
 
 QStringList TOpusEncoder::Switches(const TOpusEncodeParams& AParams)
 {
     return {"--bitrate", QString::number(Bitrate(AParams)), QLatin1String(RateModeOf(AParams.RateMode).Switch),
-            "--comp", QString::number(std::clamp(AParams.Complexity, 0, MaximumComplexity))};
+            "--comp", QString::number(Complexity(AParams))};
 }
 
 QStringList TOpusEncoder::Arguments(const TOpusEncodeParams& AParams, const QString& ADestination)
@@ -63,20 +56,6 @@ QStringList TOpusEncoder::Arguments(const TOpusEncodeParams& AParams, const QStr
     const QStringList switches =
         AParams.CustomString.isEmpty() ? Switches(AParams) : QProcess::splitCommand(AParams.CustomString);
     return switches + QStringList{"-", ADestination};
-}
-
-QString TOpusEncoder::Describe(const TOpusEncodeParams& AParams)
-{
-    if (!AParams.CustomString.isEmpty())
-        return "Custom: " + AParams.CustomString;
-    const TEncoderDescriptionWords& words = DescriptionWords();
-    QString text = QString("%1, %2 kbps, complexity %3")
-                       .arg(RateWord(RateModeOf(AParams.RateMode)))
-                       .arg(Bitrate(AParams))
-                       .arg(std::clamp(AParams.Complexity, 0, MaximumComplexity));
-    if (AParams.UseLoudGain)
-        text += ", " + (AParams.UseLoudTrackGain ? words.NormalizeTrack : words.NormalizeAlbum);
-    return text;
 }
 
 int TOpusEncoder::EstimatedKbps(const TOpusEncodeParams& AParams)

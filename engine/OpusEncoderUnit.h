@@ -7,8 +7,8 @@
 
 class TACRegistryUnit;
 
-// The Opus output format: opusenc's switches for the settings record, the one-line description
-// the main window shows, the expected bit rate, and the loudness pass (loudgain, which writes
+// The Opus output format: opusenc's switches for the settings record, the settings as it takes them,
+// the expected bit rate, the stored settings, and the loudness pass (loudgain, which writes
 // R128_TRACK_GAIN and, over an album, R128_ALBUM_GAIN and leaves the header's output gain as the
 // encoder wrote it).
 enum class TOpusRateMode { ormVBR = 0, ormConstrainedVBR = 1, ormCBR = 2 };
@@ -27,9 +27,11 @@ public:
     // The program and its arguments: the switches (or the custom text), "-" for the WAV on
     // standard input, the destination.
     static QStringList Arguments(const TOpusEncodeParams& AParams, const QString& ADestination);
-    // "Variable bitrate, 128 kbps, complexity 10" (the rate word of the mode, then the bit rate),
-    // "Custom: <text>" in custom mode, plus the track or album suffix when the gain pass is on.
-    static QString Describe(const TOpusEncodeParams& AParams);
+    // The settings as opusenc takes them: the bit rate and complexity held in their ranges, an
+    // unknown rate mode as variable.
+    static int Bitrate(const TOpusEncodeParams& AParams);
+    static int Complexity(const TOpusEncodeParams& AParams);
+    static TOpusRateMode RateMode(const TOpusEncodeParams& AParams);
     static int EstimatedKbps(const TOpusEncodeParams& AParams);
     // loudgain's switches: "-s i" (write the tags) per file, "-a -s i" over all results.
     static QStringList GainSwitches(bool ATrackGain);
