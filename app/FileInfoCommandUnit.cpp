@@ -16,7 +16,8 @@ namespace {
 
 const char* const FileTypeNames[] = {"aftUnknown", "aftMPEG",       "aftOGG",       "aftFLAC",         "aftMPEGPlus",
                                      "aftWMA",     "aftMonkey",     "aftAAC",       "aftID3v2Cache",   "aftM4A",
-                                     "aftCDA",     "aftLyrics3Cache", "aftCustomMedia", "aftWAVE",       "aftWavePack"};
+                                     "aftCDA",     "aftLyrics3Cache", "aftCustomMedia", "aftWAVE",       "aftWavePack",
+                                     "aftOpus"};
 
 QJsonObject StreamOf(const TOSKAbstractFile& AStream, TOSKAudioFileFileTypes AType)
 {

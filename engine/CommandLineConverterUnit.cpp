@@ -8,6 +8,7 @@
 #include "engine/EncoderTablesUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/NamingPatternUnit.h"
+#include "engine/OpusEncoderUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/RecursiveScanUnit.h"
 #include "engine/ResultPlacementUnit.h"
@@ -39,7 +40,7 @@ constexpr TFormatName FormatNames[] = {
     {"wav", TEncoderMode::emToWAVE}, {"mp3", TEncoderMode::emToMP3}, {"flac", TEncoderMode::emToFLAC},
     {"ogg", TEncoderMode::emToOgg},  {"mpc", TEncoderMode::emToMPC}, {"wv", TEncoderMode::emToWAVPack},
     {"wma", TEncoderMode::emToWMA},  {"aac", TEncoderMode::emToAAC}, {"mp4", TEncoderMode::emToMP4},
-    {"m4a", TEncoderMode::emToM4A},
+    {"m4a", TEncoderMode::emToM4A},  {"opus", TEncoderMode::emToOpus},
 };
 
 constexpr const char* ConflictNames[] = {"overwrite", "skip", "number"};
@@ -126,6 +127,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     job.M4AEncodeParams.VBRQuality = integer("M4A_VBRQuality", 3);
     job.FLACEncodeParams.FLACCompression = integer("FLAC_Compression", 4);
     job.FLACEncodeParams.UseFLACGain = boolean("FLAC_UseFLACGain");
+    TOpusEncoder::ReadSettings(ASettings, job.OpusEncodeParams);
     TResultPlacement::ReadSettings(ASettings, job);
     return job;
 }
@@ -190,6 +192,7 @@ QString* CustomTextOf(TEncodeParams& AJob)
     case TEncoderMode::emToAAC: return &AJob.AACEncodeParams.CustomString;
     case TEncoderMode::emToMP4: return &AJob.MP4EncodeParams.CustomString;
     case TEncoderMode::emToM4A: return &AJob.M4AEncodeParams.CustomString;
+    case TEncoderMode::emToOpus: return &AJob.OpusEncodeParams.CustomString;
     default: return nullptr;
     }
 }
@@ -217,6 +220,10 @@ bool ApplyGain(TEncodeParams& AJob, const QString& AValue)
     case TEncoderMode::emToWAVPack:
         AJob.WAVPackEncodeParams.UseWVPackGain = on;
         AJob.WAVPackEncodeParams.UseWVPackTrackGain = track;
+        return true;
+    case TEncoderMode::emToOpus:
+        AJob.OpusEncodeParams.UseLoudGain = on;
+        AJob.OpusEncodeParams.UseLoudTrackGain = track;
         return true;
     default:
         return !on;
@@ -307,7 +314,9 @@ QString TCommandLineConverter::HelpText()
                "  --wma-frequency HZ       WMA sample rate\n"
                "  --wma-channels N         WMA channel count (1 or 2)\n"
                "  --aac-quality N          AAC, MP4 and M4A quality step 0 (~30 kbps) to 10 (~305 kbps)\n"
-               "  --gain off|track|album   ReplayGain for MP3, FLAC (per file), Ogg Vorbis and WAVPack\n"
+               "  --opus-bitrate KBPS      Opus bit rate 6 to 510\n"
+               "  --opus-mode MODE         Opus: vbr, cvbr (constrained) or cbr\n"
+               "  --gain off|track|album   ReplayGain for MP3, FLAC (per file), Ogg Vorbis, WAVPack and Opus\n"
                "  --custom SWITCHES        the encoder's own switches instead of the settings above\n"
                "                           (MPC, WAVPack, AAC, MP4 and M4A: must name the input \"-\"\n"
                "                           and, for AAC/MP4/M4A, the output switch)\n"
@@ -432,6 +441,13 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
         } else if (name == "--aac-quality") {
             ok = ParseNumber(text, 0, 10, number);
             job.AACEncodeParams.VBRQuality = job.MP4EncodeParams.VBRQuality = job.M4AEncodeParams.VBRQuality = number;
+        } else if (name == "--opus-bitrate") {
+            ok = ParseNumber(text, TOpusEncoder::MinimumBitrate, TOpusEncoder::MaximumBitrate,
+                             job.OpusEncodeParams.Bitrate);
+        } else if (name == "--opus-mode") {
+            const int index = QStringList{"vbr", "cvbr", "cbr"}.indexOf(text);
+            ok = index >= 0;
+            job.OpusEncodeParams.RateMode = index;
         } else if (name == "--gain") {
             ok = ApplyGain(job, text);
         } else if (name == "--custom") {

@@ -2,6 +2,7 @@
 
 #include "util/OSKClassHelperUnit.h"
 #include "engine/EncoderTablesUnit.h"
+#include "engine/OpusEncoderUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ const QHash<QString, QString>& LinuxProgramNames()
         {"lame.exe", "lame"},         {"mp3gain.exe", "mp3gain"}, {"mpcenc.exe", "mpcenc"},
         {"wavpack.exe", "wavpack"},   {"wvgain.exe", "wvgain"},   {"oggenc2.exe", "oggenc"},
         {"VorbisGain.exe", "vorbisgain"}, {"flac.exe", "flac"},   {"metaflac.exe", "metaflac"},
-        {"faac.exe", "faac"},
+        {"faac.exe", "faac"},         {"opusenc.exe", "opusenc"}, {"loudgain.exe", "loudgain"},
     };
     return table;
 }
@@ -38,7 +39,7 @@ constexpr TModeInputLimits InputLimits[] = {
     {TEncoderMode::emToWAVE, {8, 32}},    {TEncoderMode::emToFLAC, {8, 32}}, {TEncoderMode::emToWAVPack, {8, 32}},
     {TEncoderMode::emToMP3, {2, 16}},     {TEncoderMode::emToMPC, {2, 16}},  {TEncoderMode::emToWMA, {2, 16}},
     {TEncoderMode::emToOgg, {8, 16}},     {TEncoderMode::emToAAC, {8, 16}},  {TEncoderMode::emToMP4, {8, 16}},
-    {TEncoderMode::emToM4A, {8, 16}},
+    {TEncoderMode::emToM4A, {8, 16}},     {TEncoderMode::emToOpus, {8, 16}},
 };
 
 QString Quoted(const QString& APath)
@@ -143,6 +144,16 @@ TEncoderCommand AACFamilyCommand(TEncoderMode AMode, const TAACEncodeParams& APa
     return builder.Word("-o").Path(ADestination).Word("-").Build(trace);
 }
 
+TEncoderCommand OpusCommand(const TOpusEncodeParams& AParams, const QString& ADestination)
+{
+    TCommandBuilder builder(TOSKClassHelper::GetShortFilename(AParams.OpusEncLocation));
+    if (AParams.CustomString.isEmpty())
+        builder.Switches(TOpusEncoder::Switches(AParams).join(' '));
+    else
+        builder.Switches(AParams.CustomString);
+    return builder.Word("-").Path(ADestination).Build("ToOpus");
+}
+
 } // namespace
 
 QString BuildLameSwitches(const TMP3EncodeParams& AParams)
@@ -200,6 +211,8 @@ TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QStr
     case TEncoderMode::emToMP4:
     case TEncoderMode::emToM4A:
         return AACFamilyCommand(AParams.EncoderMode, AParams.AACFamilyParams(AParams.EncoderMode), ADestination);
+    case TEncoderMode::emToOpus:
+        return OpusCommand(AParams.OpusEncodeParams, ADestination);
     case TEncoderMode::emUnknown:
         break;
     }
@@ -243,6 +256,12 @@ TGainToolCommand GainToolCommand(const TEncodeParams& AParams)
             command.Switches = QStringList{"-a"};
         break;
     }
+    case TEncoderMode::emToOpus: {
+        const TOpusEncodeParams& opus = AParams.OpusEncodeParams;
+        command = {opus.UseLoudGain, opus.UseLoudTrackGain, opus.LoudGainPath,
+                   TOpusEncoder::GainSwitches(opus.UseLoudTrackGain), "*.opus", opus.VerboseLoudGain};
+        break;
+    }
     default:
         break;
     }
@@ -274,4 +293,6 @@ void SetEncoderLocations(TEncodeParams& AParams, const QString& AEncodersFolder)
     AParams.FLACEncodeParams.MetaFlacPath = locate("metaflac.exe");
     for (TAACEncodeParams* aac : {&AParams.AACEncodeParams, &AParams.MP4EncodeParams, &AParams.M4AEncodeParams})
         aac->FAACLocation = locate("faac.exe");
+    AParams.OpusEncodeParams.OpusEncLocation = locate("opusenc.exe");
+    AParams.OpusEncodeParams.LoudGainPath = locate("loudgain.exe");
 }

@@ -5,10 +5,11 @@
 namespace {
 
 // Combo box position -> mode; the captions are in alphabetical order.
-constexpr std::array<TEncoderMode, 10> ComboModes = {
+// Opus came later and stands last, so that the stored positions of the others keep their meaning.
+constexpr std::array<TEncoderMode, 11> ComboModes = {
     TEncoderMode::emToAAC,  TEncoderMode::emToFLAC, TEncoderMode::emToM4A,     TEncoderMode::emToMP3,
     TEncoderMode::emToMP4,  TEncoderMode::emToMPC,  TEncoderMode::emToOgg,     TEncoderMode::emToWAVE,
-    TEncoderMode::emToWAVPack, TEncoderMode::emToWMA,
+    TEncoderMode::emToWAVPack, TEncoderMode::emToWMA, TEncoderMode::emToOpus,
 };
 
 } // namespace

@@ -22,6 +22,7 @@ enum class TEncoderMode : uint8_t {
     emToAAC = 8,
     emToMP4 = 9,
     emToM4A = 10,
+    emToOpus = 11,
 };
 
 // What a running job is doing when it reports progress.
@@ -113,6 +114,21 @@ struct TWAVPackEncodeParams
     bool VerboseWVPackGain = false;
 };
 
+// Opus takes 48 kHz internally; the encoder resamples whatever it gets.
+struct TOpusEncodeParams
+{
+    QString OpusEncLocation;
+    int Bitrate = 128;   // kbit/s, 6..510
+    int RateMode = 0;    // 0 variable, 1 constrained variable, 2 constant (TOpusRateMode)
+    int Complexity = 10; // 0..10
+    QString CustomString; // non-empty: custom mode, replaces the switches above
+    QString LoudGainPath;
+    bool UseLoudGain = false;
+    bool UseLoudAlbumGain = false; // dialog state only; the engine decides by UseLoudTrackGain
+    bool UseLoudTrackGain = true;
+    bool VerboseLoudGain = false;
+};
+
 // Which lossless results are decoded again and compared with the audio that went into them.
 enum class TLosslessVerification
 {
@@ -134,6 +150,7 @@ struct TEncodeParams
     TAACEncodeParams AACEncodeParams;
     TAACEncodeParams MP4EncodeParams;
     TAACEncodeParams M4AEncodeParams;
+    TOpusEncodeParams OpusEncodeParams;
     QString CustomFolder; // with a trailing separator; empty: each result next to its source
     TEncoderMode EncoderMode = TEncoderMode::emUnknown;
     const TToolFileList* FileList = nullptr; // the window's list; the worker copies its items

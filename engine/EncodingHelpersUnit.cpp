@@ -1,6 +1,7 @@
 #include "engine/EncodingHelpersUnit.h"
 
 #include "engine/EncoderTablesUnit.h"
+#include "engine/OpusEncoderUnit.h"
 
 #include <array>
 
@@ -13,7 +14,7 @@ struct TModeInfo
     const char* Caption;
 };
 
-constexpr std::array<TModeInfo, 10> ModeInfos = {{
+constexpr std::array<TModeInfo, 11> ModeInfos = {{
     {TEncoderMode::emToWAVE, ".wav", "Wave"},
     {TEncoderMode::emToMP3, ".mp3", "MP3"},
     {TEncoderMode::emToFLAC, ".flac", "FLAC"},
@@ -24,6 +25,7 @@ constexpr std::array<TModeInfo, 10> ModeInfos = {{
     {TEncoderMode::emToAAC, ".aac", "AAC"},
     {TEncoderMode::emToMP4, ".mp4", "MP4"},
     {TEncoderMode::emToM4A, ".m4a", "M4A"},
+    {TEncoderMode::emToOpus, ".opus", "Opus"},
 }};
 
 const TModeInfo* FindMode(TEncoderMode AMode)
@@ -176,6 +178,24 @@ QString DescribeAACSettings(const TAACEncodeParams& AParams)
     return QString("%1 kbps").arg(preset ? QLatin1String(preset->Description) : QLatin1String(""));
 }
 
+QString DescribeOpusSettings(const TOpusEncodeParams& AParams)
+{
+    if (!AParams.CustomString.isEmpty())
+        return CustomDescription(AParams.CustomString);
+    const TEncoderDescriptionWords& words = DescriptionWords();
+    QString rate;
+    switch (TOpusEncoder::RateMode(AParams)) {
+    case TOpusRateMode::ormVBR: rate = words.VariableBitrate; break;
+    case TOpusRateMode::ormConstrainedVBR: rate = QStringLiteral("Constrained variable bitrate"); break;
+    case TOpusRateMode::ormCBR: rate = words.ConstantBitrate; break;
+    }
+    return QString("%1, %2 kbps, complexity %3")
+               .arg(rate)
+               .arg(TOpusEncoder::Bitrate(AParams))
+               .arg(TOpusEncoder::Complexity(AParams))
+           + GainSuffix(AParams.UseLoudGain, AParams.UseLoudTrackGain);
+}
+
 QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
 {
     switch (AMode) {
@@ -197,6 +217,8 @@ QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
     case TEncoderMode::emToMP4:
     case TEncoderMode::emToM4A:
         return DescribeAACSettings(AParams.AACFamilyParams(AMode));
+    case TEncoderMode::emToOpus:
+        return DescribeOpusSettings(AParams.OpusEncodeParams);
     case TEncoderMode::emUnknown:
         break;
     }
@@ -229,6 +251,8 @@ int EstimateOutputBitrate(TEncoderMode AMode, const TEncodeParams& AParams, int 
     case TEncoderMode::emToMP4:
     case TEncoderMode::emToM4A:
         return AACEstimate(AParams.AACFamilyParams(AMode));
+    case TEncoderMode::emToOpus:
+        return TOpusEncoder::EstimatedKbps(AParams.OpusEncodeParams);
     case TEncoderMode::emUnknown:
         break;
     }

@@ -44,6 +44,9 @@ QString DescribeMPCSettings(const TMPCEncodeParams& AParams);
 QString DescribeWAVPackSettings(const TWAVPackEncodeParams& AParams);
 QString DescribeWMASettings(const TWMAEncodeParams& AParams);
 QString DescribeAACSettings(const TAACEncodeParams& AParams);
+// "Variable bitrate, 128 kbps, complexity 10" (the rate mode, the bit rate, the complexity),
+// "Custom: <text>" in custom mode, plus the track or album suffix when the loudness pass is on.
+QString DescribeOpusSettings(const TOpusEncodeParams& AParams);
 // The description of the active mode's settings as the main window shows it.
 QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams);
 

@@ -6,6 +6,7 @@
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/model/R128GainUnit.h"
 #include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 
 #include <QBuffer>
@@ -51,6 +52,7 @@ const TExtensionType ExtensionTypes[] = {
     {".OGG", aftOGG},         {".ID32", aftID3v2Cache},  {".L3", aftLyrics3Cache}, {".M4B", aftM4A},
     {".MP4", aftM4A},         {".M4A", aftM4A},          {".M4P", aftM4A},      {".AAC", aftAAC},
     {".WAV", aftWAVE},        {".WAVE", aftWAVE},        {".WV", aftWavePack},  {".WVC", aftWavePack},
+    {".OPUS", aftOpus},
 };
 
 bool DateIsEmpty(const TOSKAudioFileDateRecord& ADate)
@@ -181,6 +183,7 @@ void TOSKAudioFile::ResetStreamObjects()
     FUnknownFile = std::make_unique<TOSKAudioFileUnknownFile>();
     FFLACFile = std::make_unique<TOSKAudioFileFLACFile>();
     FOGGFile = std::make_unique<TOSKAudioFileOGGVorbisFile>();
+    FOpusFile = std::make_unique<TOSKAudioFileOpusFile>();
     FM4AFile = std::make_unique<TM4AFile>();
     FWMAFile = std::make_unique<TOSKAudioFileWMAFile>();
     FWAVFile = std::make_unique<TOSKWAVFile>();
@@ -316,6 +319,9 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
     case aftOGG:
         LoadOGGTags(AStream);
         break;
+    case aftOpus:
+        LoadOpusTags(AStream);
+        break;
     default:
         break;
     }
@@ -364,6 +370,23 @@ void TOSKAudioFile::LoadOGGTags(QIODevice& AStream)
     if (FVorbisTag->IsErrorFile())
         return;
     FOGGFile->SetProfileName(QString::fromLatin1(FVorbisTag->VendorName()));
+    FVorbisTag->SetExists(true);
+}
+
+// As for Ogg Vorbis; the comment header is "OpusTags" and the list without a framing bit.
+void TOSKAudioFile::LoadOpusTags(QIODevice& AStream)
+{
+    int leading = 0;
+    if (!TOSKAudioFileID3v2TagClass::ID3v2TagExists(AStream, leading))
+        leading = 0;
+    AStream.seek(leading);
+    ReadProperties(*FOpusFile, AStream, leading);
+    if (FOpusFile->CommentPacket().isEmpty())
+        return;
+    TOggCommentPacket::LoadOpusTag(*FVorbisTag, FOpusFile->CommentPacket());
+    if (FVorbisTag->IsErrorFile())
+        return;
+    FOpusFile->SetProfileName(QString::fromLatin1(FVorbisTag->VendorName()));
     FVorbisTag->SetExists(true);
 }
 
@@ -445,7 +468,7 @@ int TOSKAudioFile::PresentTags() const
     int bits = 0;
     if (FID3v1Tag->Exists())
         bits |= 1;
-    if (FActiveFileType == aftOGG || FActiveFileType == aftFLAC)
+    if (IsVorbisType())
         return bits ? 2 : 0;
     if (FActiveFileType == aftM4A)
         return FM4ATag->IsEmpty() ? 0 : 1;
@@ -462,7 +485,7 @@ int TOSKAudioFile::PresentTags() const
 
 TOSKAbstractFile* TOSKAudioFile::ActiveFileClass() const
 {
-    TOSKAbstractFile* const order[] = {FWAVFile.get(), FFLACFile.get(), FOGGFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
+    TOSKAbstractFile* const order[] = {FWAVFile.get(), FFLACFile.get(), FOGGFile.get(), FOpusFile.get(), FMonkeyFile.get(), FWavePackFile.get(),
                                        FM4AFile.get(),  FMPCFile.get(),  FMPEGFile.get(), FWMAFile.get(),   FAACFile.get()};
     for (TOSKAbstractFile* reader : order)
         if (reader->Exists())
@@ -589,6 +612,7 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
         break;
     case aftFLAC:
     case aftOGG:
+    case aftOpus:
         sources = {FVorbisTag->PropertyGetter()};
         lyricsStep = id3v1Step = false;
         break;
@@ -1179,6 +1203,8 @@ QString M4ACustomText(const TM4ATag& ATag, const QString& ADescription)
 QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
 {
     QString text;
+    if (FActiveFileType == aftOpus)
+        return OpusReplayGainText(AKey);
     if (IsVorbisType())
         text = FVorbisTag->GetContentByKey(AKey);
     else if (FActiveFileType == aftM4A)
@@ -1189,6 +1215,15 @@ QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
     if (text.isEmpty() && FAPEv2Tag->Exists())
         text = FAPEv2Tag->GetContentByKey(AKey);
     return text.trimmed();
+}
+
+// An Opus stream holds its gains as R128 entries, which count from another reference, and no peaks.
+QString TOSKAudioFile::OpusReplayGainText(const QString& AKey) const
+{
+    const QString r128Name = TR128Gain::R128NameOf(AKey);
+    if (r128Name.isEmpty())
+        return QString();
+    return TR128Gain::ReplayGainTextFromR128(FVorbisTag->GetContentByKey(r128Name)).value_or(QString());
 }
 
 double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const

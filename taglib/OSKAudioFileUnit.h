@@ -11,6 +11,7 @@
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 #include "taglib/containers/ogg/OSKAudioFileOGGVorbisFileUnit.h"
+#include "taglib/containers/ogg/OSKAudioFileOpusFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMPCFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMPEGFileUnit.h"
 #include "taglib/containers/streams/OSKAudioFileMonkeyFileUnit.h"
@@ -116,6 +117,7 @@ public:
     TVorbisCommentTagIterator* VorbisCommentIterator() const { return FVorbisTag->VorbisIterator(); }
     const TOSKAudioFileFLACFile& FLACFile() const { return *FFLACFile; }
     const TOSKAudioFileOGGVorbisFile& OGGFile() const { return *FOGGFile; }
+    const TOSKAudioFileOpusFile& OpusFile() const { return *FOpusFile; }
     const TM4AFile& M4AFile() const { return *FM4AFile; }
     TM4ATag& M4ATag() const { return *FM4ATag; }
     TM4ATagIterator* M4AIterator() const { return FM4ATag->M4AIterator(); }
@@ -282,6 +284,9 @@ public:
     // The Ogg writer, defined in taglib/containers/ogg/OggTagWriterUnit.cpp.
     void WriteVorbisTagToOGGFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
                                              bool ACopyOriginalFields);
+    // The Opus writer, defined in taglib/containers/ogg/OpusTagWriterUnit.cpp.
+    void WriteVorbisTagToOpusFileFromID3v2Tag(const QString& AFilename, const QString& AID3v2CacheName,
+                                              bool ACopyOriginalFields);
     // The instance has AFilename loaded.
     void RemoveVorbisTagFromFile(const QString& AFilename, bool APreserveReplayGain);
     // The MP4 writers and remaps, defined in taglib/containers/mp4/M4ATagWriterUnit.cpp and
@@ -320,15 +325,20 @@ private:
     std::vector<TOSKAudioFileAbstractPropertyGetter*> HubAndAPEv2InOrder() const;
     // A WAV file's INFO list first; its ID3v2 chunk (the hub) fills what the list lacks.
     std::vector<TOSKAudioFileAbstractPropertyGetter*> WAVAndID3Chunk() const;
-    bool IsVorbisType() const { return FActiveFileType == aftFLAC || FActiveFileType == aftOGG; }
+    bool IsVorbisType() const
+    {
+        return FActiveFileType == aftFLAC || FActiveFileType == aftOGG || FActiveFileType == aftOpus;
+    }
     void LoadFLACTags(QIODevice& AStream);
     void LoadOGGTags(QIODevice& AStream);
+    void LoadOpusTags(QIODevice& AStream);
     void LoadM4ATags(QIODevice& AStream);
     // The INFO list and the ID3v2 chunk that other programs write; the latter is read as the
     // file's ID3v2 tag, which answers what the INFO list does not.
     void LoadWAVTags(QIODevice& AStream);
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
+    QString OpusReplayGainText(const QString& AKey) const;
     double ReplayGainValue(const QString& AKey, bool AGain) const;
     bool HasReplayGainTXXX(const QString& ADescription) const;
     void RelinkID3v2();
@@ -352,6 +362,7 @@ private:
     std::unique_ptr<TOSKAudioFileUnknownFile> FUnknownFile;
     std::unique_ptr<TOSKAudioFileFLACFile> FFLACFile;
     std::unique_ptr<TOSKAudioFileOGGVorbisFile> FOGGFile;
+    std::unique_ptr<TOSKAudioFileOpusFile> FOpusFile;
     std::unique_ptr<TM4AFile> FM4AFile;
     std::unique_ptr<TOSKAudioFileWMAFile> FWMAFile;
     std::unique_ptr<TOSKWAVFile> FWAVFile;

@@ -84,7 +84,8 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         if (!TOSKClassHelper::IsMPEGFile(ADestination))
             source->MergePlainCommentIntoHub(); // an MPEG result keeps the comment frame itself
     }
-    if (TOSKClassHelper::IsFLACFile(ASource) || TOSKClassHelper::IsOggFile(ASource)) {
+    if (TOSKClassHelper::IsFLACFile(ASource) || TOSKClassHelper::IsOggFile(ASource)
+        || TOSKClassHelper::IsOpusFile(ASource)) {
         source->RemapVorbisCommentsToID3v2();
         source->RemapVorbisPicturesToID3v2();
     } else if (TOSKClassHelper::IsM4AFile(ASource)) {
@@ -108,6 +109,7 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
     }
     else if (TOSKClassHelper::IsFLACFile(ADestination) || TOSKClassHelper::IsOggFile(ADestination)
+             || TOSKClassHelper::IsOpusFile(ADestination) || TOSKClassHelper::IsWAVEFile(ADestination)
              || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination))
         source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2 and MP4 writers take the values from the hub
 

@@ -25,7 +25,7 @@ namespace {
 std::atomic<bool> GLastErrorWasFileCreate{false};
 
 // The writer a file's extension chooses, in the order the rows are tried.
-enum class TTagWriterKind { None, Ogg, MP4, WAV, FLAC, APE, WMA, APECapable, MPEG };
+enum class TTagWriterKind { None, Ogg, MP4, WAV, FLAC, APE, WMA, APECapable, MPEG, Opus };
 
 struct TExtensionWriter
 {
@@ -40,6 +40,7 @@ const TExtensionWriter ExtensionWriters[] = {
     {".FLA", TTagWriterKind::FLAC},       {".APE", TTagWriterKind::APE},         {".WMA", TTagWriterKind::WMA},
     {".AAC", TTagWriterKind::APECapable}, {".MPC", TTagWriterKind::APECapable},  {".MP+", TTagWriterKind::APECapable},
     {".WV", TTagWriterKind::APECapable},  {".WVC", TTagWriterKind::APECapable},
+    {".OPUS", TTagWriterKind::Opus},
 };
 
 TTagWriterKind WriterFor(const QString& AFilename, bool AUseAPE2AndID3v2)
@@ -92,6 +93,9 @@ bool RunChosenWriter(TOSKAudioFile& AFile, TTagWriterKind AKind, const QString& 
         return true;
     case TTagWriterKind::Ogg:
         AFile.WriteVorbisTagToOGGFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
+        return true;
+    case TTagWriterKind::Opus:
+        AFile.WriteVorbisTagToOpusFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);
         return true;
     case TTagWriterKind::WAV:
         AFile.WriteTagToWAVFileFromID3v2Tag(AFilename, AID3v2CacheFile, ACopyOriginalTags);

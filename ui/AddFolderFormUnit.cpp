@@ -41,6 +41,7 @@ const TFileTypeGroup FileTypeGroups[] = {
     {12, "Wave", "*.WAV;*.WAVE"},
     {13, "WavPack", "*.WV;*.WVC"},
     {0, "AAC", "*.AAC"},
+    {0, "Opus", "*.OPUS"},
 };
 
 QString GroupCaption(const TFileTypeGroup& AGroup)

@@ -38,6 +38,8 @@ QString TFileListModel::FormatTextOf(const QString& APath)
         if (name.Test(APath))
             return UIHelpers::FormatString(name.Index, name.English);
     }
+    if (TOSKClassHelper::IsOpusFile(APath))
+        return QStringLiteral("Opus");
     return TOSKClassHelper::IsAACFile(APath) ? QStringLiteral("AAC") : QString();
 }
 

@@ -5,6 +5,7 @@
 #include "util/ACSessionUnit.h"
 #include "util/ACTranslationUnit.h"
 #include "util/OSKClassHelperUnit.h"
+#include "engine/OpusEncoderUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncodingHelpersUnit.h"
@@ -24,6 +25,7 @@
 #include "ui/MPEGAnalyzeFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
 #include "ui/OptionsFormUnit.h"
+#include "ui/OpusSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
 #include "ui/TaskbarProgressUnit.h"
@@ -60,7 +62,8 @@ using UIHelpers::Named;
 
 namespace {
 
-const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA"};
+// Opus stands last: the stored "ActiveEncoderType" positions of the others keep their meaning.
+const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA", "Opus"};
 const int MP3ComboIndex = 3;
 
 TACRegistryUnit* Reg()
@@ -71,7 +74,7 @@ TACRegistryUnit* Reg()
 QString AllAudioFilesFilter()
 {
     static const QString fallback = "*.MP3;*.MP2;*.MPC;*.MP+;*.OGG;*.WMA;*.flac;*.fla;*.ape;*.m4a;*.m4p;*.mp4;*.m4b;"
-                                    "*.wav;*.wave;*.wv;*.wvc;*.aac";
+                                    "*.wav;*.wave;*.wv;*.wvc;*.aac;*.opus";
     if (ACGlobal() && ACGlobal()->Session() && !ACGlobal()->Session()->AllAudioFilesFilter().isEmpty())
         return ACGlobal()->Session()->AllAudioFilesFilter();
     return fallback;
@@ -84,7 +87,7 @@ QString ReadingStatus(int ARowsRead)
 
 bool IsLossySource(const QString& APath)
 {
-    return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath)
+    return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath) || TOSKClassHelper::IsOpusFile(APath)
            || TOSKClassHelper::IsMPEGPlusFile(APath) || TOSKClassHelper::IsWMAFile(APath)
            || TOSKClassHelper::IsAACFile(APath) || TOSKClassHelper::IsM4AFile(APath);
 }
@@ -517,6 +520,7 @@ void TQAVMainForm::MP3SettingsActionExecute()
     case TEncoderMode::emToAAC: TAACSettingsForm::AACSettings(FSettings.AACEncodeParams, TEncoderMode::emToAAC, this); break;
     case TEncoderMode::emToMP4: TAACSettingsForm::AACSettings(FSettings.MP4EncodeParams, TEncoderMode::emToMP4, this); break;
     case TEncoderMode::emToM4A: TAACSettingsForm::AACSettings(FSettings.M4AEncodeParams, TEncoderMode::emToM4A, this); break;
+    case TEncoderMode::emToOpus: TOpusSettingsForm::OpusSettings(FSettings.OpusEncodeParams, true, this); break;
     default: return;
     }
     SaveSettings();
@@ -585,6 +589,7 @@ void TQAVMainForm::LoadSettings()
     FSettings.AACEncodeParams.VBRQuality = reg->GetInteger("AAC_VBRQuality", -1);
     FSettings.MP4EncodeParams.VBRQuality = reg->GetInteger("MP4_VBRQuality", -1);
     FSettings.M4AEncodeParams.VBRQuality = reg->GetInteger("M4A_VBRQuality", -1);
+    TOpusEncoder::ReadSettings(*reg, FSettings.OpusEncodeParams);
     EncodeToComboBoxChange();
     UpdateOutputFolderEnabling();
 }
@@ -637,6 +642,7 @@ void TQAVMainForm::SaveSettings()
     reg->SetInteger("AAC_VBRQuality", FSettings.AACEncodeParams.VBRQuality);
     reg->SetInteger("MP4_VBRQuality", FSettings.MP4EncodeParams.VBRQuality);
     reg->SetInteger("M4A_VBRQuality", FSettings.M4AEncodeParams.VBRQuality);
+    TOpusEncoder::WriteSettings(*reg, FSettings.OpusEncodeParams);
 }
 
 void TQAVMainForm::LoadColumnLayout()

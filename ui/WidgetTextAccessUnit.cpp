@@ -92,8 +92,13 @@ bool TWidgetTextAccess::SetItemLines(QObject* AComponent, const QStringList& ALi
 {
     if (auto* combo = qobject_cast<QComboBox*>(AComponent)) {
         const int current = combo->currentIndex();
+        // A language file written before an item was added translates the items it knows; the
+        // later ones keep their own text instead of vanishing.
+        QStringList lines = ALines;
+        for (int index = static_cast<int>(lines.size()); index < combo->count(); ++index)
+            lines << combo->itemText(index);
         combo->clear();
-        combo->addItems(ALines);
+        combo->addItems(lines);
         combo->setCurrentIndex(qMin(current, combo->count() - 1));
         return true;
     }

@@ -100,7 +100,7 @@ void TACRegistryUnit::AddDefault(const QString& AName, TRegValueType AType, cons
 void TACRegistryUnit::FillDefaults()
 {
     const QString allFormats = "*.MP3;*.MP2;*.MPC;*.MP+;*.OGG;*.WMA;*.flac;*.fla;*.ape;*.m4a;*.m4p;*.mp4;*.m4b;"
-                               "*.wav;*.wave;*.wv;*.wvc;*.aac";
+                               "*.wav;*.wave;*.wv;*.wvc;*.aac;*.opus";
     const struct
     {
         const char* Name;
@@ -146,6 +146,11 @@ void TACRegistryUnit::FillDefaults()
         {"M4A_VBRQuality", rtInteger, "3"},
         {"FLAC_Compression", rtInteger, "4"},
         {"FLAC_UseFLACGain", rtBoolean, BooleanText(false)},
+        {"OPUS_Bitrate", rtInteger, "128"},
+        {"OPUS_RateMode", rtInteger, "0"},
+        {"OPUS_Complexity", rtInteger, "10"},
+        {"OPUS_UseLoudGain", rtBoolean, BooleanText(false)},
+        {"OPUS_UseTrackGain", rtBoolean, BooleanText(true)},
         {"InsertSilenceSeconds", rtInteger, "0"},
         {"GenerateCueFile", rtBoolean, BooleanText(true)},
         {"WarnMixedFileModes", rtBoolean, BooleanText(true)},

@@ -18,6 +18,6 @@ QString DefaultFLACPath()
 TACSession::TACSession()
     : FFLACPath(DefaultFLACPath()),
       FAllAudioFilesFilter("*.MP3;*.MP2;*.MPC;*.MP+;*.OGG;*.WMA;*.flac;*.fla;*.ape;*.m4a;*.m4p;*.mp4;*.m4b;"
-                           "*.wav;*.wave;*.wv;*.wvc;*.aac")
+                           "*.wav;*.wave;*.wv;*.wvc;*.aac;*.opus")
 {
 }

@@ -27,6 +27,7 @@ const QHash<QString, int>& FormatNumbers()
         {".MP3", 1}, {".MP2", 1}, {".OGG", 2}, {".FLAC", 3}, {".FLA", 3}, {".MPC", 4}, {".MP+", 4},
         {".WMA", 5}, {".APE", 6}, {".AAC", 7}, {".ID32", 8}, {".M4A", 9}, {".MP4", 9}, {".M4P", 9},
         {".M4B", 9}, {".CDA", 10}, {".WAV", 13}, {".WAVE", 13}, {".WV", 14}, {".WVC", 14},
+        {".OPUS", 15},
     };
     return table;
 }
@@ -86,6 +87,7 @@ bool TOSKClassHelper::IsMPEGPlusFile(const QString& Filename) { return HasExtens
 bool TOSKClassHelper::IsAACFile(const QString& Filename) { return HasExtension(Filename, {".AAC"}); }
 bool TOSKClassHelper::IsAPEFile(const QString& Filename) { return HasExtension(Filename, {".APE"}); }
 bool TOSKClassHelper::IsOggFile(const QString& Filename) { return HasExtension(Filename, {".OGG"}); }
+bool TOSKClassHelper::IsOpusFile(const QString& Filename) { return HasExtension(Filename, {".OPUS"}); }
 bool TOSKClassHelper::IsWMAFile(const QString& Filename) { return HasExtension(Filename, {".WMA"}); }
 bool TOSKClassHelper::IsWAVEFile(const QString& Filename) { return HasExtension(Filename, {".WAV", ".WAVE"}); }
 bool TOSKClassHelper::IsWAVPackFile(const QString& Filename) { return HasExtension(Filename, {".WV", ".WVC"}); }

@@ -27,6 +27,7 @@ public:
     static bool IsAACFile(const QString& Filename);
     static bool IsAPEFile(const QString& Filename);
     static bool IsOggFile(const QString& Filename);
+    static bool IsOpusFile(const QString& Filename);
     static bool IsWMAFile(const QString& Filename);
     static bool IsWAVEFile(const QString& Filename);
     static bool IsWAVPackFile(const QString& Filename);

@@ -19,7 +19,8 @@ enum TOSKAudioFileFileTypes {
     aftLyrics3Cache,
     aftCustomMedia,
     aftWAVE,
-    aftWavePack
+    aftWavePack,
+    aftOpus
 };
 
 // Release types; the number is what tags store.

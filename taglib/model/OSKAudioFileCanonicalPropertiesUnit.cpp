@@ -221,6 +221,7 @@ std::vector<TOSKAudioFileAbstractPropertyGetter*> TOSKAudioFileCanonicalProperti
     std::vector<TOSKAudioFileAbstractPropertyGetter*> sources;
     switch (AFileType) {
     case aftOGG:
+    case aftOpus:
     case aftFLAC:
         sources = {AGetters.VorbisComments};
         break;

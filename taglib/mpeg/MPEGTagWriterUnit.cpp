@@ -484,6 +484,13 @@ void TOSKAudioFile::ClearTags(const QString& AFilename, bool AID3v2, bool AID3v1
             file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
         return;
     }
+    if (FileTypeFromName(AFilename) == aftOpus) {
+        TOSKAudioFile file(false, false, false);
+        if (AVorbis && file.LoadFromFile(AFilename) && file.OpusFile().Exists()
+            && (file.VorbisCommentTag().CommentCount() > 0 || file.VorbisCommentTag().HasPictures()))
+            file.RemoveVorbisTagFromFile(AFilename, APreserveReplayGain);
+        return;
+    }
     // A WMA file loses every attribute, whatever the flags say.
     if (FileTypeFromName(AFilename) == aftWMA) {
         RemoveWMATagFromFile(AFilename);

@@ -158,7 +158,7 @@ TEST_F(ACGlobal_, StartingAndEndingOnAFreshHomeLeavesSettingsJournalAndLabels)
     CloseJournal();
 
     const QByteArray options = ReadFile(UserBase() + "Options.dat");
-    EXPECT_EQ(options.count("<item "), 48);
+    EXPECT_EQ(options.count("<item "), 53);
     EXPECT_TRUE(QFileInfo(journal).fileName().startsWith("qav-log"));
     EXPECT_TRUE(QFileInfo(journal).absolutePath() + "/" == UserBase() + "logs/");
     const QByteArray journalText = ReadFile(journal);

@@ -45,7 +45,7 @@ TEST_F(ACRegistry, FreshUserGetsEveryDefaultWrittenInTheFileFormat)
     EXPECT_EQ(lines[1], "<items>");
     EXPECT_EQ(lines[lines.size() - 2], "</items>");
     EXPECT_EQ(lines.last(), "");  // the last line ends with CR LF too
-    EXPECT_EQ(lines.size() - 4, 48) << "one line per defaulted name";
+    EXPECT_EQ(lines.size() - 4, 53) << "one line per defaulted name";
     EXPECT_EQ(text.count("\r\n"), text.count('\n')) << "every line ends with CR LF";
 
     const struct
@@ -151,7 +151,7 @@ TEST_F(ACRegistry, ADamagedFileLeavesTheDefaults)
         TACRegistryUnit store(Options());
         store.LoadSettings();
         EXPECT_EQ(store.GetInteger("ProxyPort", -1), 80);
-        EXPECT_EQ(store.Names().size(), 48);
+        EXPECT_EQ(store.Names().size(), 53);
     }
 }
 

@@ -141,6 +141,7 @@ TEST(NativeLanguageFile, HasAnEntryForEveryWindow)
         {"TWAVPackSettingsForm", "WavPack Encoding Options"},
         {"TAACSettingsForm", "AAC Encoding Options"},
         {"TWMASettingsForm", "WMA Encoding Options"},
+        {"TOpusSettingsForm", "Opus Encoding Options"},
         {"TAddFolderForm", "Add Folders"},
         {"TBrowseForFolderForm", "Browse For Folder"},
         {"TMPEGAnalyzeForm", "MP3 Analyzer"},

@@ -46,7 +46,7 @@ TEST_F(ProgramEntry, ConsoleStartAndEndLeaveSettingsJournalAndLabelsThatASecondR
     QByteArray errors;
     ASSERT_EQ(Start({"/CONVERT", "--help"}, false, exitCode, errors), QProcess::NormalExit) << errors.constData();
     const QByteArray options = ReadFile(UserBase() + "Options.dat");
-    EXPECT_EQ(options.count("<item "), 48) << options.constData();
+    EXPECT_EQ(options.count("<item "), 53) << options.constData();
     EXPECT_TRUE(QFileInfo::exists(UserBase() + "Templates/labeling.xsl"));
     const QStringList journals = QDir(UserBase() + "logs").entryList({"qav-log*"}, QDir::Files);
     ASSERT_EQ(journals.size(), 1);

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -192,15 +193,19 @@ TEST_F(WAVConversionTest, RichSourcesReachWav)
     EXPECT_EQ(back.CurrentTrack(), 3);
     EXPECT_EQ(back.TotalCD(), 2);
 
-    // An MP3 with a cover: WAV's INFO list holds no pictures, so the run says what was left out.
+    // An MP3 with a cover: the INFO list holds no pictures, the ID3v2 chunk beside it does.
     const QString mp3 = Path("richmp3.mp3");
+    const QString front = MakePNG(Path("front.png"), 8, 8, QImage::Format_RGB32);
     RunOk("lame", {"--quiet", "--tt", "Mp3 Title", "--ta", "Mp3 Artist", "--tl", "Mp3 Album", "--tn", "5/9", "--ti",
-                   MakePNG(Path("front.png"), 8, 8, QImage::Format_RGB32), fromFlac, mp3});
+                   front, fromFlac, mp3});
     QString fromMp3;
     const auto output = Convert(mp3, "wav", fromMp3);
-    EXPECT_EQ(output.ExitCode, 1);
-    EXPECT_TRUE(output.StandardOutput.contains("INFO list holds no pictures")) << output.StandardOutput.toStdString();
+    EXPECT_EQ(output.ExitCode, 0) << output.StandardOutput.toStdString();
     ExpectAll(TagLines(FfprobeTags(fromMp3)), {"title=Mp3 Title", "artist=Mp3 Artist", "album=Mp3 Album", "TRKN=5/9"});
+    const QStringList id3 = ID3Lines(fromMp3);
+    EXPECT_TRUE(id3.contains("TIT2=Mp3 Title")) << id3.join('\n').toStdString();
+    EXPECT_EQ(id3.filter(QRegularExpression("^APIC:.*:" + Md5(TestSupport::ReadFile(front)) + "$")).size(), 1)
+        << id3.join('\n').toStdString();
 }
 
 TEST_F(WAVConversionTest, RichWavReachesMP3AndFLAC)

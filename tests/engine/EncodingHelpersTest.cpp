@@ -11,7 +11,7 @@ TEST(EncodingHelpers, ExtensionsAndComboPositions)
         {TEncoderMode::emToWAVE, ".wav", 7},  {TEncoderMode::emToMP3, ".mp3", 3},  {TEncoderMode::emToFLAC, ".flac", 1},
         {TEncoderMode::emToOgg, ".ogg", 6},   {TEncoderMode::emToMPC, ".mpc", 5},  {TEncoderMode::emToWAVPack, ".wv", 8},
         {TEncoderMode::emToWMA, ".wma", 9},   {TEncoderMode::emToAAC, ".aac", 0},  {TEncoderMode::emToMP4, ".mp4", 4},
-        {TEncoderMode::emToM4A, ".m4a", 2},
+        {TEncoderMode::emToM4A, ".m4a", 2},   {TEncoderMode::emToOpus, ".opus", 10},
     };
     for (const auto& [mode, extension, combo] : cases) {
         EXPECT_EQ(TEncodingHelpers::GetFileExtByType(mode), extension);
@@ -19,7 +19,7 @@ TEST(EncodingHelpers, ExtensionsAndComboPositions)
         EXPECT_EQ(EncoderModeFromComboIndex(combo), mode);
     }
     EXPECT_TRUE(TEncodingHelpers::GetFileExtByType(TEncoderMode::emUnknown).isEmpty());
-    EXPECT_EQ(EncoderModeFromComboIndex(10), TEncoderMode::emUnknown);
+    EXPECT_EQ(EncoderModeFromComboIndex(11), TEncoderMode::emUnknown);
     EXPECT_EQ(EncoderModeFromComboIndex(-1), TEncoderMode::emUnknown);
     EXPECT_EQ(TEncodingHelpers::GetModeCaption(TEncoderMode::emToOgg), "Ogg Vorbis");
 }

@@ -84,8 +84,9 @@ TEST_F(FolderDialogsTest, AddFoldersScansTheCheckedFoldersForTheCheckedTypes)
             dialog->findChild<QPushButton*>("OKButton")->click();
             EXPECT_TRUE(dialog->isVisible());
             QListWidget* types = dialog->FileTypesList();
-            ASSERT_EQ(types->count(), 10);
+            ASSERT_EQ(types->count(), 11);
             EXPECT_EQ(types->item(0)->text(), "MPEG Audio (*.mp3, *.mp2)");
+            EXPECT_EQ(types->item(10)->text(), "Opus (*.opus)");
             EXPECT_EQ(types->item(0)->checkState(), Qt::Checked);
             EXPECT_EQ(types->item(1)->checkState(), Qt::Unchecked);
             types->item(1)->setCheckState(Qt::Checked); // FLAC too

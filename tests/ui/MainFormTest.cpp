@@ -191,7 +191,7 @@ TEST_F(MainFormTest, FormatChoiceSetsOptionsAnalyseBoxAndSettingsLabel)
     auto* combo = form.findChild<QComboBox*>("EncodeToComboBox");
     auto* analyse = form.findChild<QCheckBox*>("PostAnalyseCheckBox");
     QAction* options = form.findChild<QAction*>("MP3SettingsAction");
-    ASSERT_EQ(combo->count(), 10);
+    ASSERT_EQ(combo->count(), 11);
     EXPECT_EQ(combo->currentText(), "MP3"); // the store's default
 
     struct TCase { QString Item; TEncoderMode Mode; bool Analyse; bool Options; };

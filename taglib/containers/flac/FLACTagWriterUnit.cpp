@@ -3,6 +3,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 #include "taglib/containers/ogg/OggTagWriterUnit.h"
+#include "taglib/containers/ogg/OpusTagWriterUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
 
@@ -46,6 +47,10 @@ void TOSKAudioFile::RemoveVorbisTagFromFile(const QString& AFilename, bool APres
 {
     if (FActiveFileType == aftOGG) {
         TOggTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
+        return;
+    }
+    if (FActiveFileType == aftOpus) {
+        TOpusTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);
         return;
     }
     TFLACTagWriter::RemoveVorbisTagFromFile(*this, AFilename, APreserveReplayGain);

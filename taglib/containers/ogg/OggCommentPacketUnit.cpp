@@ -16,6 +16,10 @@ constexpr const char* PictureName = "METADATA_BLOCK_PICTURE";
 constexpr const char* LegacyPictureName = "COVERART";
 constexpr const char* LegacyMIMEName = "COVERARTMIME";
 constexpr quint32 FrontCover = 3;
+constexpr char OpusTagsMagic[] = "OpusTags";
+constexpr qsizetype OpusTagsMagicSize = 8;
+// The comment list of a Vorbis packet starts after 0x03 "vorbis".
+const QByteArray VorbisCommentMagic("\x03vorbis", 7);
 
 // A comment packet's list split in two: the entries that stay entries (a list of their own, as
 // the tag reads it) and the values of the picture entries, taken out before the tag reads the list:
@@ -152,4 +156,28 @@ QByteArray TOggCommentPacket::Build(TOSKAudioFileVorbisCommentTag& ATag)
     result.append(pictures.Data());
     result.append('\x01');
     return result;
+}
+
+bool TOggCommentPacket::IsOpusTagsPacket(const QByteArray& APacket)
+{
+    return APacket.startsWith(QByteArray::fromRawData(OpusTagsMagic, OpusTagsMagicSize));
+}
+
+// The list is the same as in a Vorbis packet; only the magic in front differs.
+void TOggCommentPacket::LoadOpusTag(TOSKAudioFileVorbisCommentTag& ATag, const QByteArray& APacket)
+{
+    LoadTag(ATag, VorbisCommentMagic + APacket.mid(OpusTagsMagicSize));
+}
+
+QByteArray TOggCommentPacket::BuildOpus(TOSKAudioFileVorbisCommentTag& ATag, const QByteArray& AVendor)
+{
+    const QByteArray vorbis = Build(ATag);
+    const TOSKByteStream built(vorbis);
+    const qint64 entriesAt = VorbisCommentMagic.size() + 4 + built.U32LEAt(VorbisCommentMagic.size());
+    TOSKByteStream packet;
+    packet.Write(QByteArray(OpusTagsMagic, OpusTagsMagicSize));
+    packet.WriteLittleEndian32(static_cast<quint32>(AVendor.size()));
+    packet.Write(AVendor);
+    packet.Write(vorbis.mid(entriesAt).chopped(1));
+    return packet.Data();
 }

@@ -19,4 +19,10 @@ public:
     // The packet of ATag: its entries with the vendor every Ogg write uses, then every picture
     // as a METADATA_BLOCK_PICTURE entry, then the framing byte.
     static QByteArray Build(TOSKAudioFileVorbisCommentTag& ATag);
+
+    // The same for an Opus stream's comment packet: "OpusTags", then the list, and no framing byte.
+    // The vendor is AVendor (the encoder's, which the file keeps).
+    static void LoadOpusTag(TOSKAudioFileVorbisCommentTag& ATag, const QByteArray& APacket);
+    static QByteArray BuildOpus(TOSKAudioFileVorbisCommentTag& ATag, const QByteArray& AVendor);
+    static bool IsOpusTagsPacket(const QByteArray& APacket);
 };

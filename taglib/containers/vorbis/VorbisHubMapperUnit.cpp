@@ -3,6 +3,7 @@
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/R128GainUnit.h"
 #include "taglib/containers/flac/FLACPictureUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
@@ -172,6 +173,8 @@ void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
             hub.SetCompilation(value);
         else if (name == "ENCODER")
             continue; // the source's encoder did not make the result
+        else if (AFile.ActiveFileType() == aftOpus && TR128Gain::IsR128Name(name))
+            continue; // an Opus stream's gains reach the hub as ReplayGain values
         else // as other taggers keep such entries in ID3v2
             hub.AddTXXXItemToID3v2List(field->KeyText(), value);
     }

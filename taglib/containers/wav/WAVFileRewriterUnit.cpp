@@ -72,6 +72,11 @@ void TWAVFileRewriter::DropID3Chunks()
     Replace("id3 ", QByteArray(), std::nullopt);
 }
 
+void TWAVFileRewriter::ReplaceID3Chunk(const QByteArray& ATag)
+{
+    Replace("id3 ", QByteArray(), ATag);
+}
+
 TWAVFileRewriter::TReplacement* TWAVFileRewriter::ReplacementFor(const TRIFFChunk& AChunk)
 {
     for (TReplacement& replacement : FReplacements) {

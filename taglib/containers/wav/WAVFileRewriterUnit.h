@@ -28,9 +28,11 @@ public:
     // others dropped; appended at the end when the file has none.
     void ReplaceInfoList(const QByteArray& AFields);
     void DropInfoLists();
-    // Every "id3 " chunk. (A new ID3v2 chunk would be named the way ReplaceInfoList names the
-    // INFO list: a replacement whose body takes the first one's place, else is appended.)
+    // Every "id3 " chunk.
     void DropID3Chunks();
+    // An ID3v2 tag as the "id3 " chunk: in place of the first one, the others dropped; appended
+    // at the end when the file has none.
+    void ReplaceID3Chunk(const QByteArray& ATag);
 
     // Raises (with the original unchanged) for files that are not RIFF WAVE, RF64 files, which are
     // never written as RIFF, damaged chunk trees and any read or write error.

@@ -4,6 +4,7 @@
 #include "taglib/containers/wav/OSKWAVCommentFieldUnit.h"
 #include "taglib/containers/wav/OSKWAVFileUnit.h"
 #include "taglib/containers/wav/OSKWavTagUnit.h"
+#include "taglib/containers/wav/WAVFileRewriterUnit.h"
 
 #include <QFileInfo>
 
@@ -38,12 +39,14 @@ void SetFieldsInto(TOSKWavTag& ATarget, const TOSKWavTag& ASource, bool AOnlyCop
     }
 }
 
-void NotePictures(TOSKAudioFile& AWriter, TOSKAudioFile& AHub)
+// The hub of the cache file as an ID3v2.4 tag; empty when the cache holds nothing.
+QByteArray HubAsID3v24(const QString& AID3v2CacheName)
 {
-    const int pictures = AHub.ID3v2Iterator()->APICCount();
-    if (pictures > 0)
-        AWriter.AddTagWriteOmission(
-            QString("%1 picture(s): a WAV file's INFO list holds no pictures").arg(pictures));
+    TOSKAudioFile hub(false, false, true);
+    hub.LoadFromFile(AID3v2CacheName);
+    if (!hub.ID3v2Tag().Exists())
+        return QByteArray();
+    return hub.ID3v2Tag().SaveToBytes();
 }
 
 } // namespace
@@ -127,8 +130,10 @@ void TWAVTagWriter::WriteTagToWAVFileFromID3v2Tag(TOSKAudioFile& AFile, const QS
         SetFieldsInto(tag, hub.WAVTag(), false);
     if (hasInfo)
         SetFieldsInto(tag, hub.WAVTag(), true);
+    QByteArray id3;
     if (!AID3v2CacheName.isEmpty() && QFileInfo::exists(AID3v2CacheName)) {
         hub.LoadFromFile(AID3v2CacheName);
+        id3 = HubAsID3v24(AID3v2CacheName);
     } else {
         // No cache: the source had no tags. The file's own ID3v2 chunk is not a source either.
         AFile.ClearWavTag();
@@ -136,8 +141,11 @@ void TWAVTagWriter::WriteTagToWAVFileFromID3v2Tag(TOSKAudioFile& AFile, const QS
         hub.InvalidateTags(false, false, false, false, true);
     }
     CopyID3v2ToWavTag(tag, hub, ACopyOriginalFields);
-    NotePictures(AFile, hub);
-    AFile.WAVFile().SaveTag(AFilename, tag, true);
+    TWAVFileRewriter rewriter(AFilename);
+    rewriter.ReplaceInfoList(tag.SaveToBytes());
+    if (!id3.isEmpty())
+        rewriter.ReplaceID3Chunk(id3);
+    rewriter.Write(true);
 }
 
 // --- The facade's operations of this writer ---
