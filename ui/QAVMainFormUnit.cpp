@@ -22,7 +22,9 @@
 #include "ui/MPEGAnalyzeFormUnit.h"
 #include "ui/OggSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
+#include "ui/ParallelProgressViewUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
+#include "ui/RunStatusColumnUnit.h"
 #include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
@@ -128,6 +130,7 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
             return ACGlobal() ? ACGlobal()->CompareString(A, B) : QString::compare(A, B, Qt::CaseInsensitive);
         },
         this);
+    FRunStatus = std::make_unique<TRunStatusColumn>(*FModel);
     FLoader = new TFileListLoader(this);
     CreateActions();
     CreateWidgets();
@@ -230,6 +233,7 @@ void TQAVMainForm::CreateWidgets()
     FFileListView->setModel(FModel);
     for (int column = 0; column < TFileListModel::colCount; ++column)
         FFileListView->header()->resizeSection(column, FModel->headerData(column, Qt::Horizontal, Qt::SizeHintRole).toSize().width());
+    FFileListView->setColumnHidden(TFileListModel::colPath, true);
     FFileListView->header()->setSortIndicator(-1, Qt::AscendingOrder);
     FFileListView->addActions({FAddDirectoryAction, FAddFilesAction, FSelectAllAction, FSelectNoneAction,
                                FRemoveSelectedAction, FAnalyseAction, FPropertiesAction});
@@ -838,6 +842,7 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     job.MP3EncodeParams.CustomLameParams.clear();
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
     job.OggEncodeParams.VerboseVorbisGain = false;
+    job.Jobs = Reg() ? std::max(Reg()->GetInteger("ConversionJobs", 0), 0) : 0;
     if (Reg())
         TResultPlacement::ReadSettings(*Reg(), job);
     FResultNamingPanel->ApplyTo(job);
@@ -874,6 +879,8 @@ void TQAVMainForm::StartConversion()
         if (FEncodeThread.get() == run)
             ShowProgress();
     });
+    FRunStatus->Begin(FFileList, FSkippedList);
+    FEncodeThread->SetFileWeights(FRunStatus->Durations());
     connect(FEncodeThread.get(), &QThread::finished, this, &TQAVMainForm::OnEncodeThreadDone);
     FEncodeThread->start();
     progress->setWindowTitle(FormatCaption(true));
@@ -916,6 +923,12 @@ void TQAVMainForm::ShowProgress()
     if (!form || FAborted || !FEncodeThread)
         return;
     const TEncodeWaitThread& thread = *FEncodeThread;
+    FRunStatus->Update(thread);
+    if (thread.Workers() > 1 && thread.EncoderOperation() != TEncoderOperation::eoNormalizing) {
+        ParallelProgressView::Show(*form, thread, FFileList);
+        FTaskbarProgress->SetProgress(true, thread.FilesDone(), FTotalFiles);
+        return;
+    }
     const int current = thread.CurrentFile();
     const QString source = current >= 0 && current < FFileList.GetCount() ? FFileList.GetFilename(current) : QString();
     switch (thread.EncoderOperation()) {
@@ -995,6 +1008,7 @@ void TQAVMainForm::OnEncodeThreadDone()
         // The files finished before the cancel are in place: the results window lists them,
         // and the files that were not converted.
         TakeRunResults(*thread);
+        FRunStatus->Finish(FFileList, FErrorFileList);
         ShowConversionResults();
         return;
     }
@@ -1003,6 +1017,7 @@ void TQAVMainForm::OnEncodeThreadDone()
     if (!thread->ErrorList().isEmpty())
         QMessageBox::critical(this, QApplication::applicationName(), thread->ErrorList().join('\n'));
     TakeRunResults(*thread);
+    FRunStatus->Finish(FFileList, FErrorFileList);
 }
 
 void TQAVMainForm::TakeRunResults(const TEncodeWaitThread& AThread)
