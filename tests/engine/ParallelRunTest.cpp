@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -122,6 +123,40 @@ TEST_F(ParallelRunTest, FourFilesAndAFailingOneWithTwoWorkers)
     ASSERT_FALSE(outcome.ErrorList.isEmpty());
     EXPECT_TRUE(outcome.ErrorList.join('\n').contains(Path("src/t2.flac")));
     ExpectTempFolderClean();
+}
+
+// The overall progress counts each file by its weight (its duration), not by the count of
+// files: once the long first file is done, most of the run is.
+TEST_F(ParallelRunTest, OverallProgressIsWeightedByDuration)
+{
+    TToolFileList files;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(MakeSource(Path(QString("w%1.wav").arg(i)), 0.3));
+        files.AddFile(Path(QString("w%1.wav").arg(i)), -1, true);
+    }
+    QList<double> shares;
+    for (const int jobs : {1, 2}) {
+        TEncodeParams job = JobFor(TEncoderMode::emToWAVE, files, Path(QString("out%1/").arg(jobs)));
+        QDir().mkpath(Path(QString("out%1").arg(jobs)));
+        job.Jobs = jobs;
+        double shareAtSecondStart = -1;
+        TEncodeWaitThread thread(job, nullptr);
+        thread.SetFileWeights({10, 1, 1});
+        QEventLoop loop;
+        QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+        thread.SetThreadMethod([&] {
+            if (thread.FilesDone() == 1 && thread.FileProgress(0).State == TFileRunState::frsDone && shareAtSecondStart < 0
+                && thread.RunningFiles() == QList<int>({1}))
+                shareAtSecondStart = thread.OverallShare();
+        });
+        thread.SetTempFolder(Temp());
+        thread.start();
+        loop.exec();
+        thread.wait();
+        shares << shareAtSecondStart;
+        EXPECT_DOUBLE_EQ(thread.OverallShare(), 1.0);
+    }
+    EXPECT_NEAR(shares[0], 10.0 / 12.0, 1e-9);
 }
 
 // A cancel while two files are running and one is done: the finished file stays whole, the two
