@@ -203,8 +203,8 @@ TEST_F(ParallelRunTest, CancelWhileTwoAreRunningKeepsTheFinishedOnes)
 }
 
 // The album gain measures all files of the run together, however they were spread over the
-// workers: a parallel run gives the serial run's values.
-TEST_F(ParallelRunTest, AlbumGainAfterAParallelRunMatchesTheSerialRun)
+// workers, and the track gain each file alone: a parallel run gives the serial run's values.
+TEST_F(ParallelRunTest, GainAfterAParallelRunMatchesTheSerialRun)
 {
     const QList<double> volumes = {0.9, 0.1, 0.5, 0.2};
     TToolFileList files;
@@ -212,26 +212,33 @@ TEST_F(ParallelRunTest, AlbumGainAfterAParallelRunMatchesTheSerialRun)
         ASSERT_TRUE(MakeToneAt(Path(QString("a%1.wav").arg(i)), 0.5 + 0.3 * i, volumes[i]));
         files.AddFile(Path(QString("a%1.wav").arg(i)), -1, true);
     }
-    QList<QStringList> gains;
-    for (const int jobs : {1, 2}) {
-        const QString out = Path(QString("out%1/").arg(jobs));
-        QDir().mkpath(out);
-        TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, out);
-        job.Jobs = jobs;
-        job.MP3EncodeParams.UseMP3Gain = true;
-        job.MP3EncodeParams.UseMP3TrackGain = false;
-        const TRunOutcome outcome = RunJob(job, Temp());
-        ASSERT_EQ(outcome.Modified, QList<bool>(volumes.size(), true));
-        QStringList values;
-        for (int i = 0; i < volumes.size(); ++i)
-            values << TagValues(outcome.Results[i], {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_GAIN"}).join(' ');
-        gains << values;
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "track gain" : "album gain");
+        QList<QStringList> gains;
+        for (const int jobs : {1, 2}) {
+            const QString out = Path(QString("out%1-%2/").arg(jobs).arg(track));
+            QDir().mkpath(out);
+            TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, out);
+            job.Jobs = jobs;
+            job.MP3EncodeParams.UseMP3Gain = true;
+            job.MP3EncodeParams.UseMP3TrackGain = track;
+            const TRunOutcome outcome = RunJob(job, Temp());
+            ASSERT_EQ(outcome.Modified, QList<bool>(volumes.size(), true));
+            EXPECT_TRUE(outcome.ErrorRecords.isEmpty());
+            QStringList values;
+            for (int i = 0; i < volumes.size(); ++i)
+                values << TagValues(outcome.Results[i], {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_GAIN"}).join(' ');
+            gains << values;
+        }
+        EXPECT_EQ(gains[1], gains[0]);
+        EXPECT_NE(gains[1][0].section(' ', 0, 0), "-");
+        const QString album = gains[1][0].section(' ', 1);
+        if (track)
+            continue;
+        EXPECT_NE(album, "-");
+        for (const QString& value : gains[1])
+            EXPECT_EQ(value.section(' ', 1), album);
     }
-    EXPECT_EQ(gains[1], gains[0]);
-    const QString album = gains[1][0].section(' ', 1);
-    EXPECT_NE(album, "-");
-    for (const QString& value : gains[1])
-        EXPECT_EQ(value.section(' ', 1), album);
 }
 
 struct TSameNameCase
