@@ -159,9 +159,10 @@ TEST_F(ParallelRunTest, OverallProgressIsWeightedByDuration)
     EXPECT_NEAR(shares[0], 10.0 / 12.0, 1e-9);
 }
 
-// A cancel while two files are running and one is done: the finished file stays whole, the two
-// in progress are discarded, the rest are never started, and every one that is not converted
-// says so.
+// A cancel while two files are running and one is done: the finished file stays whole, the file
+// whose worker reported (and waited for the report) is discarded, the other running one is either
+// discarded or, when it was past its last block, finished whole; the rest are never started, and
+// every one that is not converted says so.
 TEST_F(ParallelRunTest, CancelWhileTwoAreRunningKeepsTheFinishedOnes)
 {
     TToolFileList files;
@@ -174,10 +175,12 @@ TEST_F(ParallelRunTest, CancelWhileTwoAreRunningKeepsTheFinishedOnes)
     TEncodeParams job = JobFor(TEncoderMode::emToFLAC, files, Path("out/"));
     job.Jobs = 2;
     QList<int> running;
+    int reporting = -1;
     const TRunOutcome outcome = RunJob(job, Temp(), [&](TEncodeWaitThread& AThread) {
         if (!running.isEmpty() || AThread.FilesDone() < 1 || AThread.RunningFiles().size() < 2)
             return;
         running = AThread.RunningFiles();
+        reporting = AThread.CurrentFile();
         AThread.TerminateThread();
     });
     ASSERT_EQ(running.size(), 2);
@@ -193,8 +196,8 @@ TEST_F(ParallelRunTest, CancelWhileTwoAreRunningKeepsTheFinishedOnes)
     }
     EXPECT_GE(kept.size(), 1);
     EXPECT_EQ(FilesIn(Path("out")), kept);
-    for (const int file : running)
-        EXPECT_FALSE(outcome.Modified[file]) << file;
+    ASSERT_TRUE(running.contains(reporting));
+    EXPECT_FALSE(outcome.Modified[reporting]);
     for (const auto& record : outcome.ErrorRecords)
         cancelled += record.second == "the conversion was cancelled";
     EXPECT_EQ(cancelled, seconds.size() - kept.size());
