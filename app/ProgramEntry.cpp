@@ -11,6 +11,7 @@
 #include "util/CrashReporterUnit.h"
 #include "app/AnalyseCommandUnit.h"
 #include "app/FileInfoCommandUnit.h"
+#include "app/SingleInstanceUnit.h"
 #include "util/JournalUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
@@ -151,6 +152,10 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
     QApplication::setDesktopFileName("telvane-audio-converter");
+    // A window is open already: it takes the files, and this start ends before it reads or
+    // writes any settings.
+    if (TSingleInstance::HandOver(ExistingPaths(AArguments)))
+        return 0;
     const auto frame = StartFrame();
     if (!frame)
         return 1;
@@ -162,6 +167,16 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
         TQAVMainForm window;
         window.show();
         window.AddPaths(ExistingPaths(AArguments));
+        TSingleInstance instance;
+        QObject::connect(&instance, &TSingleInstance::PathsReceived, &window, [&window](const QStringList& APaths) {
+            for (const QString& path : APaths)
+                TACGlobal::AddToLog("Opened by another start: " + path);
+            window.AddPaths(APaths);
+            window.raise();
+            window.activateWindow();
+        });
+        if (!instance.Listen())
+            TACGlobal::AddToLog("Files opened later start a window of their own: " + TSingleInstance::ServerName() + " cannot be used");
         result = QApplication::exec();
     }
     TCrashReporter::SetNotifyHandler(nullptr);

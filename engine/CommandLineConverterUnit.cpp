@@ -47,6 +47,7 @@ constexpr const char* ConflictNames[] = {"overwrite", "skip", "number"};
 
 constexpr int UsageError = 2;
 constexpr int BarWidth = 30;
+constexpr int MaxJobs = 64;
 
 // --- Ctrl+C -------------------------------------------------------------------------------
 // The handler only writes a byte to a pipe; the event loop reads it and cancels the run like
@@ -129,6 +130,8 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     job.FLACEncodeParams.UseFLACGain = boolean("FLAC_UseFLACGain");
     TOpusEncoder::ReadSettings(ASettings, job.OpusEncodeParams);
     TResultPlacement::ReadSettings(ASettings, job);
+    // 0: as many files at once as the machine has cores.
+    job.Jobs = std::max(integer("ConversionJobs", 0), 0);
     return job;
 }
 
@@ -299,6 +302,7 @@ QString TCommandLineConverter::HelpText()
                "                           (keys: %2; numbers take :02 padding)\n"
                "  --verify, --no-verify    decode each FLAC, WAVPack and Wave result again and compare it with\n"
                "                           the audio that went in (default: for lossless sources)\n"
+               "  --jobs N                 convert N files at once (default: one per core; 1: one after another)\n"
                "  --delete-sources         delete each source that was converted (never one that is\n"
                "                           also its own result)\n"
                "\n"
@@ -393,6 +397,13 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
                 return false;
             }
             AOptions.Job.NamingPattern = text;
+        } else if (argument == "--jobs") {
+            if (!value(text))
+                return false;
+            if (!ParseNumber(text, 1, MaxJobs, AOptions.Job.Jobs)) {
+                AError = QString("--jobs takes a number from 1 to %1").arg(MaxJobs);
+                return false;
+            }
         } else if (argument == "--verify" || argument == "--no-verify") {
             AOptions.Job.VerifyLossless = argument == "--verify" ? TLosslessVerification::lvAlways
                                                                  : TLosslessVerification::lvNever;
@@ -482,7 +493,11 @@ void TCommandLineConverter::ClearBar()
 {
     if (FBarShown)
         *FOut << "\r\033[K";
+    // The lines of the files running at once, above the bar.
+    for (int line = 1; FBarShown && line < FBarLines; ++line)
+        *FOut << "\033[1A\r\033[K";
     FBarShown = false;
+    FBarLines = 1;
 }
 
 void TCommandLineConverter::CollectSources(const QStringList& AInputs)
@@ -624,6 +639,10 @@ void TCommandLineConverter::ShowProgress()
 {
     if (!FThread || FCancelled)
         return;
+    if (FThread->Workers() > 1) {
+        ShowParallelProgress();
+        return;
+    }
     const TEncoderOperation operation = FThread->EncoderOperation();
     const int current = FThread->CurrentFile();
     const int total = static_cast<int>(FSources.size());
@@ -649,6 +668,45 @@ void TCommandLineConverter::ShowProgress()
           << QString("%1/%2  %3%  %4 / %5").arg(current + 1).arg(total).arg(FThread->Percent()).arg(FThread->CurrentPosition(), FThread->Length());
     FOut->flush();
     FBarShown = true;
+}
+
+// Several files at once: each file's line when it starts (or ends without having started), and
+// on a terminal one line per running file above the overall bar, weighted by the files' sizes.
+void TCommandLineConverter::ShowParallelProgress()
+{
+    const int total = static_cast<int>(FSources.size());
+    for (int i = 0; i < total; ++i) {
+        if (FAnnounced.contains(i) || FThread->FileProgress(i).State == TFileRunState::frsWaiting)
+            continue;
+        FAnnounced.insert(i);
+        PrintLine(QString("[%1/%2] %3").arg(i + 1).arg(total).arg(FSources[i]));
+    }
+    const TEncoderOperation operation = FThread->EncoderOperation();
+    if (operation == TEncoderOperation::eoNormalizing && !FThread->IsTrackGain() && FLastOperation != operation)
+        PrintLine("Normalizing volume (album)");
+    FLastOperation = operation;
+    if (!FTerminal)
+        return;
+    QStringList lines;
+    for (const int file : FThread->RunningFiles()) {
+        const TFileProgress progress = FThread->FileProgress(file);
+        lines << QString("  %1  %2%  %3 / %4")
+                     .arg(QFileInfo(FSources[file]).fileName())
+                     .arg(progress.Percent, 3)
+                     .arg(progress.CurrentPosition, progress.Length);
+    }
+    const double done = FThread->OverallShare();
+    const int filled = qBound(0, static_cast<int>(done * BarWidth), BarWidth);
+    lines << QString("[%1%2] %3/%4 done  %5%")
+                 .arg(QString(filled, '#'), QString(BarWidth - filled, '.'))
+                 .arg(FThread->FilesDone())
+                 .arg(total)
+                 .arg(qRound(done * 100));
+    ClearBar();
+    *FOut << lines.join('\n');
+    FOut->flush();
+    FBarShown = true;
+    FBarLines = static_cast<int>(lines.size());
 }
 
 void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)

@@ -3,6 +3,7 @@
 #include "engine/EncoderTypesUnit.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,7 @@ private:
     bool EnsureOutputFolder(const QString& AFolder);
     bool ConvertCollected(const TConverterOptions& AOptions);
     void ShowProgress();
+    void ShowParallelProgress();
     void TakeResults(const TEncodeWaitThread& AThread);
     void DeleteConvertedSources();
     int PrintResults();
@@ -63,6 +65,8 @@ private:
     std::unique_ptr<QTextStream> FErr;
     bool FTerminal = false;
     bool FBarShown = false;
+    int FBarLines = 1;
+    QSet<int> FAnnounced;
     std::vector<TRow> FRows;
     QStringList FSources;            // the rows handed to the engine, in order
     QHash<QString, QString> FBaseFolders; // source -> the folder named on the command line it was found in

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QProcess>
 
 #include <algorithm>
@@ -211,18 +212,25 @@ void TEncodeThread::run()
         if (!StartAudioLibrary())
             return;
         if (!CreateRunFolder()) {
+            if (FSchedule)
+                FSchedule->LeaveRun();
             FLibrary->Free();
             return;
         }
-        for (int i = 0; i < FFileList.GetCount(); ++i) {
-            ProcessFileContained(i);
-            if (Terminated()) {
-                MarkCancelled();
-                break;
+        if (FSchedule) {
+            ProcessScheduledFiles();
+        } else {
+            for (int i = 0; i < FFileList.GetCount(); ++i) {
+                ProcessFileContained(i);
+                if (FFileDoneMethod)
+                    FFileDoneMethod(i);
+                if (Terminated()) {
+                    MarkCancelled();
+                    break;
+                }
             }
         }
-        if (!Terminated())
-            RunGainTools(CompletedResults());
+        RunGainAfterFiles();
         // Finished results are in place already; what is left in the run folder is partial,
         // except results whose move failed, which are kept and named in the error list.
         DeleteFolderContents(FRunFolder, FKeptResults);
@@ -234,6 +242,49 @@ void TEncodeThread::run()
     }
 }
 
+void TEncodeThread::ProcessScheduledFiles()
+{
+    for (int i = FSchedule->Next(); i >= 0; i = FSchedule->Next()) {
+        TItemOutput output{i, static_cast<int>(FErrorList.size()), 0, FErrorFileList.size(), 0};
+        ProcessFileContained(i);
+        output.EndLine = static_cast<int>(FErrorList.size());
+        output.EndRecord = FErrorFileList.size();
+        FItemOutputs << output;
+        if (FFileDoneMethod)
+            FFileDoneMethod(i);
+        if (Terminated()) {
+            FSchedule->Stop();
+            MarkCancelled();
+            break;
+        }
+    }
+}
+
+void TEncodeThread::RunGainAfterFiles()
+{
+    if (!FSchedule) {
+        if (!Terminated())
+            RunGainTools(CompletedResults());
+        return;
+    }
+    // The album gain measures the album as a whole: it waits for the last file of the run.
+    const bool last = FSchedule->LeaveRun();
+    if (last && !Terminated() && !GainToolCommand(FEncodeParams).TrackGain)
+        RunGainTools(FSchedule->ResultsInListOrder());
+}
+
+void TEncodeThread::RunTrackGainOf(int AIndex)
+{
+    const TGainToolCommand gain = GainToolCommand(FEncodeParams);
+    if (!FSchedule || !gain.Enabled || !gain.TrackGain || Terminated())
+        return;
+    FIsTrackGain = true;
+    const QString result = FFileList.GetOldFilename(AIndex);
+    const QString failure = RunGainProgram(gain, {result});
+    if (!failure.isEmpty())
+        WarnGainNotApplied({result}, failure);
+}
+
 bool TEncodeThread::StartAudioLibrary()
 {
     AddTraceLine("Init BASS");
@@ -241,6 +292,8 @@ bool TEncodeThread::StartAudioLibrary()
     FLibrary->SetAbortCheck([this] { return Terminated(); });
     if (!FLibrary->Init(-1, 44100, 0, nullptr)) {
         FErrorList << "Unable to initiate BASS engine. Code: " + InitErrorReason(FLibrary->ErrorGetCode());
+        if (FSchedule)
+            FSchedule->LeaveRun();
         return false;
     }
     FBASSInited = true;
@@ -271,7 +324,12 @@ bool TEncodeThread::CreateRunFolder()
     // Created here and now, for this user only: an existing folder or link of that name fails.
     if (::mkdir(QFile::encodeName(FRunFolder).constData(), 0700) == 0)
         return true;
-    // Without a run folder no file can be encoded; every file fails with a record.
+    // Without a run folder no file can be encoded; every file fails with a record. Beside other
+    // workers this one only takes no files.
+    if (FSchedule) {
+        FErrorList << "Unable to create the temporary folder " + FRunFolder;
+        return false;
+    }
     FailEveryFile("Unable to create the temporary folder " + FRunFolder);
     return false;
 }
@@ -392,7 +450,9 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
         return;
     }
     QString kept;
-    if (!MoveResult(AIndex, kept) && !kept.isEmpty())
+    if (MoveResult(AIndex, kept))
+        RunTrackGainOf(AIndex);
+    else if (!kept.isEmpty())
         FKeptResults << kept;
 }
 
@@ -636,6 +696,8 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
 
 int TEncodeThread::ItemOfResult(const QString& AResult) const
 {
+    if (FSchedule)
+        return FSchedule->ItemOfResult(AResult);
     for (int i = 0; i < FFileList.GetCount(); ++i)
         if (FFileList.GetOldFilename(i) == AResult)
             return i;
@@ -776,6 +838,11 @@ double TEncodeThread::DecodedSecondsOf(HSTREAM AStream)
 void TEncodeThread::MarkCancelled()
 {
     for (int i = 0; i < FFileList.GetCount(); ++i) {
+        // Beside other workers, this one answers for the items it took only.
+        if (FSchedule && !std::any_of(FItemOutputs.begin(), FItemOutputs.end(), [i](const TItemOutput& AOutput) {
+                return AOutput.Index == i;
+            }))
+            continue;
         if (FFileList.GetModified(i) && IsRunResult(FFileList.GetOldFilename(i)))
             continue;
         FFileList.SetModified(i, false);
@@ -806,6 +873,10 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
         QDir().mkpath(QFileInfo(final).absolutePath());
     AddTraceLine("SourceFile: " + encoded);
     FOrgSourceName = source;
+    // Beside other workers, choosing a free name and taking it is one step.
+    std::unique_ptr<QMutexLocker<QMutex>> placement;
+    if (FSchedule)
+        placement = std::make_unique<QMutexLocker<QMutex>>(&FSchedule->PlacementLock());
     const bool number = !FEncodeParams.OverwriteExistingFiles && FEncodeParams.AppendNumberOnExistingFiles;
     const QString claimed = ClaimedByThisRun(final, AIndex);
     if (!claimed.isEmpty() && !number) {
@@ -833,6 +904,8 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
         FRunResults << CleanAbsolutePath(final);
         FRunResultPaths.insert(FRunResults.last());
         FRunResultKeys.insert(FileKeyOf(final));
+        if (FSchedule)
+            FSchedule->AddResult(final, AIndex);
         return true;
     }
     TACGlobal::AddToLog("Unable to rename file: " + encoded);
@@ -846,7 +919,8 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
 
 QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex)
 {
-    if (IsRunResult(AFinal))
+    // The earlier row owns a name two rows plan, whichever of them is finished first.
+    if (IsRunResult(AFinal) || (FSchedule && FSchedule->PlannedByEarlierRow(AFinal, AIndex)))
         return "a result of this run has the same name";
     if (FSourcePaths.isEmpty()) {
         for (int i = 0; i < FFileList.GetCount(); ++i) {
@@ -867,6 +941,8 @@ QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex)
 
 bool TEncodeThread::IsRunResult(const QString& APath) const
 {
+    if (FSchedule && FSchedule->IsResult(APath))
+        return true;
     if (FRunResultPaths.contains(CleanAbsolutePath(APath)))
         return true;
     const TFileKey key = FileKeyOf(APath);
@@ -878,7 +954,8 @@ QString TEncodeThread::FreeNumberedName(const QString& AFinal) const
     QString candidate;
     for (int n = 1; n < MaxNumberedNames; ++n) {
         candidate = TOutputNaming::NumberedName(AFinal, n);
-        if (!QFileInfo::exists(candidate) && !IsRunResult(candidate))
+        if (!QFileInfo::exists(candidate) && !IsRunResult(candidate)
+            && !(FSchedule && FSchedule->PlannedByOtherRow(candidate, FActiveIndex)))
             return candidate;
     }
     return candidate;

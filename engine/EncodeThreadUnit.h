@@ -5,6 +5,7 @@
 #include "engine/LosslessVerifierUnit.h"
 #include "engine/ManualResetEventUnit.h"
 #include "engine/OpenSourceFileUnit.h"
+#include "engine/RunScheduleUnit.h"
 #include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
 
@@ -51,6 +52,20 @@ public:
     void RequestTermination();
 
     void SetThreadMethod(std::function<void()> AThreadMethod) { FThreadMethod = std::move(AThreadMethod); }
+    // With a schedule the worker is one of several: it converts the items the schedule hands it,
+    // runs the track gain of each file as it is finished, and, as the last worker to end, the
+    // album gain over every result of the run. Set before the thread starts.
+    void SetSchedule(std::shared_ptr<TRunSchedule> ASchedule) { FSchedule = std::move(ASchedule); }
+    // Called on this thread once an item's steps are over, whatever their outcome.
+    void SetFileDoneMethod(std::function<void(int)> AFileDoneMethod) { FFileDoneMethod = std::move(AFileDoneMethod); }
+    // Which error lines and error records each converted item added: [first, end) of each.
+    struct TItemOutput
+    {
+        int Index;
+        int FirstLine, EndLine;
+        size_t FirstRecord, EndRecord;
+    };
+    const QList<TItemOutput>& ItemOutputs() const { return FItemOutputs; }
     // The OldFilename of every item, in order.
     void GetEncodedFileNames(QStringList& AList) const;
     // The final paths of this run's results, in the order they were put in place.
@@ -93,6 +108,10 @@ private:
     bool CreateRunFolder();
     void ProcessFile(int AIndex);
     void ProcessFileContained(int AIndex);
+    void ProcessScheduledFiles();
+    void RunGainAfterFiles();
+    // One file's track gain, run as soon as its result is in place (several workers).
+    void RunTrackGainOf(int AIndex);
     // Checks the current file's result and puts it in place, or removes it.
     void FinishResult(int AIndex, const TOpenSourceFile& ASource);
     void FailFile(int AIndex, const QString& AReason);
@@ -178,6 +197,9 @@ private:
     double FDecodedSeconds = 0;
     int FSourceRate = 0;
     TLosslessVerifier FLosslessVerifier;
+    std::shared_ptr<TRunSchedule> FSchedule;
+    std::function<void(int)> FFileDoneMethod;
+    QList<TItemOutput> FItemOutputs;
 };
 
 // "mm:ss" of a duration in seconds, rounded to the nearest second.

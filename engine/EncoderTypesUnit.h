@@ -161,6 +161,8 @@ struct TEncodeParams
     bool KeepSourceTree = false;
     QString NamingPattern; // "{artist}/{album}/{track:02} - {title}"; empty: named after the source
     TLosslessVerification VerifyLossless = TLosslessVerification::lvLosslessSources;
+    // How many files convert at once (the setting "ConversionJobs", --jobs); 1: one after another.
+    int Jobs = 1;
     // For tests: runs on a lossless result just before it is verified.
     std::function<void(const QString&)> BeforeLosslessCheck;
 

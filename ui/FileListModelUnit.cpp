@@ -15,7 +15,7 @@
 
 namespace {
 
-const int ColumnWidths[] = {100, 115, 115, 115, 65, 65, 65, 60};
+const int ColumnWidths[] = {100, 115, 115, 115, 65, 65, 65, 60, 110, 300};
 
 int CompareNumbers(qint64 A, qint64 B)
 {
@@ -45,7 +45,7 @@ QString TFileListModel::FormatTextOf(const QString& APath)
 
 TFileListModel::TFileListModel(std::function<int(const QString&, const QString&)> ACompare, QObject* AParent)
     : QAbstractTableModel(AParent),
-      FCaptions({"Filename", "Artist", "Title", "Album", "Length", "Bitrate", "Size", "Format"}),
+      FCaptions({"Filename", "Artist", "Title", "Album", "Length", "Bitrate", "Size", "Format", "Status", "Path"}),
       FCompare(std::move(ACompare))
 {
 }
@@ -63,7 +63,9 @@ int TFileListModel::columnCount(const QModelIndex& AParent) const
 QString TFileListModel::CellText(const TFileListRow& ARow, int AColumn)
 {
     switch (AColumn) {
-    case colFilename: return ARow.Path;
+    case colFilename: return QFileInfo(ARow.Path).fileName();
+    case colPath: return ARow.Path;
+    case colStatus: return ARow.Status;
     case colArtist: return ARow.Artist;
     case colTitle: return ARow.Title;
     case colAlbum: return ARow.Album;
@@ -86,8 +88,10 @@ QVariant TFileListModel::data(const QModelIndex& AIndex, int ARole) const
         const bool right = AIndex.column() >= colLength && AIndex.column() <= colSize;
         return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
     }
-    if (ARole == Qt::ToolTipRole && AIndex.column() == colFilename)
+    if (ARole == Qt::ToolTipRole && (AIndex.column() == colFilename || AIndex.column() == colPath))
         return row.Path;
+    if (ARole == Qt::ToolTipRole && AIndex.column() == colStatus && !row.StatusTip.isEmpty())
+        return row.StatusTip;
     return {};
 }
 
@@ -120,7 +124,12 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& AIndex) const
 int TFileListModel::CompareRows(const TFileListRow& A, const TFileListRow& B, int AColumn) const
 {
     switch (AColumn) {
-    case colFilename: return FCompare ? FCompare(A.Path, B.Path) : QString::compare(A.Path, B.Path, Qt::CaseInsensitive);
+    case colFilename:
+    case colPath: {
+        const QString first = CellText(A, AColumn), second = CellText(B, AColumn);
+        const int byText = FCompare ? FCompare(first, second) : QString::compare(first, second, Qt::CaseInsensitive);
+        return byText != 0 || AColumn == colPath ? byText : QString::compare(A.Path, B.Path, Qt::CaseInsensitive);
+    }
     case colLength: return CompareNumbers(A.Duration, B.Duration);
     case colBitrate: return CompareNumbers(A.Bitrate, B.Bitrate);
     case colSize: return CompareNumbers(A.Size, B.Size);
@@ -186,6 +195,15 @@ void TFileListModel::RemoveRows(std::vector<int> ARows)
         FRows.erase(FRows.begin() + row);
         endRemoveRows();
     }
+}
+
+void TFileListModel::SetStatus(int ARow, const QString& AStatus, const QString& ATip)
+{
+    if (ARow < 0 || ARow >= rowCount() || (FRows[ARow].Status == AStatus && FRows[ARow].StatusTip == ATip))
+        return;
+    FRows[ARow].Status = AStatus;
+    FRows[ARow].StatusTip = ATip;
+    emit dataChanged(index(ARow, colStatus), index(ARow, colStatus), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TFileListModel::Clear()

@@ -20,6 +20,8 @@ struct TFileListRow
     QString Format;
     qint64 Size = 0;  // bytes
     QString BaseFolder; // the folder the file was added with (Add Folders, a dropped folder); empty for a file
+    QString Status;     // where the file stands in the last run ("Waiting", "Converting 45%", "Done", ...)
+    QString StatusTip;  // why it failed, or what its result lacks
 };
 
 // The rows of the file list and their eight columns. Rows are kept in display order; sorting
@@ -29,7 +31,8 @@ class TFileListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum TColumn { colFilename, colArtist, colTitle, colAlbum, colLength, colBitrate, colSize, colFormat, colCount };
+    // "Filename" shows the file's name, "Path" (hidden unless wanted) its full path.
+    enum TColumn { colFilename, colArtist, colTitle, colAlbum, colLength, colBitrate, colSize, colFormat, colStatus, colPath, colCount };
 
     // ACompare orders the "Filename" column (natural order); plain comparison when empty.
     explicit TFileListModel(std::function<int(const QString&, const QString&)> ACompare = {}, QObject* AParent = nullptr);
@@ -49,6 +52,7 @@ public:
     void RemoveRows(std::vector<int> ARows);
     void Clear();
     const TFileListRow& Row(int AIndex) const { return FRows[AIndex]; }
+    void SetStatus(int ARow, const QString& AStatus, const QString& ATip = QString());
     // The bit rate shown for APath (compared without regard to case), -1 when no row has it.
     int BitrateOf(const QString& APath) const;
     QStringList Paths() const;

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -25,6 +26,23 @@ TFileListView::TFileListView(QWidget* AParent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The header's menu shows and hides the columns (the first one always stays).
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QHeaderView::customContextMenuRequested, this, &TFileListView::ShowColumnMenu);
+}
+
+void TFileListView::ShowColumnMenu(const QPoint& APosition)
+{
+    if (!model())
+        return;
+    QMenu menu(this);
+    for (int column = 1; column < model()->columnCount(); ++column) {
+        QAction* action = menu.addAction(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        action->setCheckable(true);
+        action->setChecked(!isColumnHidden(column));
+        connect(action, &QAction::toggled, this, [this, column](bool AShown) { setColumnHidden(column, !AShown); });
+    }
+    menu.exec(header()->mapToGlobal(APosition));
 }
 
 void TFileListView::SetEmptyTexts(const QString& ACaption, const QString& ADescription)

@@ -27,6 +27,9 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
 
+private slots:
+    void ShowColumnMenu(const QPoint& APosition);
+
 private:
     QString FNoFilesCaption;
     QString FNoFilesDesc;

@@ -27,7 +27,9 @@
 #include "ui/OptionsFormUnit.h"
 #include "ui/OpusSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
+#include "ui/ParallelProgressViewUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
+#include "ui/RunStatusColumnUnit.h"
 #include "ui/TaskbarProgressUnit.h"
 #include "ui/TranscodeProgressFormUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
@@ -136,6 +138,7 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
             return ACGlobal() ? ACGlobal()->CompareString(A, B) : QString::compare(A, B, Qt::CaseInsensitive);
         },
         this);
+    FRunStatus = std::make_unique<TRunStatusColumn>(*FModel);
     FLoader = new TFileListLoader(this);
     CreateActions();
     CreateWidgets();
@@ -241,6 +244,7 @@ void TQAVMainForm::CreateWidgets()
     FFileListView->setModel(FModel);
     for (int column = 0; column < TFileListModel::colCount; ++column)
         FFileListView->header()->resizeSection(column, FModel->headerData(column, Qt::Horizontal, Qt::SizeHintRole).toSize().width());
+    FFileListView->setColumnHidden(TFileListModel::colPath, true);
     FFileListView->header()->setSortIndicator(-1, Qt::AscendingOrder);
     FFileListView->addActions({FAddDirectoryAction, FAddFilesAction, FSelectAllAction, FSelectNoneAction,
                                FRemoveSelectedAction, FAnalyseAction, FPropertiesAction});
@@ -872,6 +876,7 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     job.MP3EncodeParams.CustomLameParams.clear();
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
     job.OggEncodeParams.VerboseVorbisGain = false;
+    job.Jobs = Reg() ? std::max(Reg()->GetInteger("ConversionJobs", 0), 0) : 0;
     if (Reg())
         TResultPlacement::ReadSettings(*Reg(), job);
     FResultNamingPanel->ApplyTo(job);
@@ -908,6 +913,8 @@ void TQAVMainForm::StartConversion()
         if (FEncodeThread.get() == run)
             ShowProgress();
     });
+    FRunStatus->Begin(FFileList, FSkippedList);
+    FEncodeThread->SetFileWeights(FRunStatus->Durations());
     connect(FEncodeThread.get(), &QThread::finished, this, &TQAVMainForm::OnEncodeThreadDone);
     FEncodeThread->start();
     progress->setWindowTitle(FormatCaption(true));
@@ -950,6 +957,12 @@ void TQAVMainForm::ShowProgress()
     if (!form || FAborted || !FEncodeThread)
         return;
     const TEncodeWaitThread& thread = *FEncodeThread;
+    FRunStatus->Update(thread);
+    if (thread.Workers() > 1 && thread.EncoderOperation() != TEncoderOperation::eoNormalizing) {
+        ParallelProgressView::Show(*form, thread, FFileList);
+        FTaskbarProgress->SetProgress(true, thread.FilesDone(), FTotalFiles);
+        return;
+    }
     const int current = thread.CurrentFile();
     const QString source = current >= 0 && current < FFileList.GetCount() ? FFileList.GetFilename(current) : QString();
     switch (thread.EncoderOperation()) {
@@ -1029,6 +1042,7 @@ void TQAVMainForm::OnEncodeThreadDone()
         // The files finished before the cancel are in place: the results window lists them,
         // and the files that were not converted.
         TakeRunResults(*thread);
+        FRunStatus->Finish(FFileList, FErrorFileList);
         ShowConversionResults();
         return;
     }
@@ -1037,6 +1051,7 @@ void TQAVMainForm::OnEncodeThreadDone()
     if (!thread->ErrorList().isEmpty())
         QMessageBox::critical(this, QApplication::applicationName(), thread->ErrorList().join('\n'));
     TakeRunResults(*thread);
+    FRunStatus->Finish(FFileList, FErrorFileList);
 }
 
 void TQAVMainForm::TakeRunResults(const TEncodeWaitThread& AThread)

@@ -24,6 +24,7 @@ struct TFileListRow;
 class TFileListView;
 class TResultNamingPanel;
 class TConflictPolicyBox;
+class TRunStatusColumn;
 class TTaskbarProgress;
 class TTranscodeProgressForm;
 
@@ -129,6 +130,7 @@ private:
     bool FAborted = false;
     QPointer<TTranscodeProgressForm> FProgressForm;
     std::unique_ptr<TEncodeWaitThread> FEncodeThread;
+    std::unique_ptr<TRunStatusColumn> FRunStatus;
     int FTotalFiles = 0;
     // The nine encoder settings records (only these fields of the job record are used here).
     TEncodeParams FSettings;

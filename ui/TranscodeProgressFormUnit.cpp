@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using UIHelpers::Named;
 
 namespace {
@@ -39,6 +41,8 @@ TTranscodeProgressForm::TTranscodeProgressForm(QWidget* AParent)
     FLabel5 = Named(new QLabel(this), "Label5");
     FLabel5->setFixedWidth(405);
     ProgressBar2 = CreateBar(this, "ProgressBar2", 101);
+    FRunningFilesLabel = Named(new QLabel(this), "RunningFilesLabel");
+    FRunningFilesLabel->setVisible(false);
     Label4 = Named(new QLabel(this), "Label4");
     Label1 = Named(new QLabel("Overall progress", this), "Label1");
     Label1->setFont(bold);
@@ -56,7 +60,7 @@ TTranscodeProgressForm::TTranscodeProgressForm(QWidget* AParent)
     buttons->addWidget(MinimizeButton);
     buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* widget : std::initializer_list<QWidget*>{Label3, FLabel5, ProgressBar2, Label4, Label1, ProgressBar1, Label2, bevel})
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label3, FLabel5, FRunningFilesLabel, ProgressBar2, Label4, Label1, ProgressBar1, Label2, bevel})
         layout->addWidget(widget);
     layout->addLayout(buttons);
 
@@ -73,6 +77,24 @@ void TTranscodeProgressForm::SetCurrentFile(const QString& APath)
 QString TTranscodeProgressForm::CurrentFileText() const
 {
     return FCurrentFile;
+}
+
+void TTranscodeProgressForm::ShowRunningFiles(const QStringList& ALines)
+{
+    FRunningFiles = ALines;
+    QStringList shown;
+    for (const QString& line : ALines)
+        shown << FRunningFilesLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, 405);
+    FRunningFilesLabel->setText(shown.join('\n'));
+    if (!FRunningFilesLabel->isVisibleTo(this)) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{FLabel5, ProgressBar2, Label4})
+            widget->setVisible(false);
+        FRunningFilesLabel->setVisible(true);
+    }
+    const int lines = std::max(static_cast<int>(ALines.size()), 1);
+    const int height = 216 + (lines - 1) * FRunningFilesLabel->fontMetrics().lineSpacing();
+    if (height > this->height())
+        setFixedSize(432, height);
 }
 
 void TTranscodeProgressForm::reject()

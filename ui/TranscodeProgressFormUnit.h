@@ -27,6 +27,10 @@ public:
     // Shows APath in Label5, the middle of a long path elided.
     void SetCurrentFile(const QString& APath);
     QString CurrentFileText() const;
+    // Several files converting at once: one line each in place of the single file's path, bar
+    // and status line; the window grows to hold them.
+    void ShowRunningFiles(const QStringList& ALines);
+    QStringList RunningFilesText() const { return FRunningFiles; }
 
 protected:
     // Closing the window is the same as pressing "Cancel".
@@ -38,4 +42,6 @@ signals:
 private:
     QLabel* FLabel5 = nullptr;
     QString FCurrentFile;
+    QLabel* FRunningFilesLabel = nullptr;
+    QStringList FRunningFiles;
 };
