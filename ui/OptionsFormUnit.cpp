@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using UIHelpers::Named;
@@ -65,6 +66,16 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     layout->addWidget(FPreCheckCheckBox);
     layout->addWidget(FVerifyLosslessCheckBox);
 
+    // 0 stands for one file per core, the default.
+    auto* jobsRow = new QHBoxLayout;
+    jobsRow->addWidget(Named(new QLabel("Files converted at once:", this), "JobsLabel"));
+    FJobsSpinBox = Named(new QSpinBox(this), "JobsSpinBox");
+    FJobsSpinBox->setRange(0, 64);
+    FJobsSpinBox->setSpecialValueText("One per core");
+    jobsRow->addWidget(FJobsSpinBox);
+    jobsRow->addStretch(1);
+    layout->addLayout(jobsRow);
+
     auto* languageRow = new QHBoxLayout;
     languageRow->addWidget(Named(new QLabel("Active Language:", this), "ActiveLanguageLabel"));
     FLanguageNameLabel = Named(new QLabel(this), "LanguageNameLabel");
@@ -111,6 +122,7 @@ void TOptionsForm::LoadSettings(const TACRegistryUnit& AReg)
     FDeleteSourceCheckBox->setChecked(AReg.GetBoolean("DeleteSourceFiles"));
     FPreCheckCheckBox->setChecked(AReg.GetBoolean("PerformConversionPreChecks"));
     FVerifyLosslessCheckBox->setChecked(AReg.GetInteger("VerifyLosslessResults", 1) != 0);
+    FJobsSpinBox->setValue(qMax(AReg.GetInteger("ConversionJobs", 0), 0));
     FLanguageNameLabel->setText(TLanguageManager::GetActiveLanguage(ShownLanguageFile(AReg)));
 }
 
@@ -120,6 +132,7 @@ void TOptionsForm::StoreSettings(TACRegistryUnit& AReg) const
     AReg.SetBoolean("DeleteSourceFiles", FDeleteSourceCheckBox->isChecked());
     AReg.SetBoolean("PerformConversionPreChecks", FPreCheckCheckBox->isChecked());
     AReg.SetInteger("VerifyLosslessResults", FVerifyLosslessCheckBox->isChecked() ? 1 : 0);
+    AReg.SetInteger("ConversionJobs", FJobsSpinBox->value());
 }
 
 void TOptionsForm::ChangeLanguage()

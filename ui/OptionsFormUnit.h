@@ -6,6 +6,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QSpinBox;
 class TACRegistryUnit;
 
 // "Options": what happens to an existing destination file, whether sources are deleted after a
@@ -38,6 +39,7 @@ private:
     QCheckBox* FDeleteSourceCheckBox;
     QCheckBox* FPreCheckCheckBox;
     QCheckBox* FVerifyLosslessCheckBox;
+    QSpinBox* FJobsSpinBox;
     QLabel* FLanguageNameLabel;
     QLabel* FBuildLabel;
 };

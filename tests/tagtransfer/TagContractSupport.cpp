@@ -87,6 +87,7 @@ const std::vector<TFormat>& Formats()
         {"MonkeysAudio", "ape", false, TAudioCheck::Bytes, 2, APEv2NotCarried},
         {"FLAC", "flac", false, TAudioCheck::FLACMD5, 2, VorbisNotCarried},
         {"OggVorbis", "ogg", false, TAudioCheck::PCM, 2, VorbisNotCarried},
+        {"Opus", "opus", false, TAudioCheck::PCM, 2, VorbisNotCarried},
         {"M4A", "m4a", false, TAudioCheck::PCM, 2, MP4NotCarried},
         {"WMA", "wma", false, TAudioCheck::PCM, 2, ASFNotCarried},
         {"WAV", "wav", false, TAudioCheck::PCM, 0, WAVNotCarried},
@@ -110,6 +111,8 @@ void MakeFixture(const TFormat& AFormat, const QString& AWork, const QString& AF
         Encode("flac", {"-s", "-f", wav, "-o", AFile});
     else if (extension == "ogg")
         Encode("oggenc", {"-Q", "-q", "0", wav, "-o", AFile});
+    else if (extension == "opus")
+        Encode("opusenc", {"--quiet", "--bitrate", "32", wav, AFile});
     else if (extension == "aac")
         Encode("ffmpeg", {"-v", "error", "-y", "-i", wav, "-c:a", "aac", "-b:a", "32k", "-f", "adts", AFile});
     else if (extension == "m4a")
@@ -227,6 +230,8 @@ void WriteDirectly(const TFormat& AFormat, const QString& AFile, const TCaches& 
         file.WriteVorbisTagToFLACFileFromID3v2Tag(AFile, ACaches.ID3v2, false);
     else if (extension == "ogg")
         file.WriteVorbisTagToOGGFileFromID3v2Tag(AFile, ACaches.ID3v2, false);
+    else if (extension == "opus")
+        file.WriteVorbisTagToOpusFileFromID3v2Tag(AFile, ACaches.ID3v2, false);
     else if (extension == "m4a")
         file.WriteM4ATagToFileFromID3v2Tag(AFile, ACaches.ID3v2, false);
     else if (extension == "wma")

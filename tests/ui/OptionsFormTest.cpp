@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -78,6 +79,7 @@ struct TOptionValues
     bool DeleteSources;
     bool PreChecks;
     bool VerifyLossless;
+    int Jobs;
 };
 
 // Every control is written on OK and comes back after a restart of the program (a new
@@ -85,9 +87,9 @@ struct TOptionValues
 TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
 {
     const TOptionValues cases[] = {
-        {"OverwriteRadioButton", 0, true, true, false},
-        {"AppendNumberRadioButton", 2, false, true, true},
-        {"SkipRadioButton", 1, true, false, false},
+        {"OverwriteRadioButton", 0, true, true, false, 1},
+        {"AppendNumberRadioButton", 2, false, true, true, 0},
+        {"SkipRadioButton", 1, true, false, false, 3},
     };
     for (const TOptionValues& values : cases) {
         SCOPED_TRACE(values.ConflictButton);
@@ -97,6 +99,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
             Child<QCheckBox>(AWindow, "DeleteSourceCheckBox")->setChecked(values.DeleteSources);
             Child<QCheckBox>(AWindow, "PreCheckCheckBox")->setChecked(values.PreChecks);
             Child<QCheckBox>(AWindow, "VerifyLosslessCheckBox")->setChecked(values.VerifyLossless);
+            Child<QSpinBox>(AWindow, "JobsSpinBox")->setValue(values.Jobs);
             Click(AWindow, "OKButton");
         });
         EXPECT_TRUE(TOptionsForm::ConfigureOptions());
@@ -105,6 +108,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
         EXPECT_EQ(Reg()->GetBoolean("DeleteSourceFiles"), values.DeleteSources);
         EXPECT_EQ(Reg()->GetBoolean("PerformConversionPreChecks"), values.PreChecks);
         EXPECT_EQ(Reg()->GetInteger("VerifyLosslessResults", 1) != 0, values.VerifyLossless);
+        EXPECT_EQ(Reg()->GetInteger("ConversionJobs", -1), values.Jobs);
 
         // The window shows what was stored; changes then cancelled are not written.
         driver.Then([&](QWidget* AWindow) {
@@ -112,6 +116,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
             EXPECT_EQ(Child<QCheckBox>(AWindow, "DeleteSourceCheckBox")->isChecked(), values.DeleteSources);
             EXPECT_EQ(Child<QCheckBox>(AWindow, "PreCheckCheckBox")->isChecked(), values.PreChecks);
             EXPECT_EQ(Child<QCheckBox>(AWindow, "VerifyLosslessCheckBox")->isChecked(), values.VerifyLossless);
+            EXPECT_EQ(Child<QSpinBox>(AWindow, "JobsSpinBox")->value(), values.Jobs);
             Child<QCheckBox>(AWindow, "DeleteSourceCheckBox")->setChecked(!values.DeleteSources);
             Click(AWindow, values.Conflict == 0 ? "SkipRadioButton" : "OverwriteRadioButton");
             Click(AWindow, "CancelButton");
