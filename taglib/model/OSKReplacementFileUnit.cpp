@@ -48,6 +48,9 @@ bool TOSKReplacementFile::Create()
 
 qint64 TOSKReplacementFile::writeData(const char* AData, qint64 ALength)
 {
+    // An empty write (an empty frame or cache) writes nothing and cannot fail.
+    if (ALength == 0)
+        return 0;
     const qint64 allowed = TOSKWriteFault::AllowBytes(ALength);
     if (allowed > 0) {
         const qint64 written = QFile::writeData(AData, allowed);

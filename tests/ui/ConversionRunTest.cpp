@@ -456,7 +456,7 @@ TEST_F(ConversionRunTest, SourceDeletionKeepsFailedSourcesAndResults)
     const auto bad = std::find_if(results.Rows.begin(), results.Rows.end(),
                                   [](const TResultRow& ARow) { return ARow.Kind == TTranscodeSummaryForm::rkBad; });
     ASSERT_NE(bad, results.Rows.end());
-    EXPECT_EQ(bad->Filename, FSource + "/broken.flac");
+    EXPECT_EQ(bad->Filename, FSource + "/broken.flac") << bad->Text.toStdString();
 }
 
 TEST_F(ConversionRunTest, ARunOfOneFileCountsFileOneOfOne)
