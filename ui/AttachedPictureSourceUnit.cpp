@@ -81,6 +81,7 @@ bool CanHoldPictures(const TOSKAudioFile& AFile)
     case aftM4A:
     case aftFLAC:
     case aftOGG:
+    case aftOpus:
     case aftWMA:
     case aftMonkey:
     case aftMPEGPlus:

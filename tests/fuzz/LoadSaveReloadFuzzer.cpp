@@ -67,6 +67,7 @@ const TContainer Containers[] = {
     {"mpc", WriteAPE, true},
     {"ape", WriteAPE, false},
     {"aac", WriteAPE, false},
+    {"opus", [](TOSKAudioFile& f, const QString& n) { f.WriteVorbisTagToOpusFileFromID3v2Tag(n, Caches().ID3v2, false); }},
 };
 
 QByteArray Contents(const QString& AName)

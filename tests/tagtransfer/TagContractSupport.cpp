@@ -57,22 +57,13 @@ QByteArray Picture(char AFill)
 }
 
 // What the native tags have no place for (or their writers do not write back): the tagging time
-// lives only in ID3v2; Vorbis comments and ASF attributes are not given the AcoustID; a WAV file's
-// INFO list holds only the common fields.
+// lives only in a file's own ID3v2 tag (a WAV file's id3 chunk is written from the hub without
+// it); Vorbis comments and ASF attributes are not given the AcoustID.
 const QStringList APEv2NotCarried = {"TaggingTime"};
 const QStringList VorbisNotCarried = {"TaggingTime", "AcoustID_ID"};
 const QStringList MP4NotCarried = {"TaggingTime"};
 const QStringList ASFNotCarried = {"TaggingTime", "AcoustID_ID"};
-const QStringList WAVNotCarried = {
-    "SubTitle", "AlbumArtist", "MultipleArtists", "Remix", "Lyrics", "AlbumArtistSortOrder", "InitialKey",
-    "AlbumSortOrder", "ArtistSortOrder", "TitleSortOrder", "BandOrchestra", "Biography", "BPM", "Conductor",
-    "EncodedBy", "Lyricist", "Mood", "OriginalFilename", "Preference", "Publisher", "Situation", "Studio", "Tempo",
-    "Media", "OriginalTitle", "OriginalArtist", "ArtistURL", "AudioFileURL", "OriginalLyricist", "AlbumSubtitle",
-    "Language", "PartOfSeries", "CatalogNumber", "ContentGroupDescription", "CommercialURL", "RadioStationURL",
-    "PublisherURL", "TIPL", "TMCL", "Owner", "ProducedNotice", "AlbumID", "PUID", "ISRC", "TotalTrack", "CurrentCD",
-    "TotalCD", "Rating", "Obscure", "ReleaseType", "Quality", "CustomTagField1", "CustomTagField2",
-    "CustomTagField3", "CustomTagField4", "CustomTagField5", "OriginalRecordingDate", "TaggingTime", "ReleaseDate",
-    "AcoustID_ID", "MusicBrainzAlbumID", "MusicBrainzArtistID", "MusicBrainzRecordingID"};
+const QStringList WAVNotCarried = {"TaggingTime"};
 
 } // namespace
 
@@ -90,7 +81,7 @@ const std::vector<TFormat>& Formats()
         {"Opus", "opus", false, TAudioCheck::PCM, 2, VorbisNotCarried},
         {"M4A", "m4a", false, TAudioCheck::PCM, 2, MP4NotCarried},
         {"WMA", "wma", false, TAudioCheck::PCM, 2, ASFNotCarried},
-        {"WAV", "wav", false, TAudioCheck::PCM, 0, WAVNotCarried},
+        {"WAV", "wav", false, TAudioCheck::PCM, 2, WAVNotCarried},
     };
     return formats;
 }

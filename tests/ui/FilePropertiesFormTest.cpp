@@ -39,6 +39,7 @@ from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TXXX, COMM, WXXX, POPM, UFI
 from mutagen.apev2 import APEv2, APEValue, BINARY
 from mutagen.flac import FLAC, Picture
 from mutagen.oggvorbis import OggVorbis
+from mutagen.oggopus import OggOpus
 from mutagen.mp4 import MP4, MP4Cover, MP4FreeForm
 from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFBoolAttribute
 kind, path, png = sys.argv[1:4]
@@ -85,8 +86,8 @@ elif kind == 'flac':
     f.add_picture(flac_picture('front'))
     f.add_picture(flac_picture('second'))
     f.save()
-elif kind == 'ogg':
-    f = OggVorbis(path)
+elif kind in ('ogg', 'opus'):
+    f = OggVorbis(path) if kind == 'ogg' else OggOpus(path)
     f['TITLE'] = 'Ogg Title'
     f['ALBUM'] = 'Ogg Album'
     f['METADATA_BLOCK_PICTURE'] = [base64.b64encode(flac_picture('front').write()).decode('ascii')]
@@ -126,6 +127,7 @@ from mutagen.id3._id3v1 import ParseID3v1
 from mutagen.apev2 import APEv2, TEXT
 from mutagen.flac import FLAC, Picture
 from mutagen.oggvorbis import OggVorbis
+from mutagen.oggopus import OggOpus
 from mutagen.mp4 import MP4
 from mutagen.asf import ASF
 kind, path = sys.argv[1:3]
@@ -171,8 +173,8 @@ elif kind == 'flac':
     f = FLAC(path)
     rows += [['Vorbis Comments', k, v] for k, v in f.tags]
     pictures = [len(p.data) for p in f.pictures]
-elif kind == 'ogg':
-    for k, v in OggVorbis(path).tags:
+elif kind in ('ogg', 'opus'):
+    for k, v in (OggVorbis(path) if kind == 'ogg' else OggOpus(path)).tags:
         if k.upper() == 'METADATA_BLOCK_PICTURE':
             pictures.append(len(Picture(base64.b64decode(v)).data))
         else:
@@ -234,6 +236,8 @@ bool Encode(const QString& AKind, const QString& AWave, const QString& APath)
         return RunQuietly("flac", {"--silent", "-f", "-o", APath, AWave});
     if (AKind == "ogg")
         return RunQuietly("oggenc", {"--quiet", "-o", APath, AWave});
+    if (AKind == "opus")
+        return RunQuietly("opusenc", {"--quiet", AWave, APath});
     if (AKind == "mpc")
         return RunQuietly("mpcenc", {"--silent", "--overwrite", AWave, APath});
     if (AKind == "wv")
@@ -346,7 +350,7 @@ TEST_F(FilePropertiesFormTest, ExaminerListsWhatTheIndependentReadersReadAndTheP
     const TFormatCase cases[] = {
         {"mp3", {"ID3v1", "ID3v2.3", "APEv2"}}, {"flac", {"Vorbis Comments"}}, {"ogg", {"Vorbis Comments"}},
         {"m4a", {"M4A/QuickTime"}},             {"wma", {"ASF/WMA"}},          {"wav", {"WAVE/RIFF"}},
-        {"mpc", {"APEv2"}},                     {"wv", {"APEv2"}},
+        {"mpc", {"APEv2"}},                     {"wv", {"APEv2"}},           {"opus", {"Vorbis Comments"}},
     };
     for (const TFormatCase& format : cases) {
         SCOPED_TRACE(format.Kind);
@@ -503,7 +507,7 @@ TEST_F(FilePropertiesFormTest, MissingFileShowsItsNameAndRefusesThePageChanges)
 // A file cut short inside its tags still opens: the window shows what can be read.
 TEST_F(FilePropertiesFormTest, FilesCutShortInsideTheirTagsOpenWithTheFileGroup)
 {
-    for (const char* kind : {"mp3", "flac", "ogg", "m4a", "wma", "wav", "mpc", "wv"}) {
+    for (const char* kind : {"mp3", "flac", "ogg", "m4a", "wma", "wav", "mpc", "wv", "opus"}) {
         SCOPED_TRACE(kind);
         const QString tagged = TaggedFile(kind);
         ASSERT_FALSE(tagged.isEmpty());
