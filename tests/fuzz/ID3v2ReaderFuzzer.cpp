@@ -27,23 +27,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     }
     return 0;
 }
-
-#ifndef TAC_LIBFUZZER
-#include <QFile>
-
-#include <cstdio>
-
-int main(int AArgumentCount, char** AArguments)
-{
-    for (int i = 1; i < AArgumentCount; ++i) {
-        QFile file(QString::fromLocal8Bit(AArguments[i]));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", AArguments[i]);
-            return 1;
-        }
-        const QByteArray input = file.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), static_cast<size_t>(input.size()));
-    }
-    return 0;
-}
-#endif

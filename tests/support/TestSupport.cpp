@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace TestSupport {
 
 QString BuildDir()
@@ -60,6 +65,23 @@ QByteArray ReadFile(const QString& APath)
 {
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int ExitCodeUnderFileSizeLimit(qint64 ALimit, const std::function<int()>& AWork)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(ALimit), static_cast<rlim_t>(ALimit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        _exit(AWork());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace TestSupport

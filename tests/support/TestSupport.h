@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Shared helpers for the test suites: where things are, and running outside programs.
 namespace TestSupport {
 
@@ -29,5 +31,10 @@ ProgramOutput RunPython(const QString& ACode, const QStringList& AArguments = {}
 // Writes a file, creating its folder; returns false on failure.
 bool WriteFile(const QString& APath, const QByteArray& AData);
 QByteArray ReadFile(const QString& APath);
+
+// Runs AWork in a child process in which no file may grow beyond ALimit bytes (writes past it
+// fail as on a full disc) and returns the child's exit code, AWork's result (-1 when the child
+// did not exit normally).
+int ExitCodeUnderFileSizeLimit(qint64 ALimit, const std::function<int()>& AWork);
 
 } // namespace TestSupport

@@ -15,9 +15,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -167,18 +164,7 @@ TEST_P(TagContractTest, ASaveOnAFullDiscLeavesTheOriginal)
 {
     const TCaches caches = Caches();
     const qint64 limit = FOriginal.size() / 2;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-        setrlimit(RLIMIT_FSIZE, &size);
-        _exit(Save(caches) ? 10 : 20);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 20);
+    EXPECT_EQ(TestSupport::ExitCodeUnderFileSizeLimit(limit, [&] { return Save(caches) ? 10 : 20; }), 20);
     EXPECT_TRUE(ReadFile(FFile) == FOriginal);
     EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
     EXPECT_TRUE(JournalText().contains("Could not apply tags to file: " + FFile));

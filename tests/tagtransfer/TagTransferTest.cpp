@@ -10,9 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -166,20 +163,12 @@ TEST_F(TagTransferTest, ATagWriteThatFailsIsReportedAndLeavesNoCaches)
     WriteRichTag(source);
     const QString result = ToneMP3("result.mp3");
     const QByteArray original = ReadFile(result);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The disc fills up when the tags are written, after the encoder's own were removed.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{static_cast<rlim_t>(original.size() + 64), static_cast<rlim_t>(original.size() + 64)};
-        setrlimit(RLIMIT_FSIZE, &size);
+    // The disc fills up when the tags are written, after the encoder's own were removed.
+    const int written = TestSupport::ExitCodeUnderFileSizeLimit(original.size() + 64, [&] {
         const QString reason = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
-        _exit(reason.startsWith("Unable to write the file") ? 10 : 20);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 10);
+        return reason.startsWith("Unable to write the file") ? 10 : 20;
+    });
+    EXPECT_EQ(written, 10);
     EXPECT_EQ(ReadFile(result), original); // the audio is whole
     EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
 }
@@ -254,19 +243,8 @@ TEST_F(ApplyCachedTagsTest, AWriteThatFailsHalfWayLeavesTheFileTheCachesAndADiag
     const QByteArray original = ReadFile(mp3);
     MakeCaches();
     const qint64 limit = original.size() / 2;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A disc that fills up after "limit" bytes of any one file.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-        setrlimit(RLIMIT_FSIZE, &size);
-        _exit(Apply(mp3) ? 10 : 20);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 20);
+    // A disc that fills up after "limit" bytes of any one file.
+    EXPECT_EQ(TestSupport::ExitCodeUnderFileSizeLimit(limit, [&] { return Apply(mp3) ? 10 : 20; }), 20);
     EXPECT_EQ(ReadFile(mp3), original);
     EXPECT_FALSE(QFileInfo::exists(mp3 + "~"));
     EXPECT_EQ(CachesLeft().size(), 3);

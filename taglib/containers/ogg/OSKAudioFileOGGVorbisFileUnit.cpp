@@ -18,8 +18,6 @@ constexpr int IdentificationSize = 30;
 constexpr int LargestFirstPageGroup = 32;
 // No comment packet is larger (the largest FLAC picture, in base64, and then some).
 constexpr qint64 LargestCommentPacket = 64 * 1024 * 1024;
-// The last page of a stream starts within its last 65307 bytes (27 + 255 + 255 * 255).
-constexpr qint64 LastPageWindow = 65536;
 
 bool IsVorbisPacket(const QByteArray& APacket, char AType)
 {
@@ -57,22 +55,6 @@ size_t WriteToFile(const void* ABuffer, size_t ASize, size_t ACount, void* AHand
     return written <= 0 ? 0 : static_cast<size_t>(written) / ASize;
 }
 
-// Every page from AFirstPage on follows the one before it, and the last ends with the file: a
-// file cut short or with damaged pages is not rewritten by copying it.
-bool PagesAreWhole(QIODevice& AStream, qint64 AFirstPage)
-{
-    const qint64 size = AStream.size();
-    TOggPageReader reader(AStream);
-    qint64 position = AFirstPage;
-    while (position < size) {
-        TOggHeader page;
-        if (!reader.ReadHeader(position, page))
-            return false;
-        position += page.PageSize();
-    }
-    return position == size;
-}
-
 } // namespace
 
 void TOSKAudioFileOGGVorbisFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
@@ -96,7 +78,7 @@ void TOSKAudioFileOGGVorbisFile::LoadFromStream(QIODevice* AStream, const QStrin
     if (!FindIdentificationHeader(reader, firstVorbisPage))
         return;
     GatherCommentPacket(reader, AStream->size(), firstVorbisPage);
-    FSamples = LastGranulePosition(*AStream, AOffset);
+    FSamples = OggLastGranulePosition(*AStream, AOffset, FSerial);
     SetStreamProperties();
 }
 
@@ -173,29 +155,6 @@ void TOSKAudioFileOGGVorbisFile::GatherCommentPacket(TOggPageReader& AReader, qi
     }
 }
 
-int64_t TOSKAudioFileOGGVorbisFile::LastGranulePosition(QIODevice& AStream, qint64 AFirstPage) const
-{
-    // The last page is nearly always in the last few kilobytes; the whole window is read only
-    // when it is not.
-    const qint64 size = AStream.size();
-    for (const qint64 window : {qint64(8192), LastPageWindow}) {
-        const qint64 from = std::max(AFirstPage, size - window);
-        if (!AStream.seek(from))
-            return 0;
-        const QByteArray tail = AStream.read(size - from);
-        for (qsizetype position = tail.lastIndexOf("OggS"); position >= 0;
-             position = position == 0 ? -1 : tail.lastIndexOf("OggS", position - 1)) {
-            TOggHeader page;
-            if (page.Parse(tail.mid(position, TOggHeader::FixedSize + 255)) && page.Serial == FSerial
-                && page.AbsolutePosition >= 0)
-                return page.AbsolutePosition;
-        }
-        if (from == AFirstPage)
-            break;
-    }
-    return 0;
-}
-
 void TOSKAudioFileOGGVorbisFile::SetStreamProperties()
 {
     FExists = true;
@@ -255,7 +214,7 @@ TOSKAudioFileOGGVorbisFile::TWriteRoad TOSKAudioFileOGGVorbisFile::SaveCommentPa
         if (!layout.Exists() || layout.CommentPacket().isEmpty())
             throw EOSKTagLibraryError(
                 QString("%1 is not an Ogg Vorbis file or its headers are damaged; it is not written").arg(AFilename));
-        if (!PagesAreWhole(file, leading))
+        if (!OggPagesAreWhole(file, leading))
             throw EOSKTagLibraryError(
                 QString("The Ogg pages of %1 are damaged or cut short; the file is not written").arg(AFilename));
         if (layout.CommentPacketOnOnePage()) {

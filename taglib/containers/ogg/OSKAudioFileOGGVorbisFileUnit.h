@@ -69,7 +69,6 @@ protected:
 private:
     bool FindIdentificationHeader(TOggPageReader& AReader, qint64& APosition);
     void GatherCommentPacket(TOggPageReader& AReader, qint64 ASize, qint64 APosition);
-    int64_t LastGranulePosition(QIODevice& AStream, qint64 AFirstPage) const;
     void SetStreamProperties();
     // The comment page with APacket instead of the old packet; empty when it does not fit.
     QByteArray RebuiltCommentPage(const QByteArray& APacket) const;

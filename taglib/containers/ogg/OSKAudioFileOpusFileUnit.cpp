@@ -17,7 +17,6 @@ namespace {
 constexpr int IdentificationSize = 19;
 constexpr int LargestFirstPageGroup = 32;
 constexpr qint64 LargestCommentPacket = 64 * 1024 * 1024;
-constexpr qint64 LastPageWindow = 65536;
 constexpr int LargestLacing = 255;
 
 bool IsOpusHead(const QByteArray& APacket)
@@ -97,20 +96,6 @@ void CopyRenumbered(QFile& ASource, QFile& ATarget, qint64 AFrom, quint32 ASeria
     TOggFileReplacer::CopyRange(ASource, unchangedFrom, -1, ATarget);
 }
 
-bool PagesAreWhole(QIODevice& AStream, qint64 AFirstPage)
-{
-    const qint64 size = AStream.size();
-    TOggPageReader reader(AStream);
-    qint64 position = AFirstPage;
-    while (position < size) {
-        TOggHeader page;
-        if (!reader.ReadHeader(position, page))
-            return false;
-        position += page.PageSize();
-    }
-    return position == size;
-}
-
 } // namespace
 
 void TOSKAudioFileOpusFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int64_t AOffset)
@@ -132,7 +117,7 @@ void TOSKAudioFileOpusFile::LoadFromStream(QIODevice* AStream, const QString& AF
     if (!FindIdentificationHeader(reader, firstPage))
         return;
     GatherCommentPacket(reader, AStream->size(), firstPage);
-    FSamples = std::max<int64_t>(0, LastGranulePosition(*AStream, AOffset) - FParameters.PreSkip);
+    FSamples = std::max<int64_t>(0, OggLastGranulePosition(*AStream, AOffset, FSerial) - FParameters.PreSkip);
     SetStreamProperties();
 }
 
@@ -219,27 +204,6 @@ void TOSKAudioFileOpusFile::GatherCommentPacket(TOggPageReader& AReader, qint64 
     FCommentPagesStart = -1;
 }
 
-int64_t TOSKAudioFileOpusFile::LastGranulePosition(QIODevice& AStream, qint64 AFirstPage) const
-{
-    const qint64 size = AStream.size();
-    for (const qint64 window : {qint64(8192), LastPageWindow}) {
-        const qint64 from = std::max(AFirstPage, size - window);
-        if (!AStream.seek(from))
-            return 0;
-        const QByteArray tail = AStream.read(size - from);
-        for (qsizetype position = tail.lastIndexOf("OggS"); position >= 0;
-             position = position == 0 ? -1 : tail.lastIndexOf("OggS", position - 1)) {
-            TOggHeader page;
-            if (page.Parse(tail.mid(position, TOggHeader::FixedSize + 255)) && page.Serial == FSerial
-                && page.AbsolutePosition >= 0)
-                return page.AbsolutePosition;
-        }
-        if (from == AFirstPage)
-            break;
-    }
-    return 0;
-}
-
 void TOSKAudioFileOpusFile::SetStreamProperties()
 {
     FExists = true;
@@ -286,7 +250,7 @@ void TOSKAudioFileOpusFile::SaveCommentPacket(const QString& AFilename, const QB
             throw NotWritten(AFilename, "is not an Ogg Opus file or its headers are damaged");
         if (layout.FCommentPagesStart < 0)
             throw NotWritten(AFilename, "has an Opus comment header that does not lie on pages of its own");
-        if (!PagesAreWhole(file, leading))
+        if (!OggPagesAreWhole(file, leading))
             throw NotWritten(AFilename, "has Ogg pages that are damaged or cut short");
         TOggPageReader reader(file);
         for (qint64 position = layout.FCommentPagesStart; position < layout.FCommentPagesEnd;) {

@@ -63,7 +63,6 @@ protected:
 private:
     bool FindIdentificationHeader(TOggPageReader& AReader, qint64& APosition);
     void GatherCommentPacket(TOggPageReader& AReader, qint64 ASize, qint64 APosition);
-    int64_t LastGranulePosition(QIODevice& AStream, qint64 AFirstPage) const;
     void SetStreamProperties();
 
     TOpusHeader FParameters;

@@ -108,3 +108,40 @@ void SetOggPageChecksum(QByteArray& APage)
     for (int index = 0; index < 4; ++index)
         APage[ChecksumOffset + index] = static_cast<char>((checksum >> (8 * index)) & 0xFF);
 }
+
+bool OggPagesAreWhole(QIODevice& AStream, qint64 AFirstPage)
+{
+    const qint64 size = AStream.size();
+    TOggPageReader reader(AStream);
+    qint64 position = AFirstPage;
+    while (position < size) {
+        TOggHeader page;
+        if (!reader.ReadHeader(position, page))
+            return false;
+        position += page.PageSize();
+    }
+    return position == size;
+}
+
+qint64 OggLastGranulePosition(QIODevice& AStream, qint64 AFirstPage, quint32 ASerial)
+{
+    // The last page of a stream starts within its last 65307 bytes (27 + 255 + 255 * 255).
+    constexpr qint64 LastPageWindow = 65536;
+    const qint64 size = AStream.size();
+    for (const qint64 window : {qint64(8192), LastPageWindow}) {
+        const qint64 from = std::max(AFirstPage, size - window);
+        if (!AStream.seek(from))
+            return 0;
+        const QByteArray tail = AStream.read(size - from);
+        for (qsizetype position = tail.lastIndexOf("OggS"); position >= 0;
+             position = position == 0 ? -1 : tail.lastIndexOf("OggS", position - 1)) {
+            TOggHeader page;
+            if (page.Parse(tail.mid(position, TOggHeader::FixedSize + 255)) && page.Serial == ASerial
+                && page.AbsolutePosition >= 0)
+                return page.AbsolutePosition;
+        }
+        if (from == AFirstPage)
+            break;
+    }
+    return 0;
+}

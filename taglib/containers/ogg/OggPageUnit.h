@@ -71,3 +71,11 @@ private:
 quint32 OggPageChecksum(const QByteArray& APage);
 // Writes the checksum of APage (header and body) into its checksum field.
 void SetOggPageChecksum(QByteArray& APage);
+
+// Every page from AFirstPage on follows the one before it, and the last ends with the stream: a
+// file cut short or with damaged pages is not rewritten by copying it.
+bool OggPagesAreWhole(QIODevice& AStream, qint64 AFirstPage);
+// The granule position of the last page of stream ASerial at or after AFirstPage, searched from
+// the end (0 when there is none). The last page is nearly always in the last few kilobytes; a
+// wider window is read only when it is not.
+qint64 OggLastGranulePosition(QIODevice& AStream, qint64 AFirstPage, quint32 ASerial);
