@@ -415,8 +415,16 @@ TEST_F(EncodeThreadTest, CancelEndsAHungEncoderAndItsChildren)
     const TRunOutcome outcome = RunJob(job, Temp(), [&](TEncodeWaitThread& AThread) {
         if (std::exchange(cancelScheduled, true))
             return;
-        // By then the encoder has its input and hangs; the worker waits for it to end.
-        QTimer::singleShot(1500, [&AThread] { AThread.TerminateThread(); });
+        // Once the encoder has written its process ids it has its input and hangs; the worker
+        // waits for it to end. (A fixed delay was too short on a loaded machine.)
+        auto* poll = new QTimer(&AThread);
+        QObject::connect(poll, &QTimer::timeout, [poll, pids, &AThread] {
+            if (TestSupport::ReadFile(pids).trimmed().split(' ').size() == 2) {
+                poll->stop();
+                AThread.TerminateThread();
+            }
+        });
+        poll->start(50);
     });
     EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_EQ(outcome.Modified, QList<bool>({false}));
