@@ -4,11 +4,30 @@
 #include "util/ACRegistryUnit.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <cstdio>
 
 namespace {
+
+// The daemon's first process returns before its secret service owns its bus name. A store used
+// in that gap makes the bus start a second daemon on demand, whose login keyring is locked, and
+// the password goes nowhere; so wait until the name has its owner.
+bool WaitForSecretService()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QDeadlineTimer deadline(20000);
+    while (bus && !deadline.hasExpired()) {
+        if (bus->isServiceRegistered("org.freedesktop.secrets"))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
 
 bool StartKeyring()
 {
@@ -17,7 +36,7 @@ bool StartKeyring()
     // The password creates and unlocks the login keyring, which then takes new secrets.
     daemon.write("tac-keyring-test");
     daemon.closeWriteChannel();
-    return daemon.waitForFinished(20000) && daemon.exitCode() == 0;
+    return daemon.waitForFinished(20000) && daemon.exitCode() == 0 && WaitForSecretService();
 }
 
 } // namespace
