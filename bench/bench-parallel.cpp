@@ -3,7 +3,8 @@
 // time as the machine has cores (xargs -P) is the parallel encoder; the converter runs with
 // --jobs 1 and with --jobs = cores. Each time is reported with its ratio to the serial baseline.
 // Then 200 short files (5 s), where starting the encoder per file dominates: the converter's
-// files per second against lame alone under xargs -P with the same number of jobs.
+// files per second against lame alone under xargs -P with the same number of jobs. Every figure
+// is the median of a few rounds, each round running every configuration in turn.
 #include "bench/BenchSupport.h"
 #include "engine/CommandLineConverterUnit.h"
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,6 +28,7 @@ constexpr int ShortSeconds = 5;
 constexpr double TargetSerial = 1.05;
 constexpr double TargetParallelTwoCores = 0.55;
 constexpr double TargetShortRate = 0.9;
+constexpr int Rounds = 3;
 
 const QStringList LameSwitches = {"--quiet", "-h", "-b", "320"};
 
@@ -72,6 +75,21 @@ bool MakeSources(const QDir& AFolder, const QString& ASources, int ACount, int A
     return true;
 }
 
+double Median(QList<double> ASeconds)
+{
+    std::sort(ASeconds.begin(), ASeconds.end());
+    return ASeconds.isEmpty() ? -1 : ASeconds[ASeconds.size() / 2];
+}
+
+// A failed run is reported as -1 seconds.
+bool AllSucceeded(std::initializer_list<QList<double>> ARuns)
+{
+    for (const QList<double>& runs : ARuns)
+        if (std::any_of(runs.begin(), runs.end(), [](double ASeconds) { return ASeconds <= 0; }))
+            return false;
+    return true;
+}
+
 QString LoadText()
 {
     QFile file("/proc/loadavg");
@@ -94,17 +112,26 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double serial = LameSeconds(longWaves, 1);
-    const double lameParallel = LameSeconds(longWaves, cores);
-    const double oneJob = ConverterSeconds(folder, "long", 1, LongFiles);
-    const double allJobs = ConverterSeconds(folder, "long", cores, LongFiles);
-    if (serial <= 0 || lameParallel <= 0 || oneJob <= 0 || allJobs <= 0) {
+    // This machine's speed wanders by several per cent from one run to the next (other guests
+    // share its cores), more than the differences measured here: every configuration runs in
+    // each round, in turn, and the median of the rounds counts.
+    QList<double> serialRuns, lameParallelRuns, oneJobRuns, allJobsRuns;
+    for (int round = 0; round < Rounds; ++round) {
+        serialRuns << LameSeconds(longWaves, 1);
+        lameParallelRuns << LameSeconds(longWaves, cores);
+        oneJobRuns << ConverterSeconds(folder, "long", 1, LongFiles);
+        allJobsRuns << ConverterSeconds(folder, "long", cores, LongFiles);
+    }
+    const double serial = Median(serialRuns), lameParallel = Median(lameParallelRuns), oneJob = Median(oneJobRuns),
+                 allJobs = Median(allJobsRuns);
+    if (!AllSucceeded({serialRuns, lameParallelRuns, oneJobRuns, allJobsRuns})) {
         std::fprintf(stderr, "bench-parallel: a run failed\n");
         return 1;
     }
     // The best share the cores allow: the serial time spread over them.
     const double parallelTarget = cores <= 2 ? TargetParallelTwoCores : 1.0 / cores + 0.05;
-    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s (load after: %s)\n", LongFiles, LongSeconds, qPrintable(LoadText()));
+    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s, median of %d rounds (load after: %s)\n", LongFiles, LongSeconds,
+                Rounds, qPrintable(LoadText()));
     std::printf("  lame alone, one at a time:     %7.2f s  ratio 1.000 (baseline)\n", serial);
     std::printf("  lame alone, %d at a time:       %7.2f s  ratio %.3f\n", cores, lameParallel, lameParallel / serial);
     std::printf("  converter --jobs 1:            %7.2f s  ratio %.3f (target <= %.2f) %s\n", oneJob, oneJob / serial,
@@ -112,15 +139,19 @@ int main(int argc, char** argv)
     std::printf("  converter --jobs %d:            %7.2f s  ratio %.3f (target <= %.2f) %s\n", cores, allJobs,
                 allJobs / serial, parallelTarget, allJobs / serial <= parallelTarget ? "OK" : "SLOWER THAN TARGET");
 
-    const double shortLame = LameSeconds(shortWaves, cores);
-    const double shortConverter = ConverterSeconds(folder, "short", cores, ShortFiles);
-    if (shortLame <= 0 || shortConverter <= 0) {
+    QList<double> shortLameRuns, shortConverterRuns;
+    for (int round = 0; round < Rounds; ++round) {
+        shortLameRuns << LameSeconds(shortWaves, cores);
+        shortConverterRuns << ConverterSeconds(folder, "short", cores, ShortFiles);
+    }
+    const double shortLame = Median(shortLameRuns), shortConverter = Median(shortConverterRuns);
+    if (!AllSucceeded({shortLameRuns, shortConverterRuns})) {
         std::fprintf(stderr, "bench-parallel: a run of the short files failed\n");
         return 1;
     }
     const double rate = ShortFiles / shortConverter, lameRate = ShortFiles / shortLame;
-    std::printf("\n%d files of %d s -> MP3 320 kbit/s, %d at a time (load after: %s)\n", ShortFiles, ShortSeconds, cores,
-                qPrintable(LoadText()));
+    std::printf("\n%d files of %d s -> MP3 320 kbit/s, %d at a time, median of %d rounds (load after: %s)\n", ShortFiles,
+                ShortSeconds, cores, Rounds, qPrintable(LoadText()));
     std::printf("  lame alone (xargs -P %d): %7.1f files/s\n", cores, lameRate);
     std::printf("  converter --jobs %d:      %7.1f files/s  ratio %.3f (target >= %.2f) %s\n", cores, rate, rate / lameRate,
                 TargetShortRate, rate / lameRate >= TargetShortRate ? "OK" : "SLOWER THAN TARGET");

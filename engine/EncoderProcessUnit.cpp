@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -95,6 +96,9 @@ TEncoderProcess::TEncoderProcess(const QString& AProgram, const QStringList& AAr
         return;
     }
     FInput = pipeEnds[1];
+    // Where the kernel allows it, the encoder's end wakes the wait for it at once (see WaitForEnd).
+    // (Called through syscall: the C library's header lacks C linkage for C++.)
+    FEndSignal = static_cast<int>(::syscall(SYS_pidfd_open, FPid, 0));
     // Our end does not block, so a wait for a slow encoder can be given up (see Write).
     ::fcntl(FInput, F_SETFL, ::fcntl(FInput, F_GETFL) | O_NONBLOCK);
 }
@@ -106,6 +110,8 @@ TEncoderProcess::~TEncoderProcess()
         FAborted = true;
         Finish();
     }
+    if (FEndSignal >= 0)
+        ::close(FEndSignal);
 }
 
 bool TEncoderProcess::Write(const void* AData, size_t ACount)
@@ -193,10 +199,23 @@ bool TEncoderProcess::Finish()
             EndProcessGroup();
             break;
         }
-        ::usleep(static_cast<useconds_t>(waitStep) * 1000);
+        WaitForEnd(waitStep);
         waitStep = std::min(waitStep * 2, LongestWaitStepMilliseconds);
     }
     return FSucceeded && !FAborted;
+}
+
+// An encoder often works on for a while after its input is closed (a short file fits into the
+// pipe whole). Waiting on its process descriptor returns the moment it ends; without one, the
+// growing pauses would lose up to a whole pause per file.
+void TEncoderProcess::WaitForEnd(int AFallbackMilliseconds)
+{
+    if (FEndSignal >= 0) {
+        pollfd end{FEndSignal, POLLIN, 0};
+        if (::poll(&end, 1, LongestWaitStepMilliseconds) >= 0 || errno == EINTR)
+            return;
+    }
+    ::usleep(static_cast<useconds_t>(AFallbackMilliseconds) * 1000);
 }
 
 bool TEncoderProcess::PollEnd()

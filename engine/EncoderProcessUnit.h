@@ -48,10 +48,14 @@ private:
     void RecordEnd(int AStatus);
     // Reaps the encoder when it has ended; true then.
     bool PollEnd();
+    // Sleeps until the encoder ends or a short while has passed.
+    void WaitForEnd(int AFallbackMilliseconds);
     void EndProcessGroup();
 
     pid_t FPid = -1;
     int FInput = -1;
+    // The encoder's process descriptor, readable once it has ended; -1 where there is none.
+    int FEndSignal = -1;
     bool FInputBroken = false;
     bool FAborted = false;
     std::function<bool()> FAbortCheck;
