@@ -3,8 +3,8 @@
 // time as the machine has cores (xargs -P) is the parallel encoder; the converter runs with
 // --jobs 1 and with --jobs = cores. Each time is reported with its ratio to the serial baseline.
 // Then 200 short files (5 s), where starting the encoder per file dominates: the converter's
-// files per second against lame alone under xargs -P with the same number of jobs. Every figure
-// is the median of a few rounds, each round running every configuration in turn.
+// files per second against lame alone under xargs -P with the same number of jobs. Every
+// configuration runs once per round beside its baseline; the ratios are the median over the rounds.
 #include "bench/BenchSupport.h"
 #include "engine/CommandLineConverterUnit.h"
 
@@ -28,7 +28,7 @@ constexpr int ShortSeconds = 5;
 constexpr double TargetSerial = 1.05;
 constexpr double TargetParallelTwoCores = 0.55;
 constexpr double TargetShortRate = 0.9;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 const QStringList LameSwitches = {"--quiet", "-h", "-b", "320"};
 
@@ -81,6 +81,30 @@ double Median(QList<double> ASeconds)
     return ASeconds.isEmpty() ? -1 : ASeconds[ASeconds.size() / 2];
 }
 
+// The median over the rounds of ANumerators[i] / ADenominators[i].
+double MedianRatio(const QList<double>& ANumerators, const QList<double>& ADenominators)
+{
+    QList<double> ratios;
+    for (qsizetype i = 0; i < std::min(ANumerators.size(), ADenominators.size()); ++i)
+        ratios << ANumerators[i] / ADenominators[i];
+    return Median(ratios);
+}
+
+// One configuration: its median time, each round's ratio to the baseline and the median ratio,
+// checked against ATarget when there is one.
+void PrintRow(const QString& AName, const QList<double>& ARuns, const QList<double>& ABaseline, double ATarget = 0)
+{
+    QStringList rounds;
+    for (qsizetype i = 0; i < ARuns.size(); ++i)
+        rounds << QString::number(ARuns[i] / ABaseline[i], 'f', 3);
+    const double ratio = MedianRatio(ARuns, ABaseline);
+    QString verdict;
+    if (ATarget > 0)
+        verdict = QString(" (target <= %1) %2").arg(ATarget, 0, 'f', 2).arg(ratio <= ATarget ? "OK" : "SLOWER THAN TARGET");
+    std::printf("  %-28s %7.2f s  ratio %.3f [%s]%s\n", qPrintable(AName + ':'), Median(ARuns), ratio,
+                qPrintable(rounds.join(' ')), qPrintable(verdict));
+}
+
 // A failed run is reported as -1 seconds.
 bool AllSucceeded(std::initializer_list<QList<double>> ARuns)
 {
@@ -113,8 +137,9 @@ int main(int argc, char** argv)
     }
 
     // This machine's speed wanders by several per cent from one run to the next (other guests
-    // share its cores), more than the differences measured here: every configuration runs in
-    // each round, in turn, and the median of the rounds counts.
+    // share its cores), more than the differences measured here. So every configuration runs in
+    // each round, right after the baseline it is compared with; each round gives its own ratios,
+    // and the median ratio over the rounds counts.
     QList<double> serialRuns, lameParallelRuns, oneJobRuns, allJobsRuns;
     for (int round = 0; round < Rounds; ++round) {
         serialRuns << LameSeconds(longWaves, 1);
@@ -122,38 +147,35 @@ int main(int argc, char** argv)
         oneJobRuns << ConverterSeconds(folder, "long", 1, LongFiles);
         allJobsRuns << ConverterSeconds(folder, "long", cores, LongFiles);
     }
-    const double serial = Median(serialRuns), lameParallel = Median(lameParallelRuns), oneJob = Median(oneJobRuns),
-                 allJobs = Median(allJobsRuns);
     if (!AllSucceeded({serialRuns, lameParallelRuns, oneJobRuns, allJobsRuns})) {
         std::fprintf(stderr, "bench-parallel: a run failed\n");
         return 1;
     }
     // The best share the cores allow: the serial time spread over them.
     const double parallelTarget = cores <= 2 ? TargetParallelTwoCores : 1.0 / cores + 0.05;
-    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s, median of %d rounds (load after: %s)\n", LongFiles, LongSeconds,
-                Rounds, qPrintable(LoadText()));
-    std::printf("  lame alone, one at a time:     %7.2f s  ratio 1.000 (baseline)\n", serial);
-    std::printf("  lame alone, %d at a time:       %7.2f s  ratio %.3f\n", cores, lameParallel, lameParallel / serial);
-    std::printf("  converter --jobs 1:            %7.2f s  ratio %.3f (target <= %.2f) %s\n", oneJob, oneJob / serial,
-                TargetSerial, oneJob / serial <= TargetSerial ? "OK" : "SLOWER THAN TARGET");
-    std::printf("  converter --jobs %d:            %7.2f s  ratio %.3f (target <= %.2f) %s\n", cores, allJobs,
-                allJobs / serial, parallelTarget, allJobs / serial <= parallelTarget ? "OK" : "SLOWER THAN TARGET");
+    std::printf("\nFLAC -> MP3 320 kbit/s, %d files of %d s, %d rounds, median ratio (load after: %s)\n", LongFiles,
+                LongSeconds, Rounds, qPrintable(LoadText()));
+    PrintRow("lame alone, one at a time", serialRuns, serialRuns);
+    PrintRow(QString("lame alone, %1 at a time").arg(cores), lameParallelRuns, serialRuns);
+    PrintRow("converter --jobs 1", oneJobRuns, serialRuns, TargetSerial);
+    PrintRow(QString("converter --jobs %1").arg(cores), allJobsRuns, serialRuns, parallelTarget);
 
     QList<double> shortLameRuns, shortConverterRuns;
     for (int round = 0; round < Rounds; ++round) {
         shortLameRuns << LameSeconds(shortWaves, cores);
         shortConverterRuns << ConverterSeconds(folder, "short", cores, ShortFiles);
     }
-    const double shortLame = Median(shortLameRuns), shortConverter = Median(shortConverterRuns);
     if (!AllSucceeded({shortLameRuns, shortConverterRuns})) {
         std::fprintf(stderr, "bench-parallel: a run of the short files failed\n");
         return 1;
     }
-    const double rate = ShortFiles / shortConverter, lameRate = ShortFiles / shortLame;
-    std::printf("\n%d files of %d s -> MP3 320 kbit/s, %d at a time, median of %d rounds (load after: %s)\n", ShortFiles,
-                ShortSeconds, cores, Rounds, qPrintable(LoadText()));
-    std::printf("  lame alone (xargs -P %d): %7.1f files/s\n", cores, lameRate);
-    std::printf("  converter --jobs %d:      %7.1f files/s  ratio %.3f (target >= %.2f) %s\n", cores, rate, rate / lameRate,
-                TargetShortRate, rate / lameRate >= TargetShortRate ? "OK" : "SLOWER THAN TARGET");
+    // Files per second against lame's: the inverse of the ratio of the times.
+    const double rateRatio = 1.0 / MedianRatio(shortConverterRuns, shortLameRuns);
+    std::printf("\n%d files of %d s -> MP3 320 kbit/s, %d at a time, %d rounds, median ratio (load after: %s)\n",
+                ShortFiles, ShortSeconds, cores, Rounds, qPrintable(LoadText()));
+    std::printf("  lame alone (xargs -P %d): %7.1f files/s\n", cores, ShortFiles / Median(shortLameRuns));
+    std::printf("  converter --jobs %d:      %7.1f files/s  ratio %.3f (target >= %.2f) %s\n", cores,
+                ShortFiles / Median(shortConverterRuns), rateRatio, TargetShortRate,
+                rateRatio >= TargetShortRate ? "OK" : "SLOWER THAN TARGET");
     return 0;
 }

@@ -33,6 +33,7 @@ public:
         FTimer.setInterval(15);
         connect(&FTimer, &QTimer::timeout, this, &TModalDriver::Tick);
         FTimer.start();
+        qApp->installEventFilter(this);
     }
 
     TModalDriver& Then(TStep AStep)
@@ -51,14 +52,33 @@ public:
         box->button(AButton)->click();
     }
 
+protected:
+    // A window that closes by itself between two ticks (a progress window over a quick run on a
+    // busy machine) still counts as met, and its step is used up instead of going to the next one.
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        auto* window = qobject_cast<QWidget*>(AObject);
+        if (AEvent->type() != QEvent::Hide || !window || !window->isWindow() || !window->isModal() || FSteps.empty()
+            || IsHandled(window))
+            return false;
+        FHandled << QPointer<QWidget>(window);
+        FSeen << window->metaObject()->className();
+        FSteps.pop_front();
+        return false;
+    }
+
 private:
+    bool IsHandled(const QWidget* AWindow) const
+    {
+        return std::any_of(FHandled.begin(), FHandled.end(),
+                           [AWindow](const QPointer<QWidget>& AHandled) { return AHandled.data() == AWindow; });
+    }
+
     void Tick()
     {
         QWidget* window = QApplication::activeModalWidget();
         // A window met before comes back to the front when the one above it closes.
-        if (!window || std::any_of(FHandled.begin(), FHandled.end(), [window](const QPointer<QWidget>& AHandled) {
-                return AHandled.data() == window;
-            }))
+        if (!window || IsHandled(window))
             return;
         FHandled << QPointer<QWidget>(window);
         FSeen << window->metaObject()->className();
