@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,13 @@ inline bool RunTool(const QString& AProgram, const QStringList& AArguments)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(AProgram, AArguments);
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The whole of a file, or nothing when it cannot be read.
+inline QByteArray ReadAll(const QString& APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Music-like input for an encoder: a chord over pink noise (AIndex varies the chord), so that

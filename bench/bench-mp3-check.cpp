@@ -24,12 +24,6 @@ namespace {
 constexpr int FileCount = 200;
 constexpr int Rounds = 3;
 
-QByteArray ReadAll(const QString& APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray ID3v2Tag(int ASize)
 {
     const int body = ASize - 10;
@@ -62,7 +56,7 @@ QStringList MakeFiles(const QString& AFolder, const QStringList& ASources, qint6
 {
     QList<QByteArray> audio;
     for (const QString& source : ASources)
-        audio << ReadAll(source);
+        audio << BenchSupport::ReadAll(source);
     QStringList files;
     ATotalBytes = 0;
     for (int index = 0; index < FileCount; ++index) {

@@ -25,12 +25,6 @@ namespace {
 constexpr int FileCount = 5000;
 constexpr int Rounds = 5;
 
-QByteArray ReadAll(const QString& APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray ID3v2Tag(int ASize)
 {
     const int body = ASize - 10;
@@ -70,7 +64,7 @@ QStringList MakeFiles(const QString& AFolder)
         const QString out = AFolder + QString("/source%1.mp3").arg(i);
         if (!BenchSupport::RunTool("lame", QStringList{"--quiet"} + encodings[i].first + QStringList{encodings[i].second, out}))
             return {};
-        sources.append(ReadAll(out));
+        sources.append(BenchSupport::ReadAll(out));
     }
     QStringList files;
     for (int i = 0; i < FileCount; ++i) {
