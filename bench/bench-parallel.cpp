@@ -136,8 +136,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // This machine's speed wanders by several per cent from one run to the next (other guests
-    // share its cores), more than the differences measured here. So every configuration runs in
+    // The machine's speed can wander by several per cent from one run to the next, more than the
+    // differences measured here. So every configuration runs in
     // each round, right after the baseline it is compared with; each round gives its own ratios,
     // and the median ratio over the rounds counts.
     QList<double> serialRuns, lameParallelRuns, oneJobRuns, allJobsRuns;

@@ -57,9 +57,11 @@ protected:
     // busy machine) still counts as met, and its step is used up instead of going to the next one.
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
+        // Every event of the application passes here: the cheap checks come first.
+        if (AEvent->type() != QEvent::Hide || FSteps.empty())
+            return false;
         auto* window = qobject_cast<QWidget*>(AObject);
-        if (AEvent->type() != QEvent::Hide || !window || !window->isWindow() || !window->isModal() || FSteps.empty()
-            || IsHandled(window))
+        if (!window || !window->isWindow() || !window->isModal() || IsHandled(window))
             return false;
         FHandled << QPointer<QWidget>(window);
         FSeen << window->metaObject()->className();
