@@ -114,17 +114,36 @@ QJsonArray PicturesOf(const TOSKAudioFile& AFile)
     return pictures;
 }
 
+// Only the values the file holds, 0 dB included; a value in a form that is no number is left out.
 QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
 {
     QJsonObject gain;
-    const std::pair<const char*, double> values[] = {{"trackGain", AFile.ReplayTrackGain()},
-                                                     {"trackPeak", AFile.ReplayTrackPeak()},
-                                                     {"albumGain", AFile.ReplayAlbumGain()},
-                                                     {"albumPeak", AFile.ReplayAlbumPeak()}};
-    for (const auto& [name, value] : values)
-        if (value != 0)
-            gain[name] = value;
+    const std::pair<const char*, const char*> values[] = {{"trackGain", "REPLAYGAIN_TRACK_GAIN"},
+                                                          {"trackPeak", "REPLAYGAIN_TRACK_PEAK"},
+                                                          {"albumGain", "REPLAYGAIN_ALBUM_GAIN"},
+                                                          {"albumPeak", "REPLAYGAIN_ALBUM_PEAK"}};
+    for (const auto& [name, key] : values)
+        if (const std::optional<double> value = AFile.ReplayGainOf(QLatin1String(key)))
+            gain[name] = *value;
     return gain;
+}
+
+// The offset of the audio data: for WAV the body of the "data" chunk, which may follow any
+// other chunk; for the other formats the end of a leading ID3v2 tag.
+qint64 AudioStartOf(const TOSKAudioFile& AFile)
+{
+    if (AFile.ActiveFileType() == aftWAVE)
+        return AFile.WAVFile().DataPosition();
+    return AFile.AudioStartPosition();
+}
+
+// A file in which no stream reader found its stream (an empty or a foreign file) is left to the
+// unknown-file reader, which reads nothing: such a file has no stream facts to report.
+bool HoldsAudioStream(const TOSKAudioFile& AFile)
+{
+    const TOSKAbstractFile* stream = AFile.ActiveFileClass();
+    return QFileInfo(AFile.ActiveFilename()).size() > 0 && stream && stream->Exists()
+        && !dynamic_cast<const TOSKAudioFileUnknownFile*>(stream);
 }
 
 } // namespace
@@ -145,9 +164,13 @@ QJsonObject FileInfoReport(const QString& AFilename)
             report["error"] = QString("The file could not be opened");
             return report;
         }
+        if (!HoldsAudioStream(file)) {
+            report["error"] = QString("not a supported audio file");
+            return report;
+        }
         report["type"] = FileTypeNames[file.ActiveFileType()];
         report["stream"] = StreamOf(*file.ActiveFileClass(), file.ActiveFileType());
-        report["audioStart"] = file.AudioStartPosition();
+        report["audioStart"] = AudioStartOf(file);
         report["audioEnd"] = file.AudioEndPosition();
         report["tags"] = TagsOf(file);
         QJsonObject properties;

@@ -7,6 +7,7 @@
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/model/R128GainUnit.h"
+#include "taglib/model/ReplayGainTextUnit.h"
 #include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 
 #include <QBuffer>
@@ -1226,20 +1227,60 @@ QString TOSKAudioFile::OpusReplayGainText(const QString& AKey) const
     return TR128Gain::ReplayGainTextFromR128(FVorbisTag->GetContentByKey(r128Name)).value_or(QString());
 }
 
-double TOSKAudioFile::ReplayGainValue(const QString& AKey, bool AGain) const
+namespace {
+
+const char* const ReplayGainKeys[] = {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN",
+                                      "REPLAYGAIN_ALBUM_PEAK"};
+
+bool IsGainKey(const QString& AKey)
 {
-    QString text = ReplayGainText(AKey);
+    return AKey.endsWith(QLatin1String("_GAIN"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<double> TOSKAudioFile::ReplayGainOf(const QString& AKey) const
+{
+    const QString text = ReplayGainText(AKey);
     if (text.isEmpty())
-        return 0;
-    if (AGain)
-        text.remove(" dB", Qt::CaseInsensitive);
-    bool ok = false;
-    double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return 1;
-    if (AGain && value > 100)
-        value = 1;
-    return value;
+        return std::nullopt;
+    return TReplayGainText::Parse(text, IsGainKey(AKey));
+}
+
+QStringList TOSKAudioFile::UnreadableReplayGain() const
+{
+    QStringList unreadable;
+    for (const char* key : ReplayGainKeys) {
+        const QString text = ReplayGainText(QLatin1String(key));
+        if (!text.isEmpty() && !TReplayGainText::Parse(text, IsGainKey(QLatin1String(key))))
+            unreadable << QString("%1 \"%2\"").arg(QLatin1String(key), text);
+    }
+    return unreadable;
+}
+
+QStringList TOSKAudioFile::LeaveOutUnreadableReplayGain()
+{
+    const QStringList unreadable = UnreadableReplayGain();
+    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
+    for (const char* key : ReplayGainKeys) {
+        const TOSKID3v2TXXXWXXXField* frame = iterator->FindTXXXFrame(QLatin1String(key));
+        if (frame && !TReplayGainText::Parse(frame->Content(), IsGainKey(QLatin1String(key)))) {
+            const QString description = frame->Description();
+            FID3v2Tag->DeleteTXXXFrame(description);
+        }
+    }
+    RelinkID3v2();
+    return unreadable;
+}
+
+void TOSKAudioFile::DropSourceEncoderNames()
+{
+    Hub().SetSoftwareSettings(QString()); // an empty text frame is not written
+    while (const TOSKID3v2TXXXWXXXField* encoder = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame("ENCODER")) {
+        const QString description = encoder->Description();
+        FID3v2Tag->DeleteTXXXFrame(description);
+    }
+    RelinkID3v2();
 }
 
 bool TOSKAudioFile::HasReplayGainTXXX(const QString& ADescription) const
@@ -1262,41 +1303,28 @@ QString TOSKAudioFile::NormalisationText(double AGain)
 
 QString TOSKAudioFile::ReplayGainTextForHub(const QString& ASourceText, double AValue, bool AGain)
 {
-    // "-6.20 dB" and "0.988553" as ReplayGain writers put them; the source's own text is kept
-    // when it has that form, so that no precision or unit is lost on the way.
-    static const QRegularExpression gain(R"(^[+-]?\d+(\.\d+)? dB$)");
-    static const QRegularExpression peak(R"(^\d+(\.\d+)?$)");
-    if ((AGain ? gain : peak).match(ASourceText).hasMatch())
-        return ASourceText;
-    return AGain ? QString::asprintf("%.2f dB", AValue) : QString::asprintf("%.6f", AValue);
+    return TReplayGainText::Canonical(ASourceText, AValue, AGain);
 }
 
 bool TOSKAudioFile::ConvertReplayGainToID3v2(bool AWriteNORM)
 {
-    // The values are written with '.' whatever the locale (QString::number never localises).
-    struct TValue
-    {
-        const char* Key;
-        double Value;
-        bool Gain;
-    };
-    const TValue values[] = {{"REPLAYGAIN_TRACK_GAIN", ReplayTrackGain(), true},
-                             {"REPLAYGAIN_TRACK_PEAK", ReplayTrackPeak(), false},
-                             {"REPLAYGAIN_ALBUM_GAIN", ReplayAlbumGain(), true},
-                             {"REPLAYGAIN_ALBUM_PEAK", ReplayAlbumPeak(), false}};
+    // The values are written with '.' whatever the locale (QString::number never localises). A
+    // gain of 0 dB is a value like any other; only what the file does not hold is left out.
     bool added = false;
     TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
-    for (const TValue& entry : values) {
-        const QString key = QString::fromLatin1(entry.Key);
-        if (entry.Value == 0 || iterator->FindTXXXFrame(key))
+    for (const char* name : ReplayGainKeys) {
+        const QString key = QString::fromLatin1(name);
+        const std::optional<double> value = ReplayGainOf(key);
+        if (!value || iterator->FindTXXXFrame(key))
             continue;
-        Hub().AddTXXXItemToID3v2List(key.toLower(), ReplayGainTextForHub(ReplayGainText(key), entry.Value, entry.Gain));
+        const bool gain = IsGainKey(key);
+        Hub().AddTXXXItemToID3v2List(key.toLower(), ReplayGainTextForHub(ReplayGainText(key), *value, gain));
         added = true;
-        if (!AWriteNORM || !entry.Gain)
+        if (!AWriteNORM || !gain)
             continue;
         const bool album = key == "REPLAYGAIN_ALBUM_GAIN";
         if (!album || !iterator->FindCOMMFrame(key))
-            Hub().AddCOMMItemToID3v2List("iTunNORM", NormalisationText(entry.Value));
+            Hub().AddCOMMItemToID3v2List("iTunNORM", NormalisationText(*value));
     }
     RelinkID3v2();
     return added;

@@ -62,6 +62,17 @@ private:
     QStringList FNames;
 };
 
+// The writer's own problem and the values left out because they are no numbers, as one text.
+QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains)
+{
+    QStringList reasons;
+    if (!AWriterProblem.isEmpty())
+        reasons << AWriterProblem;
+    for (const QString& gain : AUnreadableGains)
+        reasons << gain + " is not a number";
+    return reasons.join("; ");
+}
+
 } // namespace
 
 QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand,
@@ -104,6 +115,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->RemapWMAItemsToID3v2();
     }
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
+    source->DropSourceEncoderNames();
+    // A ReplayGain text that is no number is left out rather than guessed at.
+    const QStringList unreadableGains = source->LeaveOutUnreadableReplayGain();
     if (mpegResult) {
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
         source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions
@@ -135,5 +149,5 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
                                               session && session->UseAPE2AndID3v1(),
                                               session && session->IgnoreReadOnly(), ACommand, false, true, nullptr,
                                               &incomplete);
-    return incomplete;
+    return IncompleteReasons(incomplete, unreadableGains);
 }

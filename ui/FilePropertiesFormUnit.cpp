@@ -67,9 +67,10 @@ QString LocalTimeText(const QDateTime& ATime)
     return ATime.isValid() ? QLocale().toString(ATime.toLocalTime(), QLocale::ShortFormat) : QString();
 }
 
-QString GainText(double AGain)
+// The gain the file holds, or "none" for a file without one (0 dB is a gain like any other).
+QString GainText(const std::optional<double>& AGain)
 {
-    return QString::number(AGain, 'g', 6) + " dB";
+    return AGain ? QString::number(*AGain, 'g', 6) + " dB" : QStringLiteral("none");
 }
 
 QString ExtensionOfMIME(const QString& AMIMEType)
@@ -286,8 +287,8 @@ void TFilePropertiesForm::FillStreamFacts(const TOSKAudioFile& AFile)
         findChild<QLabel*>("VBRValueLabel")->setText(stream->IsVBR() ? MiscString(26, "Yes") : MiscString(27, "No"));
         findChild<QLabel*>("FormatValueLabel")->setText(stream->Version().isEmpty() ? stream->FileType() : stream->Version());
     }
-    findChild<QLabel*>("TrackGainValueLabel")->setText(GainText(AFile.ReplayTrackGain()));
-    findChild<QLabel*>("AlbumGainValueLabel")->setText(GainText(AFile.ReplayAlbumGain()));
+    findChild<QLabel*>("TrackGainValueLabel")->setText(GainText(AFile.ReplayGainOf("REPLAYGAIN_TRACK_GAIN")));
+    findChild<QLabel*>("AlbumGainValueLabel")->setText(GainText(AFile.ReplayGainOf("REPLAYGAIN_ALBUM_GAIN")));
 }
 
 void TFilePropertiesForm::FillTagStrip(const TOSKAudioFile& AFile)

@@ -1,5 +1,7 @@
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 
+#include "taglib/id3v2/ID3v23DateFramesUnit.h"
+
 #include "taglib/id3v2/frames/OSKAudioFileID3v2PCNTFrameUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TextEncodingUnit.h"
@@ -602,24 +604,24 @@ void TOSKAudioFileID3v2TagClass::AppendTextFrame(std::unique_ptr<TOSKID3v2TextFi
 
 void TOSKAudioFileID3v2TagClass::CompleteRecordingDate()
 {
-    // Versions 2.2 and 2.3 keep the day ("DDMM") and the time ("HHMM") apart from the year.
-    static const QRegularExpression year("^[0-9]+$");
-    static const QRegularExpression fourDigits("^([0-9]{2})([0-9]{2})$");
+    // Versions 2.2 and 2.3 keep the day ("DDMM") and the time ("HHMM") apart from the year, and
+    // taggers keep what those cannot hold in the user text "DATE".
     TOSKID3v2TextField* date = TextFrame("TDRC");
     const TOSKID3v2TextField* day = TextFrame("TDAT");
     const TOSKID3v2TextField* time = TextFrame("TIME");
-    if (!date || !day || !year.match(date->Content()).hasMatch())
+    const TOSKID3v2TXXXWXXXField* full = FMajorVersion < 4 ? FID3v2Iterator->FindTXXXFrame("DATE") : nullptr;
+    if (!date || (!day && !full))
         return;
-    const QRegularExpressionMatch dayMatch = fourDigits.match(day->Content());
-    if (!dayMatch.hasMatch())
+    const QString fullText = full ? full->Content() : QString();
+    const QString joined = TID3v23DateFrames::Join(date->Content(), day ? day->Content() : QString(),
+                                                   time ? time->Content() : QString(), fullText);
+    if (joined.isEmpty())
         return;
-    QString completed = QString("%1-%2-%3").arg(date->Content(), dayMatch.captured(2), dayMatch.captured(1));
-    const QRegularExpressionMatch timeMatch = fourDigits.match(time ? time->Content() : QString());
-    if (timeMatch.hasMatch())
-        completed += QString("T%1:%2:00").arg(timeMatch.captured(1), timeMatch.captured(2));
-    date->SetContent(completed);
+    date->SetContent(joined);
     RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->HasKey("TDAT") || AField->HasKey("TIME"); },
                  false);
+    if (full && joined == fullText)
+        DeleteTXXXFrame(full->Description());
 }
 
 template <class TFrame>
@@ -968,15 +970,38 @@ void TOSKAudioFileID3v2TagClass::DownConvertToVersion23()
 {
     static const QSet<QByteArray> version24Only = {"TMCL", "TIPL", "TDRL", "TDTG", "TMOO",
                                                    "TPRO", "TSOA", "TSOP", "TSOT", "TSST"};
+    QString recordingDate;
     for (int i = 0; i < FTagList.Count(); ++i) {
         TOSKAbstractTagField* field = FTagList.Items(i);
-        if (field->Key() == "TDRC")
+        if (field->Key() == "TDRC") {
             field->SetKey("TYER");
-        else if (field->Key() == "TDOR")
+            if (auto* text = dynamic_cast<TOSKID3v2TextField*>(field))
+                recordingDate = text->Content();
+        } else if (field->Key() == "TDOR") {
             field->SetKey("TORY");
-        else if (version24Only.contains(field->Key()))
+        } else if (version24Only.contains(field->Key())) {
             field->Clear();
+        }
     }
+    if (!recordingDate.isEmpty())
+        SplitRecordingDateForVersion23(recordingDate);
+}
+
+void TOSKAudioFileID3v2TagClass::SplitRecordingDateForVersion23(const QString& ADate)
+{
+    const TID3v23DateFrames::TFrames frames = TID3v23DateFrames::Split(ADate);
+    SetTextFrame("TYER", frames.Year);
+    RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->HasKey("TDAT") || AField->HasKey("TIME"); },
+                 false);
+    if (!frames.Day.isEmpty())
+        AppendFrame(std::make_unique<TOSKID3v2TextField>("TDAT", frames.Day));
+    if (!frames.Time.isEmpty())
+        AppendFrame(std::make_unique<TOSKID3v2TextField>("TIME", frames.Time));
+    if (TOSKID3v2TXXXWXXXField* full = FID3v2Iterator->FindTXXXFrame("DATE"))
+        full->SetContent(frames.Full);
+    else if (!frames.Full.isEmpty())
+        FID3v2Iterator->AddTXXXFrame(
+            AppendFrame(std::make_unique<TOSKID3v2TXXXWXXXField>("TXXX", QStringLiteral("DATE"), frames.Full)));
 }
 
 QString TOSKAudioFileID3v2TagClass::UniquePictureDescription(const QString& ADescription, const QStringList& AUsed)

@@ -37,7 +37,7 @@ bool TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(const QString& A
 {
     static const QStringList own = {"MusicIP PUID",        "MusicBrainz Artist Id", "MusicBrainz Album Id",
                                     "MusicBrainz Recording Id", "Acoustid Id",  "Acoustid Fingerprint",
-                                    "LYRICS"};
+                                    "LYRICS", "TRACKTOTAL", "DISCTOTAL"};
     return ADescription.startsWith('#') || ADescription.startsWith("REPLAYGAIN_", Qt::CaseInsensitive)
         || own.contains(ADescription, Qt::CaseInsensitive);
 }
@@ -135,14 +135,31 @@ void TOSKAudioFileCanonicalProperties::SetDateFrame(const QByteArray& AID, const
 
 void TOSKAudioFileCanonicalProperties::SetPairPart(const QByteArray& AID, bool ACurrent, int AValue)
 {
+    const QString totalDescription = TotalOnlyDescription(AID);
     TOSKID3v2TextField* frame = FHub.TextFrame(AID);
-    if (!frame) {
-        FHub.AddTagItem(std::make_unique<TOSKID3v2TextField>(AID, QString::number(AValue)));
-        return;
-    }
-    TOSKAudioFileTrackRecord pair = TOSKAudioFileHelper::SplitTrackIntoParts(frame->Content());
+    TOSKAudioFileTrackRecord pair = TOSKAudioFileHelper::SplitTrackIntoParts(frame ? frame->Content() : QString());
+    if (pair.Total <= 0)
+        if (const TOSKID3v2TXXXWXXXField* total = FHub.ID3v2Iterator()->FindTXXXFrame(totalDescription))
+            pair.Total = TOSKAudioFileHelper::SplitTrackIntoParts(total->Content().trimmed()).Current;
     (ACurrent ? pair.Current : pair.Total) = AValue;
-    frame->SetContent(TOSKAudioFileHelper::TrackItemToString(pair));
+    const QString text = TOSKAudioFileHelper::TrackItemToString(pair);
+    if (frame)
+        frame->SetContent(text);
+    else if (!text.isEmpty())
+        FHub.AddTagItem(std::make_unique<TOSKID3v2TextField>(AID, text));
+    // A total without a number cannot be written as "n/m": it is the user text that other
+    // programs write for it, and only while there is no number.
+    const QString totalOnly = TOSKAudioFileHelper::TotalOnlyText(pair);
+    if (totalOnly.isEmpty())
+        FHub.DeleteTXXXFrame(totalDescription);
+    else
+        AddTXXXItemToID3v2List(totalDescription, totalOnly);
+    FHub.ID3v2Iterator()->UpdateFieldLinks();
+}
+
+QString TOSKAudioFileCanonicalProperties::TotalOnlyDescription(const QByteArray& AID)
+{
+    return AID == "TPOS" ? QStringLiteral("DISCTOTAL") : QStringLiteral("TRACKTOTAL");
 }
 
 void TOSKAudioFileCanonicalProperties::SetLyrics(const QString& AValue)

@@ -36,9 +36,14 @@ QString TOSKAudioFileHelper::TrackItemToString(const TOSKAudioFileTrackRecord& A
         return QString("%1/%2").arg(ATrack.Current).arg(ATrack.Total);
     if (ATrack.Current > 0)
         return QString::number(ATrack.Current);
-    if (ATrack.Total > 0)
-        return QString("-1/%1").arg(ATrack.Total);
+    // A total without a number has no "n/m" form: an invented number ("-1/12", "1/12") would
+    // be read as a track. The formats hold such a total apart (TotalOnlyText).
     return QString();
+}
+
+QString TOSKAudioFileHelper::TotalOnlyText(const TOSKAudioFileTrackRecord& ATrack)
+{
+    return ATrack.Current <= 0 && ATrack.Total > 0 ? QString::number(ATrack.Total) : QString();
 }
 
 TOSKAudioFileDateRecord TOSKAudioFileHelper::GetDateItem(const QString& AString)
@@ -54,14 +59,25 @@ QString TOSKAudioFileHelper::GetDateStringForSave(TOSKAudioFileDateRecord ADate)
 
 QString TOSKAudioFileHelper::GetDateTimeStringForSave(const TOSKAudioFileDateRecord& ADate, bool)
 {
+    // Each part is written only after the larger ones, and only as far as the date is given:
+    // "2004-07" stays a month and a time in the hour after midnight is a time.
     if (ADate.Year <= 0)
         return QString();
     QString text = QString::asprintf("%.4d", ADate.Year);
-    if (ADate.Month > 0 && ADate.Day > 0) {
-        text += QString::asprintf("-%.2d-%.2d", ADate.Month, ADate.Day);
-        if (ADate.Hours > 0)
-            text += QString::asprintf("T%.2d:%.2d:%.2d", ADate.Hours, qMax(0, ADate.Minutes), qMax(0, ADate.Seconds));
-    }
+    if (ADate.Month <= 0)
+        return text;
+    text += QString::asprintf("-%.2d", ADate.Month);
+    if (ADate.Day <= 0)
+        return text;
+    text += QString::asprintf("-%.2d", ADate.Day);
+    if (ADate.Hours < 0)
+        return text;
+    text += QString::asprintf("T%.2d", ADate.Hours);
+    if (ADate.Minutes < 0)
+        return text;
+    text += QString::asprintf(":%.2d", ADate.Minutes);
+    if (ADate.Seconds >= 0)
+        text += QString::asprintf(":%.2d", ADate.Seconds);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "taglib/model/R128GainUnit.h"
 
+#include "taglib/model/ReplayGainTextUnit.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -53,13 +55,9 @@ std::optional<QString> TR128Gain::ReplayGainTextFromR128(const QString& AR128Tex
 
 std::optional<QString> TR128Gain::R128FromReplayGainText(const QString& AReplayGainText)
 {
-    QString text = AReplayGainText.trimmed();
-    if (text.endsWith(QLatin1String("dB"), Qt::CaseInsensitive))
-        text.chop(2);
-    bool ok = false;
-    const double gain = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(gain))
+    const std::optional<double> gain = TReplayGainText::Parse(AReplayGainText, true);
+    if (!gain)
         return std::nullopt;
-    const double scaled = std::round((gain - ReferenceDifferenceDb) * Q78Scale);
+    const double scaled = std::round((*gain - ReferenceDifferenceDb) * Q78Scale);
     return QString::number(static_cast<int>(std::clamp(scaled, double(Q78Minimum), double(Q78Maximum))));
 }

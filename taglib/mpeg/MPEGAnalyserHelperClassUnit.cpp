@@ -21,6 +21,9 @@ constexpr uint8_t ModeStereo = 0;
 constexpr uint8_t ModeDualChannel = 2;
 constexpr uint8_t ModeMono = 3;
 
+// The encoder's name and version at the start of a LAME tag: "LAME3.100", "LAME3.99r".
+constexpr qint64 VendorLength = 9;
+
 enum TEncoderCode { ecUnknown = 0, ecXing = 1, ecFhG = 2, ecLAME = 3, ecBlade = 4, ecGoGo = 5, ecShine = 6 };
 
 // Offset of a Xing or VBRI header from the frame start: the header plus the side information.
@@ -41,7 +44,7 @@ TMPEGVBRData ReadVBRData(const TOSKByteStream& ABlock, qsizetype AOffset)
         vbr.Frames = static_cast<int32_t>(ABlock.U32BEAt(AOffset + 8));
         vbr.Bytes = static_cast<int32_t>(ABlock.U32BEAt(AOffset + 12));
         vbr.Scale = ABlock.U8At(AOffset + 119);
-        vbr.VendorID = QString::fromLatin1(ABlock.BytesAt(AOffset + 120, 8));
+        vbr.VendorID = QString::fromLatin1(ABlock.BytesAt(AOffset + 120, VendorLength));
     } else if (ABlock.MatchesAt(AOffset, "VBRI")) {
         vbr.Found = true;
         vbr.ID = "VBRI";
@@ -191,7 +194,7 @@ QString TMPEGInfoClass::FindVendorString(const QByteArray& ABlock, int AFrameSiz
     qsizetype start = block.Size() - 8;
     for (qsizetype examined = 0; examined < windows && start >= 0; ++examined, --start) {
         if (block.MatchesAt(start, "LAME"))
-            return QString::fromLatin1(block.BytesAt(start, 8));
+            return QString::fromLatin1(block.BytesAt(start, VendorLength));
         if (block.MatchesAt(start, "GOGO"))
             return QStringLiteral("GOGO");
     }
@@ -281,10 +284,18 @@ QString TMPEGInfoClass::DerivedEncoderName(const TMPEGFrameData& AFrame, const T
     const int code = DerivedEncoderCode(AFrame, AVBR, AVendorID);
     QString name = TMPEGCodeTables::EncoderName(code);
     const QString vendor = AVendorID.isEmpty() ? AVBR.VendorID : AVendorID;
-    // A vendor such as LAME3.98 adds its version: "LAME 3.98".
-    if (code == ecLAME && vendor.size() >= 8 && vendor[4].isDigit() && vendor[5] == '.' && vendor[6].isDigit() &&
-        vendor[7].isDigit())
-        name += ' ' + vendor.mid(4, 4);
+    // A vendor such as LAME3.98, LAME3.99r or LAME3.100 adds its version as the stream writes
+    // it: "LAME 3.98", "LAME 3.99r", "LAME 3.100".
+    if (code != ecLAME || vendor.size() < 8 || !vendor[4].isDigit() || vendor[5] != '.' || !vendor[6].isDigit())
+        return name;
+    QString version = vendor.mid(4, VendorLength - 4);
+    for (qsizetype end = 3; end <= version.size(); ++end)
+        if (end == version.size() || !(version[end].isDigit() || (version[end] >= 'a' && version[end] <= 'z'))) {
+            version.truncate(end);
+            break;
+        }
+    if (version.size() >= 4)
+        name += ' ' + version;
     return name;
 }
 

@@ -316,6 +316,9 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         {"Track", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentTrack(), AFile.TotalTrack()})},
         {"K2_CD", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
         {"Disc", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
+        // A total without a number, as other taggers keep it in APEv2.
+        {"TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText({AFile.CurrentTrack(), AFile.TotalTrack()})},
+        {"DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText({AFile.CurrentCD(), AFile.TotalCD()})},
         // 0 is the default of these and is not written.
         {"K2_Obscure", NonZeroText(AFile.Obscure())},
         {"K2_ReleaseType", NonZeroText(AFile.ReleaseType())},

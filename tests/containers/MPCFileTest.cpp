@@ -90,19 +90,21 @@ TEST(MPCFile, SV7AndOlderHeaders)
         uint32_t Bitrate;
         QString Encoder;
     };
+    // These stream versions are always stereo: the channel count is 2 whether the channels were
+    // coded as mid/side or simple stereo.
     const TCase cases[] = {
         // SV7, profile 10, 48 kHz, mid/side stereo, encoder 1.16 beta
         {SV7Stream(0x072B504D, 100, 0, 0xA1, 0x40, 116), "MPC/MusePack SV7", "Standard", 48000, 2, 100, 0, "1.16 Beta"},
         // SV7.1, profile 1, 44.1 kHz, simple stereo, encoder 1.2 release
-        {SV7Stream(0x172B504D, 50, 0, 0x10, 0x00, 120), "MPC/MusePack SV71", "Experimental", 44100, 1, 50, 0,
+        {SV7Stream(0x172B504D, 50, 0, 0x10, 0x00, 120), "MPC/MusePack SV71", "Experimental", 44100, 2, 50, 0,
          "1.2 Release"},
         // SV7, profile 15, encoder 1.15 alpha
-        {SV7Stream(0x072B504D, 10, 0, 0xF3, 0x00, 115), "MPC/MusePack SV7", "--quality 10", 32000, 1, 10, 0,
+        {SV7Stream(0x072B504D, 10, 0, 0xF3, 0x00, 115), "MPC/MusePack SV7", "--quality 10", 32000, 2, 10, 0,
          "1.15 --Alpha--"},
         // SV5: version bits 7 in B[1], bit rate in the top nine bits of W1
         {SV7Stream(0x40010E00, 40, 0x01, 0x00, 0x00, 0), "MPC/MusePack SV5", "Unknown", 44100, 2, 40, 128, ""},
         // SV4: the frame count in the high half of W2
-        {SV7Stream(0x40000600, 30u << 16, 0x00, 0x00, 0x00, 0), "MPC/MusePack SV4", "Unknown", 44100, 1, 30, 128, ""},
+        {SV7Stream(0x40000600, 30u << 16, 0x00, 0x00, 0x00, 0), "MPC/MusePack SV4", "Unknown", 44100, 2, 30, 128, ""},
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.Version.toStdString());

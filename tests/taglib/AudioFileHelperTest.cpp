@@ -29,11 +29,21 @@ TEST(AudioFileHelper, SplitsTrackTexts)
 
 TEST(AudioFileHelper, JoinsTrackPairs)
 {
-    const TrackCase cases[] = {{"5/12", 5, 12}, {"5", 5, -1}, {"-1/12", -1, 12}, {"", -1, -1},
-                               {"-1/12", 0, 12}, {"7", 7, 0},  {"", 0, 0}};
-    for (const TrackCase& c : cases)
-        EXPECT_EQ(TOSKAudioFileHelper::TrackItemToString({c.Current, c.Total}), c.Text)
-            << c.Current << "/" << c.Total;
+    // A total without a number is no "n/m" text (an invented number would read as a track): it
+    // is held apart, as the total alone.
+    struct JoinCase
+    {
+        int Current;
+        int Total;
+        const char* Text;
+        const char* TotalOnly;
+    };
+    const JoinCase cases[] = {{5, 12, "5/12", ""}, {5, -1, "5", ""}, {-1, 12, "", "12"}, {-1, -1, "", ""},
+                              {0, 12, "", "12"},   {7, 0, "7", ""},  {0, 0, "", ""}};
+    for (const JoinCase& c : cases) {
+        EXPECT_EQ(TOSKAudioFileHelper::TrackItemToString({c.Current, c.Total}), c.Text) << c.Current << "/" << c.Total;
+        EXPECT_EQ(TOSKAudioFileHelper::TotalOnlyText({c.Current, c.Total}), c.TotalOnly) << c.Current << "/" << c.Total;
+    }
 }
 
 struct DateCase
@@ -76,19 +86,20 @@ TEST(AudioFileHelper, WritesDatesByTheWritingRule)
 {
     const DateCase cases[] = {
         {"2004-07-21T18:30:05", {2004, 7, 21, 18, 30, 5}},
-        {"2004", {2004, 7, -1, -1, -1, -1}},       // a month without a day is not written
-        {"2004-07-21", {2004, 7, 21, 0, 15, 0}},   // an hour of 0 writes no time
-        {"", {0, 7, 21, 10, 0, 0}},                // no year, no date
+        {"2004-07", {2004, 7, -1, -1, -1, -1}},          // a month without a day stays a month
+        {"2004-07-21T00:15:00", {2004, 7, 21, 0, 15, 0}}, // the hour after midnight is a time
+        {"", {0, 7, 21, 10, 0, 0}},                       // no year, no date
         {"", {-1, -1, -1, -1, -1, -1}},
         {"0999", {999, -1, -1, -1, -1, -1}},
-        {"2004", {2004, -1, -1, 18, 30, 5}},       // a time needs a day
-        {"2004-07-21T18:00:00", {2004, 7, 21, 18, -1, -1}},  // unknown minutes and seconds as 00
+        {"2004", {2004, -1, -1, 18, 30, 5}},              // a time needs a day
+        {"2004-07-21T18", {2004, 7, 21, 18, -1, -1}},     // nothing invented for unknown minutes
+        {"2004-07-21T18:30", {2004, 7, 21, 18, 30, -1}},
     };
     for (const DateCase& c : cases)
         EXPECT_EQ(TOSKAudioFileHelper::GetDateTimeStringForSave(c.Date, false), c.Text) << c.Text;
-    // A full date survives a round trip unchanged.
-    const QString full = "2004-07-21T18:30:05";
-    EXPECT_EQ(TOSKAudioFileHelper::GetDateTimeStringForSave(TOSKAudioFileHelper::GetDateItem(full)), full);
+    // Every form survives a round trip unchanged.
+    for (const QString form : {"2004", "2004-07", "2004-07-21", "2004-07-21T00:05", "2004-07-21T18:30:05"})
+        EXPECT_EQ(TOSKAudioFileHelper::GetDateTimeStringForSave(TOSKAudioFileHelper::GetDateItem(form)), form);
 }
 
 TEST(AudioFileHelper, FillsOutDatesOnRequest)

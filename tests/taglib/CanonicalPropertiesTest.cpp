@@ -80,11 +80,16 @@ TEST(CanonicalProperties, SetsOnePartOfTrackAndDisc)
         const char* Before;  // nullptr: no frame
         bool Current;
         int Value;
-        const char* After;
+        const char* After;  // nullptr: no frame
+        const char* TotalOnly;
+        int TotalRead;
     };
+    // A total without a number goes into the user text TRACKTOTAL or DISCTOTAL (TotalOnly).
     const Case cases[] = {
-        {"5", false, 12, "5/12"}, {"5/12", true, 0, "-1/12"}, {"5/12", true, 7, "7/12"},
-        {nullptr, true, -1, "-1"}, {nullptr, false, 0, "0"},  {"-1", false, -1, ""},
+        {"5", false, 12, "5/12", "", 12},       {"5/12", true, 0, "", "12", 12},
+        {"5/12", true, 7, "7/12", "", 12},      {nullptr, true, -1, nullptr, "", -1},
+        {nullptr, false, 0, nullptr, "", -1},   {"-1", false, -1, "", "", -1},
+        {nullptr, false, 12, nullptr, "12", 12},
     };
     for (const Case& c : cases) {
         Hub tracks;
@@ -100,15 +105,25 @@ TEST(CanonicalProperties, SetsOnePartOfTrackAndDisc)
             tracks.Setter.SetTotalTrack(c.Value);
             discs.Setter.SetTotalCD(c.Value);
         }
-        EXPECT_EQ(tracks.TextOf("TRCK"), c.After) << (c.Before ? c.Before : "none");
-        EXPECT_EQ(discs.TextOf("TPOS"), c.After) << (c.Before ? c.Before : "none");
+        const char* before = c.Before ? c.Before : "none";
+        EXPECT_EQ(tracks.CountOf("TRCK"), c.After ? 1 : 0) << before;
+        if (c.After) {
+            EXPECT_EQ(tracks.TextOf("TRCK"), c.After) << before;
+            EXPECT_EQ(discs.TextOf("TPOS"), c.After) << before;
+        }
+        EXPECT_EQ(tracks.Getter.GetTotalTrack(), c.TotalRead) << before;
+        EXPECT_EQ(discs.Getter.GetTotalCD(), c.TotalRead) << before;
+        const TOSKID3v2TXXXWXXXField* trackTotal = tracks.Tag.ID3v2Iterator()->FindTXXXFrame("TRACKTOTAL");
+        const TOSKID3v2TXXXWXXXField* discTotal = discs.Tag.ID3v2Iterator()->FindTXXXFrame("DISCTOTAL");
+        EXPECT_EQ(trackTotal ? trackTotal->Content() : QString(), c.TotalOnly) << before;
+        EXPECT_EQ(discTotal ? discTotal->Content() : QString(), c.TotalOnly) << before;
     }
-    // A track set to -1 and then its total to -1 leaves an empty frame that is not written.
+    // A number given later takes the total back into the pair.
     Hub hub;
-    hub.Setter.SetCurrentTrack(-1);
-    hub.Setter.SetTotalTrack(-1);
-    EXPECT_EQ(hub.CountOf("TRCK"), 1);
-    EXPECT_FALSE(hub.Tag.TextFrame("TRCK")->GetExists());
+    hub.Setter.SetTotalTrack(12);
+    hub.Setter.SetCurrentTrack(3);
+    EXPECT_EQ(hub.TextOf("TRCK"), "3/12");
+    EXPECT_EQ(hub.Tag.ID3v2Iterator()->FindTXXXFrame("TRACKTOTAL"), nullptr);
 }
 
 TEST(CanonicalProperties, ReadsAndWritesDates)
@@ -125,7 +140,7 @@ TEST(CanonicalProperties, ReadsAndWritesDates)
     partial.Text("TDRC", "2004-07");
     EXPECT_EQ(partial.Getter.GetRecordingDate().Month, 7);
     partial.Setter.SetRecordingDate(partial.Getter.GetRecordingDate());
-    EXPECT_EQ(partial.TextOf("TDRC"), "2004");
+    EXPECT_EQ(partial.TextOf("TDRC"), "2004-07");
 
     // Without TDRC (or with an empty one), TYER gives the recording date.
     Hub old;
@@ -138,7 +153,7 @@ TEST(CanonicalProperties, ReadsAndWritesDates)
     other.Setter.SetReleaseDate({2004, 7, 21, 0, 15, 0});
     other.Setter.SetOriginalRecordingDate({1970, -1, -1, -1, -1, -1});
     other.Setter.SetTaggingTime({2020, 1, 2, 3, 4, 5});
-    EXPECT_EQ(other.TextOf("TDRL"), "2004-07-21");
+    EXPECT_EQ(other.TextOf("TDRL"), "2004-07-21T00:15:00");
     EXPECT_EQ(other.TextOf("TDOR"), "1970");
     EXPECT_EQ(other.TextOf("TDTG"), "2020-01-02T03:04:05");
     EXPECT_EQ(other.Getter.GetReleaseDate().Day, 21);

@@ -115,6 +115,9 @@ void TASFTagWriter::FillFromHub(TBrisel& AStore, TOSKAudioFile& AHub)
         UpdateWhere(AStore, attribute.Name, AHub.Text(attribute.Slot), attribute.OnlyWhenPresent);
     UpdateWhere(AStore, "WM/TrackNumber", PairText(AHub.CurrentTrack(), AHub.TotalTrack()));
     UpdateWhere(AStore, "WM/PartOfSet", PairText(AHub.CurrentCD(), AHub.TotalCD()));
+    // A total without a number, under the names other programs give it.
+    UpdateWhere(AStore, "TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText({AHub.CurrentTrack(), AHub.TotalTrack()}));
+    UpdateWhere(AStore, "DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText({AHub.CurrentCD(), AHub.TotalCD()}));
     UpdateWhere(AStore, "K2/AlbumArtistSo", AHub.Text(&TGetter::GetAlbumArtistSortOrder));
     UpdateNumber(AStore, "K2/Rating", AHub.Rating());
     UpdateNumber(AStore, "K2/Obscure", AHub.Obscure());

@@ -88,7 +88,7 @@ void TM4AHubMapper::CopyID3v2ToM4ATag(TM4ATag& ATag, TOSKAudioFile& AHubFile, bo
     text("\xA9" "ART", hub.Artist());
     text("\xA9too", hub.Text(&TGetter::GetSoftwareSettings));
     text("\xA9" "alb", hub.Album());
-    text("\xA9" "day", TOSKAudioFileHelper::GetDateStringForSave(hub.RecordingDate()));
+    text("\xA9" "day", TOSKAudioFileHelper::GetDateTimeStringForSave(hub.RecordingDate()));
     text("\xA9gen", hub.Genre());
     ATag.SetTrackContentByKey("trkn", {hub.CurrentTrack(), hub.TotalTrack()});
     // A tempo of 0 is no tempo: it is not written.

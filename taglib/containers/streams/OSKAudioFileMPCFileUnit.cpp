@@ -121,10 +121,9 @@ void TOSKAudioFileMPCFile::ReadSV7Header(QIODevice* AStream, int64_t AOffset)
         FFrameCount = w2;
     // Only SV7 headers have a rate field; the older stream versions are always at 44,100 Hz.
     FSampleRate = isSV7 ? SampleRates[rateAndProfile & 0x03] : 44100;
-    if (isSV7)
-        FChannels = (header.U8At(11) & 0x40) != 0 ? 2 : 1;
-    else
-        FChannels = (header.U8At(2) & 0x7F) != 0 ? 2 : 1;
+    // Stream versions 4 to 7 hold two channels and nothing else; their header's mid/side bit
+    // tells how the two were coded, not how many there are.
+    FChannels = 2;
     FFileSize = StreamSize32(AStream);
     FBitrate = (version == 4 || version == 5) ? (w1 >> 23) : 0;
     FVersion = QString::asprintf("MPC/MusePack SV%d", version);

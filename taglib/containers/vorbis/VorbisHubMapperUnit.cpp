@@ -122,12 +122,17 @@ void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorb
     if (AWriteSubtracks)
         set("K2_SUBTRACKS", hub.Text(&TGetter::GetSubtracks));
     setTexts(TextsAfterSubtracks);
-    set("TRACKNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentTrack(), hub.TotalTrack()}));
-    set("DISCNUMBER", TOSKAudioFileHelper::TrackItemToString({hub.CurrentCD(), hub.TotalCD()}));
+    const TOSKAudioFileTrackRecord track{hub.CurrentTrack(), hub.TotalTrack()};
+    const TOSKAudioFileTrackRecord disc{hub.CurrentCD(), hub.TotalCD()};
+    set("TRACKNUMBER", TOSKAudioFileHelper::TrackItemToString(track));
+    set("TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText(track));
+    set("DISCNUMBER", TOSKAudioFileHelper::TrackItemToString(disc));
+    set("DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText(disc));
     set("K2_RATING", hub.HubRatingsText());
-    set("DATE", TOSKAudioFileHelper::GetDateStringForSave(hub.RecordingDate()));
-    set("RELEASEYEAR", TOSKAudioFileHelper::GetDateStringForSave(hub.ReleaseDate()));
-    set("ORIGYEAR", TOSKAudioFileHelper::GetDateStringForSave(hub.OriginalRecordingDate()));
+    // A comment holds any date text: the dates go as precise as the source gave them.
+    set("DATE", TOSKAudioFileHelper::GetDateTimeStringForSave(hub.RecordingDate()));
+    set("RELEASEYEAR", TOSKAudioFileHelper::GetDateTimeStringForSave(hub.ReleaseDate()));
+    set("ORIGYEAR", TOSKAudioFileHelper::GetDateTimeStringForSave(hub.OriginalRecordingDate()));
     set("LABELNO", hub.Text(&TGetter::GetCatalogNumber));
     set("ISRC", hub.Text(&TGetter::GetISRC));
     for (int number = 1; number <= 5; ++number)

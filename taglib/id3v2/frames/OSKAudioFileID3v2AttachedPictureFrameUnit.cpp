@@ -102,7 +102,7 @@ void TOSKID3v2AttachedPictureField::ReadDescription(TOSKByteStream& ABody)
     if (FTextEncoding == Enc::teUTF16) {
         FDescription = Enc::ReadTerminatedUTF16(ABody);
         if (FMIMEType.isEmpty())
-            FMIMEType = "image/jpg";
+            FMIMEType = "image/jpeg";
         return;
     }
     if (FTextEncoding == Enc::teUTF16BE) {
@@ -145,7 +145,7 @@ void TOSKID3v2AttachedPictureField::FixMIMETypeFromData(bool AVersion22)
     const QString extension = FileExtension();
     const QByteArrayView data = FData.View();
     if (extension == "bmp" && data.size() >= 10 && data.sliced(6, 4) == "JFIF")
-        FMIMEType = "image/jpg";
+        FMIMEType = "image/jpeg";
     else if (extension == "jpg" && data.startsWith(AVersion22 ? "BM" : "BMP"))
         FMIMEType = "image/bitmap";
     else if (extension == "jpg" && data.startsWith("GIF"))
@@ -245,7 +245,7 @@ QByteArray TOSKID3v2AttachedPictureField::ExtensionToMIMEType(const QString& AEx
     if (AExtension == "jpeg")
         return "image/jpeg";
     if (AExtension == "jpg")
-        return "image/jpg";
+        return "image/jpeg";
     if (AExtension == "bmp")
         return "image/bitmap";
     if (AExtension == "png")

@@ -6,18 +6,6 @@
 
 using Enc = TID3v2TextEncoding;
 
-namespace {
-
-QString WithCRLFLineBreaks(QString AText)
-{
-    AText.replace("\r\n", "\n");
-    AText.replace('\r', '\n');
-    AText.replace("\n", "\r\n");
-    return AText;
-}
-
-} // namespace
-
 TOSKID3v2USLTField::TOSKID3v2USLTField(const QString& ADescription, const QString& AContent, const QString& ALanguage)
     : TOSKID3v2BaseTagField(QByteArray("USLT")), FLanguage(ALanguage), FDescription(ADescription), FContent(AContent)
 {
@@ -50,7 +38,7 @@ void TOSKID3v2USLTField::ReadBody(TOSKByteStream& ABody)
     // Writers may end the lyrics with a terminator; it is no part of the text.
     while (FContent.endsWith(QChar(0)))
         FContent.chop(1);
-    FContent = WithCRLFLineBreaks(FContent);
+    // The line breaks stay as the writer made them (LF or CR LF): the lyrics are carried as they are.
 }
 
 void TOSKID3v2USLTField::UpdateFrameSize(TID3v2TagModes ATagModes)
