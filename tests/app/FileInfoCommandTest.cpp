@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -45,6 +46,77 @@ TEST(FileInfoCommand, OffsetsOfAFileOver2GiBAreExact)
     EXPECT_EQ(id3v1Place.value("size").toInteger(), 128);
     EXPECT_EQ(report.value("audioEnd").toInteger(), tagOffset);
     EXPECT_EQ(report.value("properties").toObject().value("Title").toString(), "Far away");
+}
+
+// The stream facts as the stream holds them, and nothing for a file that holds no stream. The
+// fixtures are made by FFmpeg, lame 3.100, flac, metaflac and mutagen; the Musepack SV7 header by
+// hand (Debian's mpcenc writes only SV8).
+TEST(FileInfoCommand, StreamFactsAreWhatTheStreamSays)
+{
+    QTemporaryDir folder;
+    const auto path = [&folder](const char* AName) { return folder.filePath(AName); };
+    ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2",
+                                          "-c:a", "pcm_s16le", path("tone.wav")})
+                  .ExitCode, 0);
+    ASSERT_EQ(TestSupport::Run("lame", {"--quiet", "-b", "128", path("tone.wav"), path("lame.mp3")}).ExitCode, 0);
+    ASSERT_EQ(TestSupport::Run("flac", {"-s", "-f", path("tone.wav"), "-o", path("plain.flac")}).ExitCode, 0);
+    ASSERT_TRUE(QFile::copy(path("plain.flac"), path("zero-gain.flac")));
+    ASSERT_EQ(TestSupport::Run("metaflac", {"--set-tag=REPLAYGAIN_TRACK_GAIN=0.00 dB", path("zero-gain.flac")}).ExitCode, 0);
+    // A WAV whose id3 chunk comes before its data chunk, as some taggers write it.
+    ASSERT_TRUE(QFile::copy(path("tone.wav"), path("id3.wav")));
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.wave import WAVE\nfrom mutagen.id3 import TIT2\n"
+        "w = WAVE(sys.argv[1]); w.add_tags(); w.tags.add(TIT2(encoding=3, text='x' * 300)); w.save()\n"
+        "d = open(sys.argv[1], 'rb').read(); i = d.index(b'id3 '); j = d.index(b'data')\n"
+        "size = int.from_bytes(d[i + 4:i + 8], 'little'); chunk = d[i:i + 8 + size + (size & 1)]\n"
+        "d = d[:i] + d[i + len(chunk):]; j = d.index(b'data'); d = d[:j] + chunk + d[j:]\n"
+        "open(sys.argv[1], 'wb').write(d); print(d.index(b'data') + 8)\n",
+        {path("id3.wav")});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    const qint64 wavDataStart = tagged.StandardOutput.trimmed().toLongLong();
+    // Musepack SV7: "MP+" 7, 100 frames, profile 10 at 44.1 kHz, simple (not mid/side) stereo.
+    QByteArray sv7 = QByteArray("MP+\x07", 4) + QByteArray("\x64\0\0\0", 4) + QByteArray(24, '\0');
+    sv7[10] = char(0xA0);
+    ASSERT_TRUE(TestSupport::WriteFile(path("sv7.mpc"), sv7 + QByteArray(4000, '\x11')));
+    for (const char* empty : {"empty.flac", "empty.m4a", "empty.wav", "empty.mp3"})
+        ASSERT_TRUE(TestSupport::WriteFile(path(empty), QByteArray()));
+
+    struct TCase
+    {
+        const char* File;
+        const char* Fact;   // a key of "stream", or "audioStart", "trackGain", "error"
+        QJsonValue Value;   // undefined: the fact is absent
+    };
+    const TCase cases[] = {
+        {"lame.mp3", "profile", "LAME 3.100"},
+        {"lame.mp3", "channels", 2},
+        {"sv7.mpc", "channels", 2},
+        {"id3.wav", "audioStart", wavDataStart},
+        {"id3.wav", "channels", 2},
+        {"plain.flac", "trackGain", QJsonValue::Undefined},
+        {"zero-gain.flac", "trackGain", 0.0},
+        {"empty.flac", "error", "not a supported audio file"},
+        {"empty.m4a", "error", "not a supported audio file"},
+        {"empty.wav", "error", "not a supported audio file"},
+        {"empty.mp3", "error", "not a supported audio file"},
+        {"empty.mp3", "channels", QJsonValue::Undefined},
+        {"empty.flac", "format", QJsonValue::Undefined},
+    };
+    for (const TCase& c : cases) {
+        const QJsonObject report = FileInfoReport(path(c.File));
+        const QJsonObject stream = report["stream"].toObject();
+        const QString fact = c.Fact;
+        const QJsonValue value = fact == "audioStart" || fact == "error" ? report[fact]
+                                 : fact == "trackGain"                  ? report["replayGain"].toObject()[fact]
+                                                                        : stream[fact];
+        EXPECT_EQ(value, c.Value) << c.File << " " << c.Fact << ": "
+                                  << QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString();
+    }
+    // The command fails when any file had an error, and still reports every file.
+    const auto run = TestSupport::Run(TestSupport::BuildDir() + "/telvane-audio-converter",
+                                      {"-info", path("plain.flac"), path("empty.flac")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.StandardOutput.trimmed().split('\n').size(), 2);
 }
 
 } // namespace

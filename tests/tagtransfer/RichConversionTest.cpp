@@ -348,8 +348,8 @@ TEST_F(RichConversionTest, FlawedTagsOfRealTaggersArriveWhole)
         const QString split = compact(ReadFlawedTag(folder + "/split-date." + format));
         EXPECT_EQ(plain.toStdString(),
                   R"({"artist":"Artist","date":"2009","genre":"House","pictures":[404],"title":"Plain"})");
-        // The FLAC mapping carries the day of the recording date; the time stays with ID3v2.
-        const QString date = format == "mp3" ? "2010-04-03 12:34:00" : "2010-04-03";
+        // The time arrives too, with no seconds invented (TIME holds hours and minutes).
+        const QString date = format == "mp3" ? "2010-04-03 12:34" : "2010-04-03T12:34";
         EXPECT_EQ(split.toStdString(),
                   QString(R"({"artist":"A|B","date":"%1","genre":null,"pictures":[],"title":"Split"})")
                       .arg(date)
