@@ -620,8 +620,10 @@ void TOSKAudioFileID3v2TagClass::CompleteRecordingDate()
     date->SetContent(joined);
     RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->HasKey("TDAT") || AField->HasKey("TIME"); },
                  false);
-    if (full && joined == fullText)
-        DeleteTXXXFrame(full->Description());
+    if (full && joined == fullText) {
+        const QString description = full->Description(); // the frame goes, its description is still needed
+        DeleteTXXXFrame(description);
+    }
 }
 
 template <class TFrame>

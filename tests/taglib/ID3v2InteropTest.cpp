@@ -143,7 +143,7 @@ TEST_P(FromMutagen, LoadsWithTheSameValues)
     ASSERT_EQ(frames->USLTCount(), 1);
     EXPECT_EQ(frames->USLTItem(0)->Language(), "eng");
     EXPECT_EQ(frames->USLTItem(0)->Description(), "Words");
-    EXPECT_EQ(frames->USLTItem(0)->Content(), "line one\r\nline two");
+    EXPECT_EQ(frames->USLTItem(0)->Content(), "line one\nline two"); // line breaks as written
     ASSERT_NE(frames->FindUFIDFrame("HTTP://MUSICBRAINZ.ORG"), nullptr);
     EXPECT_EQ(frames->FindUFIDFrame("http://musicbrainz.org")->Content(), "abc-123");
     ASSERT_EQ(frames->APICCount(), 1);

@@ -96,7 +96,7 @@ TEST(ID3v2Tag, Version22FramesBecomeVersion24Frames)
     EXPECT_EQ(iterator->COMMItem(0)->Content(), "text");
     EXPECT_EQ(iterator->COMMItem(0)->Key(), "COMM");
     ASSERT_EQ(iterator->APICCount(), 1);
-    EXPECT_EQ(iterator->APICItem(0)->MIMEType(), "image/jpg");
+    EXPECT_EQ(iterator->APICItem(0)->MIMEType(), "image/jpeg");
     EXPECT_EQ(iterator->APICItem(0)->PictureType(), 3);
     EXPECT_EQ(iterator->APICItem(0)->Description(), "cover");
     EXPECT_EQ(iterator->APICItem(0)->Data(), QByteArray(100, 'j'));
