@@ -1,6 +1,7 @@
 #include "app/FileInfoCommandUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/ReplayGainValuesUnit.h"
 #include "taglib/containers/mp4/OSKM4APictureDataAtomUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
@@ -123,7 +124,7 @@ QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
                                                           {"albumGain", "REPLAYGAIN_ALBUM_GAIN"},
                                                           {"albumPeak", "REPLAYGAIN_ALBUM_PEAK"}};
     for (const auto& [name, key] : values)
-        if (const std::optional<double> value = AFile.ReplayGainOf(QLatin1String(key)))
+        if (const std::optional<double> value = TReplayGainValues::ValueOf(AFile, QLatin1String(key)))
             gain[name] = *value;
     return gain;
 }
@@ -132,9 +133,12 @@ QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
 // other chunk; for the other formats the end of a leading ID3v2 tag.
 qint64 AudioStartOf(const TOSKAudioFile& AFile)
 {
-    if (AFile.ActiveFileType() == aftWAVE)
-        return AFile.WAVFile().DataPosition();
-    return AFile.AudioStartPosition();
+    if (AFile.ActiveFileType() != aftWAVE)
+        return AFile.AudioStartPosition();
+    for (const TRIFFChunk& chunk : AFile.WAVFile().ChunkList().Chunks())
+        if (chunk.HasId("data"))
+            return chunk.BodyPosition();
+    return -1;
 }
 
 // A file in which no stream reader found its stream (an empty or a foreign file) is left to the

@@ -6,9 +6,7 @@
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
-#include "taglib/model/R128GainUnit.h"
-#include "taglib/model/ReplayGainTextUnit.h"
-#include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -707,9 +705,28 @@ int TOSKAudioFile::CurrentTrack() const
 {
     return ChooseInteger(&TGetter::GetCurrentTrack, TIntegerKind::PairPart, true);
 }
-int TOSKAudioFile::TotalTrack() const { return ChooseInteger(&TGetter::GetTotalTrack, TIntegerKind::PairPart); }
+namespace {
+
+// A total without a number lives in the hub's user text TRACKTOTAL or DISCTOTAL (TTrackTotal).
+QString TotalOnlyInHub(TID3v2TagIterator* AHub, bool ADisc)
+{
+    const TOSKID3v2TXXXWXXXField* total = AHub->TXXXCount() > 0 ? AHub->FindTXXXFrame(TTrackTotal::NameOf(ADisc)) : nullptr;
+    return total ? total->Content() : QString();
+}
+
+} // namespace
+
+int TOSKAudioFile::TotalTrack() const
+{
+    return TTrackTotal::TotalOr(ChooseInteger(&TGetter::GetTotalTrack, TIntegerKind::PairPart),
+                                TotalOnlyInHub(ID3v2Iterator(), false));
+}
 int TOSKAudioFile::CurrentCD() const { return ChooseInteger(&TGetter::GetCurrentCD, TIntegerKind::PairPart); }
-int TOSKAudioFile::TotalCD() const { return ChooseInteger(&TGetter::GetTotalCD, TIntegerKind::PairPart); }
+int TOSKAudioFile::TotalCD() const
+{
+    return TTrackTotal::TotalOr(ChooseInteger(&TGetter::GetTotalCD, TIntegerKind::PairPart),
+                                TotalOnlyInHub(ID3v2Iterator(), true));
+}
 
 int TOSKAudioFile::Rating() const
 {
@@ -1187,148 +1204,7 @@ void TOSKAudioFile::RemapAPEItemsToID3v2()
 }
 
 // --- ReplayGain ---
-
-namespace {
-
-// ReplayGain values of MP4 files are "----" items named like the Vorbis comments.
-QString M4ACustomText(const TM4ATag& ATag, const QString& ADescription)
-{
-    for (const TOSKM4ACustomField* item : ATag.CustomItems())
-        if (item->Description().compare(ADescription, Qt::CaseInsensitive) == 0)
-            return item->Content();
-    return QString();
-}
-
-} // namespace
-
-QString TOSKAudioFile::ReplayGainText(const QString& AKey) const
-{
-    QString text;
-    if (FActiveFileType == aftOpus)
-        return OpusReplayGainText(AKey);
-    if (IsVorbisType())
-        text = FVorbisTag->GetContentByKey(AKey);
-    else if (FActiveFileType == aftM4A)
-        text = M4ACustomText(*FM4ATag, AKey);
-    else if (FID3v2Tag->Exists() || FID3v2Tag->ID3v2Iterator()->TXXXCount() > 0)
-        if (const TOSKID3v2TXXXWXXXField* frame = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(AKey))
-            text = frame->Content();
-    if (text.isEmpty() && FAPEv2Tag->Exists())
-        text = FAPEv2Tag->GetContentByKey(AKey);
-    return text.trimmed();
-}
-
-// An Opus stream holds its gains as R128 entries, which count from another reference, and no peaks.
-QString TOSKAudioFile::OpusReplayGainText(const QString& AKey) const
-{
-    const QString r128Name = TR128Gain::R128NameOf(AKey);
-    if (r128Name.isEmpty())
-        return QString();
-    return TR128Gain::ReplayGainTextFromR128(FVorbisTag->GetContentByKey(r128Name)).value_or(QString());
-}
-
-namespace {
-
-const char* const ReplayGainKeys[] = {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN",
-                                      "REPLAYGAIN_ALBUM_PEAK"};
-
-bool IsGainKey(const QString& AKey)
-{
-    return AKey.endsWith(QLatin1String("_GAIN"), Qt::CaseInsensitive);
-}
-
-} // namespace
-
-std::optional<double> TOSKAudioFile::ReplayGainOf(const QString& AKey) const
-{
-    const QString text = ReplayGainText(AKey);
-    if (text.isEmpty())
-        return std::nullopt;
-    return TReplayGainText::Parse(text, IsGainKey(AKey));
-}
-
-QStringList TOSKAudioFile::UnreadableReplayGain() const
-{
-    QStringList unreadable;
-    for (const char* key : ReplayGainKeys) {
-        const QString text = ReplayGainText(QLatin1String(key));
-        if (!text.isEmpty() && !TReplayGainText::Parse(text, IsGainKey(QLatin1String(key))))
-            unreadable << QString("%1 \"%2\"").arg(QLatin1String(key), text);
-    }
-    return unreadable;
-}
-
-QStringList TOSKAudioFile::LeaveOutUnreadableReplayGain()
-{
-    const QStringList unreadable = UnreadableReplayGain();
-    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
-    for (const char* key : ReplayGainKeys) {
-        const TOSKID3v2TXXXWXXXField* frame = iterator->FindTXXXFrame(QLatin1String(key));
-        if (frame && !TReplayGainText::Parse(frame->Content(), IsGainKey(QLatin1String(key)))) {
-            const QString description = frame->Description();
-            FID3v2Tag->DeleteTXXXFrame(description);
-        }
-    }
-    RelinkID3v2();
-    return unreadable;
-}
-
-void TOSKAudioFile::DropSourceEncoderNames()
-{
-    Hub().SetSoftwareSettings(QString()); // an empty text frame is not written
-    while (const TOSKID3v2TXXXWXXXField* encoder = FID3v2Tag->ID3v2Iterator()->FindTXXXFrame("ENCODER")) {
-        const QString description = encoder->Description();
-        FID3v2Tag->DeleteTXXXFrame(description);
-    }
-    RelinkID3v2();
-}
-
-bool TOSKAudioFile::HasReplayGainTXXX(const QString& ADescription) const
-{
-    return FID3v2Tag->Exists() && FID3v2Tag->ID3v2Iterator()->FindTXXXFrame(ADescription) != nullptr;
-}
-
-QString TOSKAudioFile::NormalisationText(double AGain)
-{
-    auto scaled = [AGain](double AFactor) {
-        const double value = std::round(AFactor * std::pow(10.0, -AGain / 10.0));
-        const qint64 number = value >= 65535.0 || value < 0 ? 65534 : static_cast<qint64>(value);
-        return QString("%1").arg(number, 8, 16, QLatin1Char('0')).toUpper();
-    };
-    const QString n1 = scaled(1000.0), n2 = scaled(2500.0);
-    return QString(" %1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
-        .arg(n1, n1, n2, n2, "00024CA8", "00024CA8", "00007FFF", "00007FFF", "00024CA8")
-        .arg("00024CA8");
-}
-
-QString TOSKAudioFile::ReplayGainTextForHub(const QString& ASourceText, double AValue, bool AGain)
-{
-    return TReplayGainText::Canonical(ASourceText, AValue, AGain);
-}
-
-bool TOSKAudioFile::ConvertReplayGainToID3v2(bool AWriteNORM)
-{
-    // The values are written with '.' whatever the locale (QString::number never localises). A
-    // gain of 0 dB is a value like any other; only what the file does not hold is left out.
-    bool added = false;
-    TID3v2TagIterator* iterator = FID3v2Tag->ID3v2Iterator();
-    for (const char* name : ReplayGainKeys) {
-        const QString key = QString::fromLatin1(name);
-        const std::optional<double> value = ReplayGainOf(key);
-        if (!value || iterator->FindTXXXFrame(key))
-            continue;
-        const bool gain = IsGainKey(key);
-        Hub().AddTXXXItemToID3v2List(key.toLower(), ReplayGainTextForHub(ReplayGainText(key), *value, gain));
-        added = true;
-        if (!AWriteNORM || !gain)
-            continue;
-        const bool album = key == "REPLAYGAIN_ALBUM_GAIN";
-        if (!album || !iterator->FindCOMMFrame(key))
-            Hub().AddCOMMItemToID3v2List("iTunNORM", NormalisationText(*value));
-    }
-    RelinkID3v2();
-    return added;
-}
+// The ReplayGain operations live in taglib/ReplayGainValuesUnit.cpp.
 
 // --- Caches ---
 

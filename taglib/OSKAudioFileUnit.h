@@ -32,7 +32,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 // The one object through which the rest of the system reads and writes a file's tags. It decides
 // a file's type from its name, loads the stream properties and every tag the file carries in a
@@ -238,32 +237,17 @@ public:
     void RemapWMAItemsToID3v2();
 
     // --- ReplayGain ---
-    // A value the file does not hold, or holds in a form that is no number, reads as 0 here;
-    // ReplayGainOf tells the two apart from a real 0.
-    double ReplayTrackGain() const { return ReplayGainOf("REPLAYGAIN_TRACK_GAIN").value_or(0); }
-    double ReplayAlbumGain() const { return ReplayGainOf("REPLAYGAIN_ALBUM_GAIN").value_or(0); }
-    double ReplayTrackPeak() const { return ReplayGainOf("REPLAYGAIN_TRACK_PEAK").value_or(0); }
-    double ReplayAlbumPeak() const { return ReplayGainOf("REPLAYGAIN_ALBUM_PEAK").value_or(0); }
-    // The value under AKey ("REPLAYGAIN_TRACK_GAIN" ...); nothing when the file has none or its
-    // text is no gain or peak (TReplayGainText).
-    std::optional<double> ReplayGainOf(const QString& AKey) const;
-    // The values the file holds in a form that is no number, as "REPLAYGAIN_TRACK_GAIN \"loud\"":
-    // they are left out of every result, and the result is incomplete.
-    QStringList UnreadableReplayGain() const;
-    // Removes from the hub the ReplayGain frames whose text is no number, so that no result
-    // carries them, and names what the file held so (UnreadableReplayGain).
-    QStringList LeaveOutUnreadableReplayGain();
-    // Removes from the hub the name and settings of the encoder that made the source (TSSE, where
-    // Vorbis ENCODER, MP4 ©too and WMA WM/EncodingSettings arrive, and the user text "ENCODER"):
-    // a result names its own encoder or none.
-    void DropSourceEncoderNames();
+    double ReplayTrackGain() const { return ReplayGainValue("REPLAYGAIN_TRACK_GAIN", true); }
+    double ReplayAlbumGain() const { return ReplayGainValue("REPLAYGAIN_ALBUM_GAIN", true); }
+    double ReplayTrackPeak() const { return ReplayGainValue("REPLAYGAIN_TRACK_PEAK", false); }
+    double ReplayAlbumPeak() const { return ReplayGainValue("REPLAYGAIN_ALBUM_PEAK", false); }
     bool ID3v2TrackGain() const { return HasReplayGainTXXX("REPLAYGAIN_TRACK_GAIN"); }
     bool ID3v2AlbumGain() const { return HasReplayGainTXXX("REPLAYGAIN_ALBUM_GAIN"); }
     bool ID3v2TrackPeak() const { return HasReplayGainTXXX("REPLAYGAIN_TRACK_PEAK"); }
     bool ID3v2AlbumPeak() const { return HasReplayGainTXXX("REPLAYGAIN_ALBUM_PEAK"); }
     int ReplayGain() const { return 1; }
     // Carries the ReplayGain values into the hub for an MPEG destination; true when a TXXX frame
-    // was added. A value that is no number is not carried (UnreadableReplayGain names it).
+    // was added.
     bool ConvertReplayGainToID3v2(bool AWriteNORM);
     // " N1 N1 N2 N2 ..." of the iTunes normalisation comment for a gain in dB.
     static QString NormalisationText(double AGain);
@@ -355,6 +339,7 @@ private:
     // The trimmed text of a ReplayGain value where ReplayGainValue finds it.
     QString ReplayGainText(const QString& AKey) const;
     QString OpusReplayGainText(const QString& AKey) const;
+    double ReplayGainValue(const QString& AKey, bool AGain) const;
     bool HasReplayGainTXXX(const QString& ADescription) const;
     void RelinkID3v2();
 

@@ -5,6 +5,7 @@
 #include "util/OSKClassHelperUnit.h"
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/ReplayGainValuesUnit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -62,6 +63,20 @@ private:
     QStringList FNames;
 };
 
+// The name and settings of the encoder that made the source (TSSE, where a Vorbis ENCODING, an MP4
+// ©too and a WMA WM/EncodingSettings arrive, and the user text "ENCODER"): the result was made by
+// another encoder, which may name itself.
+void DropSourceEncoderNames(TOSKAudioFile& ASource)
+{
+    ASource.Hub().SetSoftwareSettings(QString()); // an empty text frame is not written
+    TID3v2TagIterator* hub = ASource.ID3v2Iterator();
+    while (const TOSKID3v2TXXXWXXXField* encoder = hub->FindTXXXFrame("ENCODER")) {
+        const QString description = encoder->Description(); // the frame goes, its name is still needed
+        ASource.ID3v2Tag().DeleteTXXXFrame(description);
+    }
+    hub->UpdateFieldLinks();
+}
+
 // The writer's own problem and the values left out because they are no numbers, as one text.
 QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains)
 {
@@ -115,9 +130,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
         source->RemapWMAItemsToID3v2();
     }
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
-    source->DropSourceEncoderNames();
+    DropSourceEncoderNames(*source);
     // A ReplayGain text that is no number is left out rather than guessed at.
-    const QStringList unreadableGains = source->LeaveOutUnreadableReplayGain();
+    const QStringList unreadableGains = TReplayGainValues::LeaveOutUnreadable(*source);
     if (mpegResult) {
         source->ConvertReplayGainToID3v2(session && session->SaveITunesTags());
         source->ID3v2Tag().MakePictureDescriptionsUnique(); // the other writers keep the descriptions

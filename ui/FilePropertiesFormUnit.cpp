@@ -1,6 +1,7 @@
 #include "ui/FilePropertiesFormUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/ReplayGainValuesUnit.h"
 #include "ui/AttachedPictureSourceUnit.h"
 #include "ui/PictureTypeListUnit.h"
 #include "ui/TagExaminerFrameUnit.h"
@@ -287,8 +288,8 @@ void TFilePropertiesForm::FillStreamFacts(const TOSKAudioFile& AFile)
         findChild<QLabel*>("VBRValueLabel")->setText(stream->IsVBR() ? MiscString(26, "Yes") : MiscString(27, "No"));
         findChild<QLabel*>("FormatValueLabel")->setText(stream->Version().isEmpty() ? stream->FileType() : stream->Version());
     }
-    findChild<QLabel*>("TrackGainValueLabel")->setText(GainText(AFile.ReplayGainOf("REPLAYGAIN_TRACK_GAIN")));
-    findChild<QLabel*>("AlbumGainValueLabel")->setText(GainText(AFile.ReplayGainOf("REPLAYGAIN_ALBUM_GAIN")));
+    findChild<QLabel*>("TrackGainValueLabel")->setText(GainText(TReplayGainValues::ValueOf(AFile, "REPLAYGAIN_TRACK_GAIN")));
+    findChild<QLabel*>("AlbumGainValueLabel")->setText(GainText(TReplayGainValues::ValueOf(AFile, "REPLAYGAIN_ALBUM_GAIN")));
 }
 
 void TFilePropertiesForm::FillTagStrip(const TOSKAudioFile& AFile)

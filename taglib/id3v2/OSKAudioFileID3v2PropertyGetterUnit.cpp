@@ -51,15 +51,6 @@ TOSKAudioFileTrackRecord TOSKAudioFileID3v2PropertyGetter::Pair(const char* AID)
     return TOSKAudioFileHelper::SplitTrackIntoParts(Text(AID));
 }
 
-int TOSKAudioFileID3v2PropertyGetter::Total(const char* AID, const char* ATotalOnlyDescription) const
-{
-    const int total = Pair(AID).Total;
-    if (total > 0)
-        return total;
-    const int alone = TOSKAudioFileHelper::SplitTrackIntoParts(UserText(ATotalOnlyDescription).trimmed()).Current;
-    return alone > 0 ? alone : total;
-}
-
 TOSKAudioFileDateRecord TOSKAudioFileID3v2PropertyGetter::Date(const char* AID) const
 {
     return TOSKAudioFileHelper::GetDateItem(Text(AID));

@@ -56,9 +56,9 @@ public:
     QString GetPartOfSeries() override { return UserText("#Telvane2 PartOfSeries"); }
     QString GetSubtracks() override { return UserText("#Telvane2 MixTag"); }
     int GetCurrentTrack() override { return Pair("TRCK").Current; }
-    int GetTotalTrack() override { return Total("TRCK", "TRACKTOTAL"); }
+    int GetTotalTrack() override { return Pair("TRCK").Total; }
     int GetCurrentCD() override { return Pair("TPOS").Current; }
-    int GetTotalCD() override { return Total("TPOS", "DISCTOTAL"); }
+    int GetTotalCD() override { return Pair("TPOS").Total; }
     int GetRating() override;
     int GetObscure() override { return NumberOrZero(UserText("#Telvane Obscure")); }
     int GetReleaseType() override { return NumberOrZero(UserText("#Telvane2 ReleaseType")); }
@@ -106,8 +106,6 @@ private:
     QString Comment(const QString& ADescription) const;
     QString UniqueIdentifier(const QString& AOwner) const;
     TOSKAudioFileTrackRecord Pair(const char* AID) const;
-    // The total of the pair frame AID, else the user text that holds a total without a number.
-    int Total(const char* AID, const char* ATotalOnlyDescription) const;
     TOSKAudioFileDateRecord Date(const char* AID) const;
     static int NumberOrZero(const QString& AText);
     static QString FirstOf(const QString& AText, const QString& AFallback);

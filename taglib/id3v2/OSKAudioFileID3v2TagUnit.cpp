@@ -985,13 +985,10 @@ void TOSKAudioFileID3v2TagClass::DownConvertToVersion23()
             field->Clear();
         }
     }
-    if (!recordingDate.isEmpty())
-        SplitRecordingDateForVersion23(recordingDate);
-}
-
-void TOSKAudioFileID3v2TagClass::SplitRecordingDateForVersion23(const QString& ADate)
-{
-    const TID3v23DateFrames::TFrames frames = TID3v23DateFrames::Split(ADate);
+    if (recordingDate.isEmpty())
+        return;
+    // TYER, TDAT, TIME and, for what they cannot hold, the user text "DATE".
+    const TID3v23DateFrames::TFrames frames = TID3v23DateFrames::Split(recordingDate);
     SetTextFrame("TYER", frames.Year);
     RemoveFrames([](const TOSKAbstractTagField* AField) { return AField->HasKey("TDAT") || AField->HasKey("TIME"); },
                  false);

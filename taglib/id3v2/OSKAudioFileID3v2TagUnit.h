@@ -131,8 +131,6 @@ private:
     void EmptyEqualSortOrders();
     void WriteReleaseTypeAsCompilation();
     void DownConvertToVersion23();
-    // TYER, TDAT, TIME and, for what they cannot hold, the user text "DATE".
-    void SplitRecordingDateForVersion23(const QString& ADate);
     void ReorderPictures();
 
     TID3v2TagIterator* FID3v2Iterator;

@@ -1,4 +1,5 @@
 #include "taglib/model/OSKAudioFileCanonicalPropertiesUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/model/OSKAnsiCodePageUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
@@ -135,7 +136,7 @@ void TOSKAudioFileCanonicalProperties::SetDateFrame(const QByteArray& AID, const
 
 void TOSKAudioFileCanonicalProperties::SetPairPart(const QByteArray& AID, bool ACurrent, int AValue)
 {
-    const QString totalDescription = TotalOnlyDescription(AID);
+    const QString totalDescription = TTrackTotal::NameOf(AID == "TPOS");
     TOSKID3v2TextField* frame = FHub.TextFrame(AID);
     TOSKAudioFileTrackRecord pair = TOSKAudioFileHelper::SplitTrackIntoParts(frame ? frame->Content() : QString());
     if (pair.Total <= 0)
@@ -149,17 +150,12 @@ void TOSKAudioFileCanonicalProperties::SetPairPart(const QByteArray& AID, bool A
         FHub.AddTagItem(std::make_unique<TOSKID3v2TextField>(AID, text));
     // A total without a number cannot be written as "n/m": it is the user text that other
     // programs write for it, and only while there is no number.
-    const QString totalOnly = TOSKAudioFileHelper::TotalOnlyText(pair);
+    const QString totalOnly = TTrackTotal::TotalOnlyText(pair);
     if (totalOnly.isEmpty())
         FHub.DeleteTXXXFrame(totalDescription);
     else
         AddTXXXItemToID3v2List(totalDescription, totalOnly);
     FHub.ID3v2Iterator()->UpdateFieldLinks();
-}
-
-QString TOSKAudioFileCanonicalProperties::TotalOnlyDescription(const QByteArray& AID)
-{
-    return AID == "TPOS" ? QStringLiteral("DISCTOTAL") : QStringLiteral("TRACKTOTAL");
 }
 
 void TOSKAudioFileCanonicalProperties::SetLyrics(const QString& AValue)

@@ -157,8 +157,6 @@ private:
     // Replaces one part of a "current/total" frame, keeping the other; without the frame a new one
     // holds the value's decimal text.
     void SetPairPart(const QByteArray& AID, bool ACurrent, int AValue);
-    // The user text holding the total of TRCK or TPOS when there is no number.
-    static QString TotalOnlyDescription(const QByteArray& AID);
 
     TOSKAudioFileID3v2TagClass& FHub;
 };

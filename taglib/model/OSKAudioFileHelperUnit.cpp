@@ -37,13 +37,8 @@ QString TOSKAudioFileHelper::TrackItemToString(const TOSKAudioFileTrackRecord& A
     if (ATrack.Current > 0)
         return QString::number(ATrack.Current);
     // A total without a number has no "n/m" form: an invented number ("-1/12", "1/12") would
-    // be read as a track. The formats hold such a total apart (TotalOnlyText).
+    // be read as a track. The formats hold such a total apart (TTrackTotal).
     return QString();
-}
-
-QString TOSKAudioFileHelper::TotalOnlyText(const TOSKAudioFileTrackRecord& ATrack)
-{
-    return ATrack.Current <= 0 && ATrack.Total > 0 ? QString::number(ATrack.Total) : QString();
 }
 
 TOSKAudioFileDateRecord TOSKAudioFileHelper::GetDateItem(const QString& AString)

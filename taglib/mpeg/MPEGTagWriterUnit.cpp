@@ -1,4 +1,5 @@
 #include "taglib/mpeg/MPEGTagWriterUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
@@ -317,8 +318,8 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
         {"K2_CD", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
         {"Disc", TOSKAudioFileHelper::TrackItemToString({AFile.CurrentCD(), AFile.TotalCD()})},
         // A total without a number, as other taggers keep it in APEv2.
-        {"TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText({AFile.CurrentTrack(), AFile.TotalTrack()})},
-        {"DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText({AFile.CurrentCD(), AFile.TotalCD()})},
+        {"TRACKTOTAL", TTrackTotal::TotalOnlyText({AFile.CurrentTrack(), AFile.TotalTrack()})},
+        {"DISCTOTAL", TTrackTotal::TotalOnlyText({AFile.CurrentCD(), AFile.TotalCD()})},
         // 0 is the default of these and is not written.
         {"K2_Obscure", NonZeroText(AFile.Obscure())},
         {"K2_ReleaseType", NonZeroText(AFile.ReleaseType())},

@@ -1,6 +1,7 @@
 // Value rules every tag format shares: track pairs, dates, ratings, quality words, featured
 // artists and involved-people lists.
 #include "taglib/model/OSKAudioFileHelperUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 #include "taglib/model/OSKDateHelperClassUnit.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST(AudioFileHelper, JoinsTrackPairs)
                               {0, 12, "", "12"},   {7, 0, "7", ""},  {0, 0, "", ""}};
     for (const JoinCase& c : cases) {
         EXPECT_EQ(TOSKAudioFileHelper::TrackItemToString({c.Current, c.Total}), c.Text) << c.Current << "/" << c.Total;
-        EXPECT_EQ(TOSKAudioFileHelper::TotalOnlyText({c.Current, c.Total}), c.TotalOnly) << c.Current << "/" << c.Total;
+        EXPECT_EQ(TTrackTotal::TotalOnlyText({c.Current, c.Total}), c.TotalOnly) << c.Current << "/" << c.Total;
     }
 }
 

@@ -82,14 +82,12 @@ TEST(CanonicalProperties, SetsOnePartOfTrackAndDisc)
         int Value;
         const char* After;  // nullptr: no frame
         const char* TotalOnly;
-        int TotalRead;
     };
     // A total without a number goes into the user text TRACKTOTAL or DISCTOTAL (TotalOnly).
     const Case cases[] = {
-        {"5", false, 12, "5/12", "", 12},       {"5/12", true, 0, "", "12", 12},
-        {"5/12", true, 7, "7/12", "", 12},      {nullptr, true, -1, nullptr, "", -1},
-        {nullptr, false, 0, nullptr, "", -1},   {"-1", false, -1, "", "", -1},
-        {nullptr, false, 12, nullptr, "12", 12},
+        {"5", false, 12, "5/12", ""},     {"5/12", true, 0, "", "12"},    {"5/12", true, 7, "7/12", ""},
+        {nullptr, true, -1, nullptr, ""}, {nullptr, false, 0, nullptr, ""}, {"-1", false, -1, "", ""},
+        {nullptr, false, 12, nullptr, "12"},
     };
     for (const Case& c : cases) {
         Hub tracks;
@@ -111,8 +109,6 @@ TEST(CanonicalProperties, SetsOnePartOfTrackAndDisc)
             EXPECT_EQ(tracks.TextOf("TRCK"), c.After) << before;
             EXPECT_EQ(discs.TextOf("TPOS"), c.After) << before;
         }
-        EXPECT_EQ(tracks.Getter.GetTotalTrack(), c.TotalRead) << before;
-        EXPECT_EQ(discs.Getter.GetTotalCD(), c.TotalRead) << before;
         const TOSKID3v2TXXXWXXXField* trackTotal = tracks.Tag.ID3v2Iterator()->FindTXXXFrame("TRACKTOTAL");
         const TOSKID3v2TXXXWXXXField* discTotal = discs.Tag.ID3v2Iterator()->FindTXXXFrame("DISCTOTAL");
         EXPECT_EQ(trackTotal ? trackTotal->Content() : QString(), c.TotalOnly) << before;

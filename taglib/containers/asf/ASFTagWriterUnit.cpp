@@ -1,4 +1,5 @@
 #include "taglib/containers/asf/ASFTagWriterUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/asf/BriselUnit.h"
@@ -116,8 +117,8 @@ void TASFTagWriter::FillFromHub(TBrisel& AStore, TOSKAudioFile& AHub)
     UpdateWhere(AStore, "WM/TrackNumber", PairText(AHub.CurrentTrack(), AHub.TotalTrack()));
     UpdateWhere(AStore, "WM/PartOfSet", PairText(AHub.CurrentCD(), AHub.TotalCD()));
     // A total without a number, under the names other programs give it.
-    UpdateWhere(AStore, "TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText({AHub.CurrentTrack(), AHub.TotalTrack()}));
-    UpdateWhere(AStore, "DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText({AHub.CurrentCD(), AHub.TotalCD()}));
+    UpdateWhere(AStore, "TRACKTOTAL", TTrackTotal::TotalOnlyText({AHub.CurrentTrack(), AHub.TotalTrack()}));
+    UpdateWhere(AStore, "DISCTOTAL", TTrackTotal::TotalOnlyText({AHub.CurrentCD(), AHub.TotalCD()}));
     UpdateWhere(AStore, "K2/AlbumArtistSo", AHub.Text(&TGetter::GetAlbumArtistSortOrder));
     UpdateNumber(AStore, "K2/Rating", AHub.Rating());
     UpdateNumber(AStore, "K2/Obscure", AHub.Obscure());

@@ -1,4 +1,5 @@
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 
 #include "util/PrivateTempFolderUnit.h"
 
@@ -125,9 +126,9 @@ void TVorbisHubMapper::CopyID3v2ToVorbisTag(TOSKAudioFileVorbisCommentTag& AVorb
     const TOSKAudioFileTrackRecord track{hub.CurrentTrack(), hub.TotalTrack()};
     const TOSKAudioFileTrackRecord disc{hub.CurrentCD(), hub.TotalCD()};
     set("TRACKNUMBER", TOSKAudioFileHelper::TrackItemToString(track));
-    set("TRACKTOTAL", TOSKAudioFileHelper::TotalOnlyText(track));
+    set("TRACKTOTAL", TTrackTotal::TotalOnlyText(track));
     set("DISCNUMBER", TOSKAudioFileHelper::TrackItemToString(disc));
-    set("DISCTOTAL", TOSKAudioFileHelper::TotalOnlyText(disc));
+    set("DISCTOTAL", TTrackTotal::TotalOnlyText(disc));
     set("K2_RATING", hub.HubRatingsText());
     // A comment holds any date text: the dates go as precise as the source gave them.
     set("DATE", TOSKAudioFileHelper::GetDateTimeStringForSave(hub.RecordingDate()));

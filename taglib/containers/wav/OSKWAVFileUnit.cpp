@@ -47,7 +47,6 @@ void TOSKWAVFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     FLISTSize = 0;
     FInfoListPosition = 0;
     FDataSize = -1;
-    FDataPosition = -1;
     FChunkList = TRIFFChunkList();
     if (!AStream)
         return;
@@ -59,10 +58,8 @@ void TOSKWAVFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     for (const TRIFFChunk& chunk : FChunkList.Chunks()) {
         if (chunk.HasId("fmt ") && FWaveFmtHeader.SampleRate == 0)
             ReadFormat(*AStream, chunk);
-        else if (chunk.HasId("data") && FDataSize < 0) {
+        else if (chunk.HasId("data") && FDataSize < 0)
             FDataSize = chunk.Size;
-            FDataPosition = chunk.BodyPosition();
-        }
         // Several INFO lists are rare; the first is the one a rewrite keeps in place.
         else if (chunk.IsInfoList() && FInfoListPosition == 0) {
             FInfoListPosition = chunk.BodyPosition() + 4;

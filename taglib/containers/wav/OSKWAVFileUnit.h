@@ -48,8 +48,6 @@ public:
     // The body of the first "id3 " chunk (an ID3v2 tag other programs write), -1 when none.
     qint64 ID3ChunkPosition() const;
     qint64 ID3ChunkSize() const;
-    // Where the audio begins: the body of the first "data" chunk, -1 when there is none.
-    qint64 DataPosition() const { return FDataPosition; }
     const TRIFFChunkList& ChunkList() const { return FChunkList; }
 
     static QString ProfileNameOf(uint16_t ACompressionCode);
@@ -70,6 +68,5 @@ private:
     qint64 FInfoListPosition = 0;
     // The real length of the audio data (a streamed file's header does not tell it).
     qint64 FDataSize = -1;
-    qint64 FDataPosition = -1;
     TRIFFChunkList FChunkList;
 };
