@@ -101,7 +101,8 @@ TEST(ID3v23DateFrames, EveryDateFormMakesARoundTripThroughVersion23And24)
             ASSERT_EQ(read.ExitCode, 0) << read.StandardError.toStdString();
             const QJsonObject frames = QJsonDocument::fromJson(read.StandardOutput).object();
             if (version24) {
-                EXPECT_EQ(frames["TDRC"].toString(), c.Date);
+                // mutagen shows the time after a blank
+                EXPECT_EQ(frames["TDRC"].toString(), QString(c.Date).replace('T', ' '));
             } else {
                 EXPECT_EQ(frames["TYER"].toString(), c.Year);
                 EXPECT_EQ(frames["TDAT"].toString(), c.Day);

@@ -60,6 +60,9 @@ struct RealWorldCase
     const char* Name;
     QByteArray Tag;
     QString Expected;
+    // What we read when it differs from mutagen: mutagen gives a TIME without seconds ":00"
+    // seconds; we add none the tag did not hold.
+    QString OursWhereDifferent = QString();
 };
 
 std::vector<RealWorldCase> Cases()
@@ -80,7 +83,7 @@ std::vector<RealWorldCase> Cases()
         {"two_artist_frames_23", Tag(3, Frame("TPE1", text("A")) + Frame("TPE1", text("B"))), "TPE1=A|B\n"},
         {"year_day_and_time_23",
          Tag(3, Frame("TYER", text("2010")) + Frame("TDAT", text("0304")) + Frame("TIME", text("1234"))),
-         "TDRC=2010-04-03T12:34:00\n"},
+         "TDRC=2010-04-03T12:34:00\n", "TDRC=2010-04-03T12:34\n"},
         {"year_and_day_22", Tag(2, Frame22("TYE", text("2010")) + Frame22("TDA", text("0304"))),
          "TDRC=2010-04-03\n"},
     };
@@ -96,7 +99,8 @@ TEST(ID3v2RealWorldTagsTest, ReadsWhatMutagenReads)
         const auto mutagen = TestSupport::RunPython(MutagenRead, {path});
         ASSERT_EQ(mutagen.ExitCode, 0) << mutagen.StandardError.constData();
         EXPECT_EQ(QString::fromUtf8(mutagen.StandardOutput), fixture.Expected);
-        EXPECT_EQ(OurRead(fixture.Tag), fixture.Expected);
+        EXPECT_EQ(OurRead(fixture.Tag),
+                  fixture.OursWhereDifferent.isEmpty() ? fixture.Expected : fixture.OursWhereDifferent);
     }
 }
 

@@ -316,8 +316,12 @@ TEST(ID3v2Tag, Version23WriteDownConverts)
     EXPECT_TRUE(bytes.contains("TORY"));
     EXPECT_FALSE(bytes.contains("TMOO"));
     EXPECT_FALSE(bytes.contains("TSOP"));
-    // The conversion changed the tag in memory as well.
-    EXPECT_EQ(tag.GetContentByKey("TYER"), "2004-07-21T18:30:05");
+    // The conversion changed the tag in memory as well: the year, the day and the time apart,
+    // and the whole date where they cannot hold it (the seconds).
+    EXPECT_EQ(tag.GetContentByKey("TYER"), "2004");
+    EXPECT_EQ(tag.GetContentByKey("TDAT"), "2107");
+    EXPECT_EQ(tag.GetContentByKey("TIME"), "1830");
+    EXPECT_TRUE(bytes.contains("2004-07-21T18:30:05")); // the user text "DATE"
     const auto reread = Load(bytes);
     EXPECT_EQ(reread->GetContentByKey("TDRC"), "2004-07-21T18:30:05");
 

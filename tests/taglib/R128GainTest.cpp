@@ -14,11 +14,12 @@ TEST(R128GainTest, ReplayGainTextBecomesQ78Five_dBLower)
         const char* R128;
     } cases[] = {
         {"-6.20 dB", "-2867"}, {"5.00 dB", "0"}, {"+1.5 dB", "-896"}, {"-3.1", "-2074"}, {" 12.25 DB ", "1856"},
-        {"200 dB", "32767"},   {"-200 dB", "-32768"},
+        {"-5,50 dB", "-2688"}, {"-6.2dB", "-2867"},
     };
     for (const auto& test : cases)
         EXPECT_EQ(TR128Gain::R128FromReplayGainText(test.ReplayGain).value_or("none"), test.R128) << test.ReplayGain;
-    for (const char* text : {"", "loud", "nan dB", "1e999"})
+    // No ReplayGain program writes a gain beyond ±100 dB: such a text is no gain.
+    for (const char* text : {"", "loud", "nan dB", "1e999", "200 dB", "-200 dB"})
         EXPECT_FALSE(TR128Gain::R128FromReplayGainText(text).has_value()) << text;
 }
 

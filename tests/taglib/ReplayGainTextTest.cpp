@@ -28,8 +28,9 @@ TEST(ReplayGainText, ReadsTheFormsOtherProgramsWriteAndNothingElse)
     for (const TCase& c : cases) {
         const std::optional<double> value = TReplayGainText::Parse(c.Text, c.Gain);
         ASSERT_EQ(value.has_value(), c.Value.has_value()) << c.Text;
-        if (c.Value)
+        if (c.Value) {
             EXPECT_DOUBLE_EQ(*value, *c.Value) << c.Text;
+        }
     }
 }
 
