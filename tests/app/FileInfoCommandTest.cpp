@@ -104,11 +104,11 @@ TEST(FileInfoCommand, StreamFactsAreWhatTheStreamSays)
     };
     for (const TCase& c : cases) {
         const QJsonObject report = FileInfoReport(path(c.File));
-        const QJsonObject stream = report["stream"].toObject();
+        const QJsonObject stream = report.value("stream").toObject();
         const QString fact = c.Fact;
-        const QJsonValue value = fact == "audioStart" || fact == "error" ? report[fact]
-                                 : fact == "trackGain"                  ? report["replayGain"].toObject()[fact]
-                                                                        : stream[fact];
+        const QJsonValue value = fact == "audioStart" || fact == "error" ? report.value(fact)
+                                 : fact == "trackGain" ? report.value("replayGain").toObject().value(fact)
+                                                       : stream.value(fact);
         EXPECT_EQ(value, c.Value) << c.File << " " << c.Fact << ": "
                                   << QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString();
     }

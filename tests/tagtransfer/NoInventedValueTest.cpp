@@ -68,9 +68,10 @@ for path in sys.argv[1:]:
         for key, values in File(path).tags.items():
             for value in values:
                 if key == "WM/Picture":
-                    data = value.value
-                    mime = data[5:].decode("utf-16-le").split("\0")[0]
-                    lines.append("WM/Picture=" + mime)
+                    data, end = value.value, 5
+                    while data[end:end + 2] != b"\0\0":
+                        end += 2
+                    lines.append("WM/Picture=" + data[5:end].decode("utf-16-le"))
                 else:
                     lines.append(key + "=" + str(value))
     elif ext == "wv":
