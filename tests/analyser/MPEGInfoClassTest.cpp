@@ -126,7 +126,7 @@ TEST(MPEGInfoClass, LameFilesNameTheirEncoder)
     TDecoded vbr;
     DecodeFile(LameVBR(), vbr);
     EXPECT_EQ(vbr.Info.VBRFrame().ID, "Xing");
-    EXPECT_EQ(vbr.Info.Encoder(), "LAME 3.10"); // vendor LAME3.100, four characters of version kept
+    EXPECT_EQ(vbr.Info.Encoder(), "LAME 3.100"); // the version as the stream writes it
 
     // A CBR file's "Info" header is not read; the LAME string of the last frames names it.
     TDecoded cbr;
@@ -134,7 +134,7 @@ TEST(MPEGInfoClass, LameFilesNameTheirEncoder)
     EXPECT_FALSE(cbr.Info.VBR());
     EXPECT_TRUE(cbr.Info.Frame().Xing);
     EXPECT_EQ(cbr.Info.Bitrate(), 128);
-    EXPECT_EQ(cbr.Info.Encoder(), "LAME 3.10");
+    EXPECT_EQ(cbr.Info.Encoder(), "LAME 3.100");
 }
 
 TEST(MPEGInfoClass, VBRHeaderDecidesTheEncoder)
@@ -147,6 +147,7 @@ TEST(MPEGInfoClass, VBRHeaderDecidesTheEncoder)
     };
     const TCase cases[] = {
         {"Xing", "LAME3.97", "LAME 3.97"},
+        {"Xing", "LAME3.99r", "LAME 3.99r"},
         {"Xing", "LAMEabcd", "LAME"},
         {"Xing", "GOGO1.00", "GoGo"},
         {"Xing", "MPGE....", "GoGo"},

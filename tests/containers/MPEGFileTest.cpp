@@ -86,11 +86,11 @@ TEST(MPEGFile, ProfileNamesTheEncoder)
 {
     TOSKAudioFileMPEGFile vbr;
     LoadFile(vbr, LameVBR());
-    EXPECT_EQ(vbr.ProfileName(), "LAME 3.10");
+    EXPECT_EQ(vbr.ProfileName(), "LAME 3.100");
     TOSKAudioFileMPEGFile cbr;
     LoadFile(cbr, LameCBR());
     EXPECT_FALSE(cbr.IsVBR());
-    EXPECT_EQ(cbr.ProfileName(), "LAME 3.10"); // from the LAME string of the last frames
+    EXPECT_EQ(cbr.ProfileName(), "LAME 3.100"); // from the LAME string of the last frames
 }
 
 TEST(MPEGFile, LongZeroPaddingIsCrossedByGrowingSkips)
