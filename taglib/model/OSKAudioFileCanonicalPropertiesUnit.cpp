@@ -1,7 +1,7 @@
 #include "taglib/model/OSKAudioFileCanonicalPropertiesUnit.h"
-#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/model/OSKAnsiCodePageUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/id3v2/frames/OSKAudioFileID3v2WebFrameUnit.h"
 

@@ -1,10 +1,10 @@
 #include "taglib/mpeg/MPEGTagWriterUnit.h"
-#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 #include "taglib/model/WriteQuestionUnit.h"
 
 #include <QFile>

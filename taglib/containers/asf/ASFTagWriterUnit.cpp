@@ -1,8 +1,8 @@
 #include "taglib/containers/asf/ASFTagWriterUnit.h"
-#include "taglib/model/TrackTotalUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/asf/BriselUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 #include "util/PrivateTempFolderUnit.h"
 
 #include <QFileInfo>

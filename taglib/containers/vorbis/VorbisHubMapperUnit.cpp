@@ -1,10 +1,10 @@
 #include "taglib/containers/vorbis/VorbisHubMapperUnit.h"
-#include "taglib/model/TrackTotalUnit.h"
 
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/model/R128GainUnit.h"
+#include "taglib/model/TrackTotalUnit.h"
 #include "taglib/containers/flac/FLACPictureUnit.h"
 #include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 
