@@ -89,21 +89,25 @@ TEST(APEv2Tag, LoadsAnAPEv1TagWithFooterOnly)
     EXPECT_EQ(loaded->GetTrack().Total, 9);
 }
 
-TEST(APEv2Tag, AFooterPromisingAMissingHeaderGivesBadHeader)
+// The items are read from the footer, as mutagen reads them; the tag starts at its items, so that
+// a rewrite never takes the bytes in front of them for the tag.
+TEST(APEv2Tag, AFooterPromisingAMissingHeaderReadsItsItemsAndGivesBadHeader)
 {
     QByteArray withoutHeader = HandMadeTag({Item("Title", "Song")}, 2000, false);
     // Set the footer's header flag although no header precedes the items.
     withoutHeader.replace(withoutHeader.size() - 12, 4, LittleEndian32(0x80000000u));
     auto loaded = Loaded(Audio + withoutHeader);
     EXPECT_TRUE(loaded->BadHeader());
-    EXPECT_FALSE(loaded->Exists());
-    EXPECT_EQ(loaded->GetSize(), 0);
-    EXPECT_EQ(loaded->TagList().Count(), 0);
+    ASSERT_TRUE(loaded->Exists());
+    EXPECT_FALSE(loaded->HasHeader());
+    EXPECT_EQ(loaded->OffsetInStream(), Audio.size());
+    EXPECT_EQ(loaded->GetSize(), withoutHeader.size());
+    EXPECT_EQ(loaded->GetContentByKey("Title"), "Song");
 
     // A header that would have to start before the file's first byte is missing too.
     auto tooEarly = Loaded(withoutHeader);
     EXPECT_TRUE(tooEarly->BadHeader());
-    EXPECT_FALSE(tooEarly->Exists());
+    EXPECT_EQ(tooEarly->GetContentByKey("Title"), "Song");
 }
 
 TEST(APEv2Tag, NoTagWithoutAValidFooter)
