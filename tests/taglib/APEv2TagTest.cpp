@@ -144,6 +144,27 @@ TEST(APEv2Tag, ReadsPicturesAndTheImageList)
     EXPECT_EQ(loaded->GetContentByKey("IMAGE"), "");
 }
 
+// Every binary "Cover Art (...)" item is a picture: the further pictures of one kind that our
+// writer and other programs name "Cover Art (Other 2)", and kinds other programs name their own way.
+TEST(APEv2Tag, EveryCoverArtItemIsAPicture)
+{
+    const QByteArray jpeg = FakeJpeg();
+    const std::pair<const char*, int> items[] = {{"Cover Art (Front)", 3}, {"Cover Art (Other)", 0},
+                                                 {"Cover Art (Other 2)", 0}, {"Cover Art (Other 3)", 0},
+                                                 {"Cover Art (Artist)", 0}, {"cover art (back)", 4}};
+    QList<QByteArray> bytes;
+    for (const auto& [key, type] : items)
+        bytes << Item(key, "x.jpg" + QByteArray(1, '\0') + jpeg, 2);
+    auto loaded = Loaded(Audio + HandMadeTag(bytes, 2000, true));
+    ASSERT_EQ(loaded->APEv2Iterator()->APICCount(), static_cast<int>(std::size(items)));
+    for (int index = 0; index < static_cast<int>(std::size(items)); ++index) {
+        const TOSKAPE2ImageField* image = loaded->APEv2Iterator()->APICItems(index);
+        EXPECT_EQ(image->Key(), items[index].first);
+        EXPECT_EQ(image->PictureType(), items[index].second) << items[index].first;
+        EXPECT_EQ(image->PictureData(), jpeg);
+    }
+}
+
 TEST(APEv2Tag, ReadsRatingsDefaultFirst)
 {
     const QByteArray tag = HandMadeTag({Item("K2_Rating", "someone=51;Default=204")}, 2000, true);
