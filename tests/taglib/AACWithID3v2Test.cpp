@@ -12,16 +12,23 @@
 
 namespace {
 
-// Puts a version 2.3 or 2.4 tag with a large picture in front of the file. argv: path, version.
+// Puts a version 2.3 or 2.4 tag with a large picture (a PNG of noise, about 200 kB) in front of
+// the file. argv: path, version.
 const char* MutagenTagger = R"PY(
-import sys
+import sys, random, struct, zlib
 from mutagen.id3 import ID3, TIT2, TPE1, TXXX, APIC
 path, version = sys.argv[1], int(sys.argv[2])
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+noise = random.Random(7)
+rows = b"".join(b"\0" + noise.randbytes(256 * 3) for _ in range(256))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 256, 256, 8, 2, 0, 0, 0))
+       + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 tags = ID3()
 tags.add(TIT2(encoding=3, text="\u039a\u03cc\u03c3\u03bc\u03b5 \u65e5\u672c"))
 tags.add(TPE1(encoding=3, text="Artist"))
 tags.add(TXXX(encoding=3, desc="REPLAYGAIN_TRACK_GAIN", text="-6.50 dB"))
-tags.add(APIC(encoding=3, mime="image/png", type=3, desc="", data=b"\x89PNG\r\n\x1a\n" + bytes(200000)))
+tags.add(APIC(encoding=3, mime="image/png", type=3, desc="", data=png))
 tags.save(path, v2_version=version, padding=lambda info: 1000)
 assert open(path, "rb").read(3) == b"ID3"
 )PY";
@@ -73,7 +80,7 @@ TEST(AACWithID3v2, TheTagIsReadAndTheStreamFollowsIt)
         EXPECT_EQ(stream->FileType(), "AAC");
         EXPECT_EQ(int(stream->SampleRate()), probed.SampleRate);
         EXPECT_EQ(int(stream->Channels()), probed.Channels);
-        // Counted from the audio alone: the 200 kB picture would add more than 10 s.
+        // Counted from the audio alone: the picture's 200 kB would add more than 10 s.
         EXPECT_NEAR(double(stream->Duration()), probed.Duration, 1.0);
     }
 }
