@@ -268,6 +268,20 @@ void TOSKAudioFile::ReadProperties(TOSKAbstractFile& AReader, QIODevice& AStream
     }
 }
 
+// A raw AAC file may start with an ID3v2 tag, as some taggers and recorders write it: the tag is
+// read, and the stream properties come from the first ADTS frame after it.
+void TOSKAudioFile::LoadAACTagAndStream(QIODevice& AStream)
+{
+    FID3v2Tag->SetFastDecoding(FFastScanID3v2);
+    FID3v2Tag->LoadFromStream(AStream, FActiveFilename, 0, soBeginning);
+    AStream.seek(0);
+    int leading = 0;
+    if (!TOSKAudioFileID3v2TagClass::ID3v2TagExists(AStream, leading))
+        leading = 0;
+    AStream.seek(leading);
+    ReadProperties(*FAACFile, AStream, leading);
+}
+
 void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
 {
     AStream.seek(0);
@@ -297,7 +311,7 @@ void TOSKAudioFile::LoadStreamProperties(QIODevice& AStream)
         break;
     }
     case aftAAC:
-        ReadProperties(*FAACFile, AStream, 0);
+        LoadAACTagAndStream(AStream);
         break;
     case aftFLAC:
         LoadFLACTags(AStream);
@@ -395,6 +409,15 @@ void TOSKAudioFile::LoadM4ATags(QIODevice& AStream)
     ReadProperties(*FM4AFile, AStream, 0);
     if (const TM4AAtom* meta = FM4AFile->ITunesMetaAtom())
         FM4ATag->LoadFromStream(AStream, FActiveFilename, meta->Offset() + 8, soBeginning);
+    if (FM4ATag->Exists() || !FM4AFile->IsDamaged())
+        return;
+    // A damaged tree may hide an intact tag, as other readers find it; the damaged tree is
+    // never written.
+    for (const qint64 meta : FM4AFile->MetaAtomsInMovie(AStream)) {
+        FM4ATag->LoadFromStream(AStream, FActiveFilename, meta + 8, soBeginning);
+        if (FM4ATag->Exists())
+            return;
+    }
 }
 
 // The INFO list, and the ID3v2 chunk that other programs write.

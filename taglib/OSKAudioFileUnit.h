@@ -316,6 +316,7 @@ private:
     void CreateTags();
     void ResetStreamObjects();
     void LoadStreamProperties(QIODevice& AStream);
+    void LoadAACTagAndStream(QIODevice& AStream);
     void LoadTrailingTags(QIODevice& AStream, bool ASkipID3v1);
     void ReadProperties(TOSKAbstractFile& AReader, QIODevice& AStream, qint64 AOffset);
     // The text of the ID3v1 field a tail role asks for; empty for other roles.

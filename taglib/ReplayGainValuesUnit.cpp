@@ -18,10 +18,14 @@ QString M4ACustomText(const TM4ATag& ATag, const QString& ADescription)
     return QString();
 }
 
-// An Opus stream holds its gains as R128 entries, which count from another reference, and no
-// peaks. An entry that is no number is given as it stands, so that it is reported, not lost.
+// A ReplayGain comment that a tagger added to an Opus stream is read as in any Vorbis comment
+// source; else the gains come from the R128 entries, which count from another reference and hold
+// no peaks. An entry that is no number is given as it stands, so that it is reported, not lost.
 QString OpusText(const TOSKAudioFile& AFile, const QString& AKey)
 {
+    const QString comment = AFile.VorbisCommentTag().GetContentByKey(AKey).trimmed();
+    if (!comment.isEmpty())
+        return comment;
     const QString r128Name = TR128Gain::R128NameOf(AKey);
     if (r128Name.isEmpty())
         return QString();

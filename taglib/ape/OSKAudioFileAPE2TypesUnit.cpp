@@ -81,8 +81,10 @@ int APEPictureTypeFromKey(const QByteArray& AKey)
     for (int type = 0; type < static_cast<int>(PictureTypeNames.size()); ++type)
         if (QString::fromLatin1(AKey).compare(PictureTypeNames[type], Qt::CaseInsensitive) == 0)
             return type;
-    // Other programs name every picture "Cover Art (...)", also the one of type "Other".
-    if (QString::fromLatin1(AKey).compare("Cover Art (Other)", Qt::CaseInsensitive) == 0)
+    // Other programs name every picture "Cover Art (...)", also the one of type "Other"; so do the
+    // further pictures of one kind ("Cover Art (Other 2)").
+    const QString key = QString::fromLatin1(AKey);
+    if (key.startsWith("Cover Art (", Qt::CaseInsensitive) && key.endsWith(')'))
         return 0;
     return -1;
 }

@@ -116,16 +116,19 @@ void TOSKAPEv2Tag::LoadFromStream(QIODevice& AStream, const QString&, qint64 AOf
         const qint64 headerStart = itemsStart - BlockSize;
         const QByteArray header = ReadAt(AStream, headerStart, BlockSize);
         if (header.size() != BlockSize || !header.startsWith(Preamble)) {
-            // The footer promises a header that is not there.
+            // The footer promises a header that is not there. The items are read from the
+            // footer, as other readers do; the tag begins with its items, so that a rewrite
+            // replaces only what is surely the tag and keeps the damaged bytes before it.
             FBadHeader = true;
+            FHasHeader = false;
             FOffsetInStream = static_cast<qint64>(itemsStart);
-            return;
+        } else {
+            const TBlockFields headerFields = DecodeBlock(header);
+            FVersionMismatch = headerFields.Version != footerFields.Version;
+            TakeBlockFields(headerFields);
+            FHasHeader = true;
+            FOffsetInStream = static_cast<qint64>(headerStart);
         }
-        const TBlockFields headerFields = DecodeBlock(header);
-        FVersionMismatch = headerFields.Version != footerFields.Version;
-        TakeBlockFields(headerFields);
-        FHasHeader = true;
-        FOffsetInStream = static_cast<qint64>(headerStart);
     } else {
         FOffsetInStream = static_cast<qint64>(itemsStart);
     }

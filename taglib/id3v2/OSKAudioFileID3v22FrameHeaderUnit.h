@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taglib/id3v2/OSKAudioFileID3v2FrameHeaderUnit.h"
 #include "taglib/model/OSKByteStreamUnit.h"
 
 #include <QByteArray>
@@ -17,6 +18,8 @@ public:
     void Invalidate();
     void LoadFromStream(TOSKByteStream& AStream);
 
+    // The version 2.3/2.4 header of the same frame, read by the same frame readers.
+    TID3v2FrameHeader ConvertedHeader() const;
     // The version 2.4 ID of a version 2.2 ID; the empty text when it has none.
     static QByteArray ConvertedKey(const QByteArray& AVersion22Key);
 

@@ -27,11 +27,6 @@ const QString AlbumArtistTXXX = "#Telvane2 AlbumArtist";
 const QString AlbumArtistSortOrderTXXX = "#Telvane Album Artist Sort Order";
 const QString PreferenceComment = "MusicMatch_Preference";
 
-// A version 2.2 tag: the text frames read under their version 2.4 IDs.
-const QSet<QByteArray> Version22TextFrames = {
-    "TT1", "TT2", "TT3", "TP1", "TP2", "TP3", "TP4", "TCM", "TXT", "TCO", "TAL", "TYE", "TPA",
-    "TRK", "TMT", "TBP", "TCR", "TPB", "TEN", "TOF", "TOT", "TOA", "TOL", "TOR"};
-
 // Frames with a typed list that are kept as raw bytes.
 const QSet<QByteArray> TypedUndefinedFrames = {
     "AENC", "ASPI", "COMR", "ENCR", "EQU2", "GEOB", "GRID", "LINK", "PRIV", "SEEK", "SIGN", "SYLT", "USER"};
@@ -304,33 +299,34 @@ void TOSKAudioFileID3v2TagClass::ReadVersion22Frames(TOSKByteStream& AStream, qi
     while (AStream.Position() < ATagEnd && AStream.Remaining() >= TID3v22FrameHeader::HeaderSize) {
         TID3v22FrameHeader header;
         header.LoadFromStream(AStream);
-        if (Version22TextFrames.contains(header.FKey)) {
-            auto frame = std::make_unique<TOSKID3v2TextField>(header);
-            frame->LoadFromStream(AStream, false);
-            AppendTextFrame(std::move(frame));
-        } else if (header.FKey == "TDA" || header.FKey == "TIM") {
-            auto frame = std::make_unique<TOSKID3v2TextField>(header, header.FKey == "TDA" ? "TDAT" : "TIME");
-            frame->LoadFromStream(AStream, false);
-            AppendTextFrame(std::move(frame));
-        } else if (header.FKey == "TCP") {
-            // iTunes' compilation flag becomes our release type "compilation".
-            AStream.Skip(header.FSize);
-            if (TOSKID3v2TXXXWXXXField* releaseType = FID3v2Iterator->FindTXXXFrame(ReleaseTypeTXXX))
-                releaseType->SetContent("8");
-            else
-                FID3v2Iterator->AddTXXXFrame(
-                    AppendFrame(std::make_unique<TOSKID3v2TXXXWXXXField>("TXXX", ReleaseTypeTXXX, "8")));
-        } else if (header.FKey == "COM") {
-            auto frame = std::make_unique<TOSKID3v2CommentField>(header, "COMM");
-            frame->LoadFromStream(AStream, false);
-            FID3v2Iterator->AddCOMMFrame(AppendFrame(std::move(frame)));
-        } else if (header.FKey == "PIC" && header.FSize > 64) {
-            auto frame = std::make_unique<TOSKID3v2AttachedPictureField>(header, "APIC");
-            frame->LoadFromStream(AStream, false);
-            FID3v2Iterator->AddAPICFrame(AppendFrame(std::move(frame)));
-        } else {
-            AStream.Skip(header.FSize);
-        }
+        if (header.IsPadding())
+            return;
+        const qint64 frameEnd = AStream.Position() + header.FSize;
+        ReadVersion22Frame(AStream, header);
+        // Every frame ends where its size says, whatever its reader took.
+        AStream.Seek(std::min(frameEnd, AStream.Size()));
+    }
+}
+
+void TOSKAudioFileID3v2TagClass::ReadVersion22Frame(TOSKByteStream& AStream, const TID3v22FrameHeader& AHeader)
+{
+    if (AHeader.FKey == "TCP") {
+        // iTunes' compilation flag becomes our release type "compilation".
+        if (TOSKID3v2TXXXWXXXField* releaseType = FID3v2Iterator->FindTXXXFrame(ReleaseTypeTXXX))
+            releaseType->SetContent("8");
+        else
+            FID3v2Iterator->AddTXXXFrame(
+                AppendFrame(std::make_unique<TOSKID3v2TXXXWXXXField>("TXXX", ReleaseTypeTXXX, "8")));
+    } else if (AHeader.FKey == "PIC") {
+        // The picture keeps its own layout: a three-letter image format instead of a MIME type.
+        if (AHeader.FSize <= 64)
+            return;
+        auto frame = std::make_unique<TOSKID3v2AttachedPictureField>(AHeader, "APIC");
+        frame->LoadFromStream(AStream, false);
+        FID3v2Iterator->AddAPICFrame(AppendFrame(std::move(frame)));
+    } else if (const TID3v2FrameHeader converted = AHeader.ConvertedHeader(); !converted.FKey.isEmpty()) {
+        // Every other frame has the layout of its version 2.3/2.4 form and is read as that.
+        DispatchFrame(AStream, converted, false);
     }
 }
 

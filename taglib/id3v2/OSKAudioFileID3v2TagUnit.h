@@ -105,6 +105,7 @@ private:
     void CompleteRecordingDate();
     void ReadFrames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised);
     void ReadVersion22Frames(TOSKByteStream& AStream, qint64 ATagEnd);
+    void ReadVersion22Frame(TOSKByteStream& AStream, const TID3v22FrameHeader& AHeader);
     void ReadVersion23Frames(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised);
     // One round of the version 2.3/2.4 reader; sets AStop when reading must end.
     void ReadVersion23Frame(TOSKByteStream& AStream, qint64 ATagEnd, bool ATagUnsynchronised, bool& AStop);

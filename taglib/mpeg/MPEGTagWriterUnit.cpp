@@ -237,6 +237,18 @@ bool IsValidAPEKey(const QString& AKey)
 
 // The hub's ReplayGain values under their usual keys, and the user texts of other taggers
 // (MusicBrainz ids beyond ours, custom fields) under their description.
+// The first of "Cover Art (Other)", "Cover Art (Other 2)", ... that no picture of the tag holds
+// yet (ATaken: the keys in lower case).
+QByteArray FreeFurtherPictureKey(const QSet<QByteArray>& ATaken)
+{
+    for (int number = 1;; ++number) {
+        const QByteArray key =
+            number == 1 ? QByteArray("Cover Art (Other)") : QString("Cover Art (Other %1)").arg(number).toLatin1();
+        if (!ATaken.contains(key.toLower()))
+            return key;
+    }
+}
+
 void SetItemsFromUserTexts(TOSKAPEv2Tag& ATag, const TID3v2TagIterator& AIterator)
 {
     for (int index = 0; index < AIterator.TXXXCount(); ++index) {
@@ -253,8 +265,7 @@ void SetItemsFromUserTexts(TOSKAPEv2Tag& ATag, const TID3v2TagIterator& AIterato
 }
 
 // The APEv2 items set from the canonical properties: the key and the property's text.
-void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool ACopyOriginalFields,
-                            TOSKAudioFile& AWriter)
+void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool ACopyOriginalFields)
 {
     using G = TOSKAudioFileAbstractPropertyGetter;
     auto text = [&AFile](TOSKAudioFile::TTextSlot ASlot) { return AFile.Text(ASlot); };
@@ -358,19 +369,15 @@ void SetItemsFromProperties(TOSKAPEv2Tag& ATag, const TOSKAudioFile& AFile, bool
     }
     ATag.SetContentByKey("K2_Rating", ratings.join(";"));
     SetItemsFromUserTexts(ATag, *iterator);
-    // An item's key is its picture type's name, so the tag holds one picture a type: the first.
-    QSet<int> pictureTypes;
+    // A key stands once in a tag: the first picture of a kind takes its kind's key, every further
+    // one the next free "Cover Art (Other)", "Cover Art (Other 2)", ... (an MP4 file's covers all
+    // arrive as front covers).
+    QSet<QByteArray> pictureKeys;
     for (int index = 0; index < iterator->APICCount(); ++index) {
-        const TOSKID3v2AttachedPictureField& picture = *iterator->APICItem(index);
-        if (!pictureTypes.contains(picture.PictureType())) {
-            pictureTypes.insert(picture.PictureType());
-            ATag.AddPictureFromAPIC(picture);
-            continue;
-        }
-        AWriter.AddTagWriteOmission(
-            QString("picture %1 (type %2): an APEv2 tag holds one picture of each type")
-                .arg(index + 1)
-                .arg(picture.PictureType()));
+        TOSKAPE2ImageField* image = ATag.AddPictureFromAPIC(*iterator->APICItem(index));
+        if (pictureKeys.contains(image->Key().toLower()))
+            image->SetKey(FreeFurtherPictureKey(pictureKeys));
+        pictureKeys.insert(image->Key().toLower());
     }
 }
 
@@ -410,7 +417,7 @@ void TMPEGTagWriter::WriteAPETagFromID3v2Tag(TOSKAudioFile& AFile, const QString
     // in the choice of every property.
     if (CacheExists(AID3v2CacheName))
         load(AID3v2CacheName);
-    SetItemsFromProperties(tag, working, ACopyOriginalFields, AFile);
+    SetItemsFromProperties(tag, working, ACopyOriginalFields);
     TOSKSafeFileWriter::WriteFile(AApeCacheName, tag.SaveToBytes());
     load(AFilename);
     working.ApplyCachedAPE2Tag(AFilename, AID3v1CacheName, AApeCacheName);

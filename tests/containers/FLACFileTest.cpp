@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <tuple>
 
@@ -336,40 +337,43 @@ TEST_F(FLACFileTest, DamagedFilesLoadWithoutFault)
 
 TEST_F(FLACFileTest, DamagedBlockChainsAreReadAsMutagenReadsThem)
 {
-    const QString flac = MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist"});
+    // The last entry is five bytes long: its length field reads as a plausible block header.
+    const QString flac =
+        MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=First", "--tag=ARTIST=Artist", "--tag=X=abc"});
     const QByteArray whole = TestSupport::ReadFile(flac);
     const qsizetype padding = BlockHeaderOffset(whole, 1);
     ASSERT_GT(padding, 0);
-    const QByteArray twoCommentBlocks = WithSecondCommentBlock(whole);
-    const QByteArray shortBlock = WithCommentBlockCountedShort(whole);
-
-    for (const auto& [name, bytes, expected] :
-         {std::tuple{"two_comment_blocks.flac", twoCommentBlocks, QStringList{"TITLE=First", "ARTIST=Artist"}},
-          std::tuple{"comment_block_counted_short.flac", shortBlock, QStringList{"TITLE=First", "ARTIST=Artist"}}}) {
+    const QStringList entries{"TITLE=First", "ARTIST=Artist", "X=abc"};
+    const std::vector<std::tuple<const char*, QByteArray, bool>> cases = {
+        {"two_comment_blocks.flac", WithSecondCommentBlock(whole), false},
+        {"comment_block_counted_short.flac", WithCommentBlockCountedShort(whole), true},
+        {"comment_block_short_of_its_last_entry.flac", WithCommentBlockCountedShortOfItsLastEntry(whole), true},
+    };
+    for (const auto& [name, bytes, damaged] : cases) {
         SCOPED_TRACE(name);
         const QString path = Path(name);
         ASSERT_TRUE(TestSupport::WriteFile(path, bytes));
-        EXPECT_EQ(Strings(MutagenFLAC(path)["comments"]), expected);
+        EXPECT_EQ(Strings(MutagenFLAC(path)["comments"]), entries);
         TOSKAudioFile file;
         ASSERT_TRUE(file.LoadFromFile(path));
-        EXPECT_EQ(LoadedEntries(file), expected);
+        EXPECT_TRUE(file.FLACFile().Exists());
+        EXPECT_EQ(LoadedEntries(file), entries);
         EXPECT_EQ(file.FLACFile().RawDataStart(), static_cast<uint32_t>(bytes.indexOf("\xff\xf8", padding)));
-    }
+        if (!damaged)
+            continue;
 
-    // The damaged chain is never rewritten: the blocks that could not be read would be lost.
-    const QString damaged = Path("comment_block_counted_short.flac");
-    TOSKAudioFile file;
-    ASSERT_TRUE(file.LoadFromFile(damaged));
-    EXPECT_TRUE(file.FLACFile().ChainResynchronised());
-    TOSKAudioFileVorbisCommentTag tag;
-    tag.SetContentByKey("TITLE", "New");
-    try {
-        TOSKAudioFileFLACFile::SaveTag(damaged, &tag, false, true, false, file.FLACFile().RawDataStart(), 0, true);
-        ADD_FAILURE() << "the damaged file was rewritten";
-    } catch (const EOSKTagLibraryError& error) {
-        EXPECT_TRUE(QString::fromLocal8Bit(error.what()).contains("damaged")) << error.what();
+        // The damaged chain is never rewritten: the blocks that could not be read would be lost.
+        EXPECT_TRUE(file.FLACFile().ChainResynchronised());
+        TOSKAudioFileVorbisCommentTag tag;
+        tag.SetContentByKey("TITLE", "New");
+        try {
+            TOSKAudioFileFLACFile::SaveTag(path, &tag, false, true, false, file.FLACFile().RawDataStart(), 0, true);
+            ADD_FAILURE() << "the damaged file was rewritten";
+        } catch (const EOSKTagLibraryError& error) {
+            EXPECT_TRUE(QString::fromLocal8Bit(error.what()).contains("damaged")) << error.what();
+        }
+        EXPECT_EQ(TestSupport::ReadFile(path), bytes);
     }
-    EXPECT_EQ(TestSupport::ReadFile(damaged), shortBlock);
 }
 
 TEST(FLACFile, TemporaryNameOfLongPaths)

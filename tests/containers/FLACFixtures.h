@@ -177,4 +177,27 @@ inline QByteArray WithCommentBlockCountedShort(QByteArray AFile)
     return AFile;
 }
 
+// The comment block's declared length ending where its last entry begins. The entry's length
+// field then stands where the next block header would: an entry of 1 to 6 bytes reads there as a
+// plausible header (type 1 to 6, length 0), so only the comment list tells where the block ends.
+inline QByteArray WithCommentBlockCountedShortOfItsLastEntry(QByteArray AFile)
+{
+    const qsizetype header = BlockHeaderOffset(AFile, 4);
+    const qsizetype body = header + 4;
+    const auto number = [&AFile](qsizetype AAt) { return qFromLittleEndian<quint32>(AFile.constData() + AAt); };
+    qsizetype position = body + 4 + number(body); // after the vendor
+    const quint32 count = number(position);
+    position += 4;
+    qsizetype lastEntry = position;
+    for (quint32 index = 0; index < count; ++index) {
+        lastEntry = position;
+        position += 4 + number(position);
+    }
+    const qsizetype declared = lastEntry - body;
+    AFile[header + 1] = static_cast<char>(declared >> 16);
+    AFile[header + 2] = static_cast<char>(declared >> 8);
+    AFile[header + 3] = static_cast<char>(declared);
+    return AFile;
+}
+
 } // namespace FLACFixtures

@@ -121,6 +121,36 @@ TEST_F(OpusFileTest, GainsTravelInTheOpusConvention)
     EXPECT_TRUE(lines.filter("REPLAYGAIN", Qt::CaseInsensitive).isEmpty()) << lines.join('\n').toStdString();
 }
 
+// REPLAYGAIN_* comments that a tagger added are read as from any Vorbis comment source, peaks
+// included; without them the gains come from the R128 entries.
+TEST_F(OpusFileTest, ReplayGainCommentsAreReadAsInEveryVorbisCommentSource)
+{
+    struct TCase
+    {
+        const char* Name;
+        QStringList Entries;
+        double TrackGain, AlbumGain, TrackPeak, AlbumPeak;
+    };
+    const QStringList replayGain = {"REPLAYGAIN_TRACK_GAIN=-6.50 dB", "REPLAYGAIN_ALBUM_GAIN=-4.25 dB",
+                                    "REPLAYGAIN_TRACK_PEAK=0.987654", "REPLAYGAIN_ALBUM_PEAK=1.000000"};
+    const TCase cases[] = {
+        {"replaygain_comments", replayGain, -6.5, -4.25, 0.987654, 1.0},
+        {"r128_entries", {"R128_TRACK_GAIN=-2867", "R128_ALBUM_GAIN=-512"}, -6.2, 3.0, 0, 0},
+        {"both", replayGain + QStringList{"R128_TRACK_GAIN=-2867", "R128_ALBUM_GAIN=-512"}, -6.5, -4.25, 0.987654, 1.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString opus = MakeOpus(FFolder.path(), QString(c.Name) + ".opus");
+        MutagenRetag(opus, c.Entries);
+        TOSKAudioFile file;
+        ASSERT_TRUE(file.LoadFromFile(opus));
+        EXPECT_NEAR(file.ReplayTrackGain(), c.TrackGain, 0.005);
+        EXPECT_NEAR(file.ReplayAlbumGain(), c.AlbumGain, 0.005);
+        EXPECT_NEAR(file.ReplayTrackPeak(), c.TrackPeak, 1e-6);
+        EXPECT_NEAR(file.ReplayAlbumPeak(), c.AlbumPeak, 1e-6);
+    }
+}
+
 // Damaged files load without fault (under the sanitizers) and are never written.
 TEST_F(OpusFileTest, DamagedFilesLoadAndAreLeftAsTheyWere)
 {

@@ -186,7 +186,7 @@ TEST_F(WAVConversionTest, RichSourcesReachWav)
     const QStringList lines = TagLines(FfprobeTags(fromFlac, &errors));
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     ExpectAll(lines, {"title=Rich Title", "artist=First Artist; Second Artist", "album=Rich Album", "track=3",
-                      "TRKN=3/12", "DISC=1/2", "RECY=2004-07-21", "genre=Jazz", "IMUS=Rich Composer",
+                      "TRKN=3/12", "DISC=1/2", "date=2004-07-21", "genre=Jazz", "IMUS=Rich Composer",
                       "comment=Rich comment", "LYRI=Rich lyrics", "copyright=Rich Copyright", "KCF1=Custom one"});
     TOSKAudioFile back;
     back.LoadFromFile(fromFlac);
@@ -214,13 +214,38 @@ TEST_F(WAVConversionTest, RichWavReachesMP3AndFLAC)
     const QString cover = Md5(TestSupport::ReadFile(Path("cover.png")));
     ExpectAll(ID3Lines(ConvertOk(wav, "mp3")),
               {"TIT2=Wav Title", "TPE1=Wav Artist", "TALB=Wav Album", "TCON=Jazz", "TCOP=Wav Copyright",
-               "TRCK=3", "TDRL=2004", "TCOM=Id3 Composer", "TXXX:MY_FIELD=mine", QString::fromUtf8("TPE2=Альбом"), "APIC:Cover=3:" + cover});
+               "TRCK=3", "TDRC=2004", "TCOM=Id3 Composer", "TXXX:MY_FIELD=mine", QString::fromUtf8("TPE2=Альбом"), "APIC:Cover=3:" + cover});
     const QString flac = ConvertOk(wav, "flac");
     EXPECT_TRUE(FlacTestPasses(flac));
     ExpectAll(FLACLines(flac), {"TITLE=Wav Title", "ARTIST=Wav Artist", "ALBUM=Wav Album", "GENRE=Jazz",
                                 "COMMENT=Wav comment", "COPYRIGHT=Wav Copyright", "TRACKNUMBER=3",
-                                "RELEASEYEAR=2004", "COMPOSER=Id3 Composer",
+                                "DATE=2004", "COMPOSER=Id3 Composer",
                                 "MY_FIELD=mine", QString::fromUtf8("ALBUMARTIST=Альбом"), "PICTURE=3:" + cover});
+}
+
+// The INFO list's date is ICRD, as ffmpeg writes it: it reaches every result as that format's date,
+// and a WAV result holds it as ICRD again (which ffprobe shows as "date") and no RECY.
+TEST_F(WAVConversionTest, AnInfoDateReachesEveryResult)
+{
+    const QString wav = FfmpegWav("dated.wav", false);
+    ASSERT_EQ(FfprobeTags(wav)["date"].toString(), "2004");
+    const char* dateReader = "import sys, mutagen\n"
+                             "value = mutagen.File(sys.argv[1]).tags.get(sys.argv[2])\n"
+                             "print(str(value[0]) if isinstance(value, list) else str(value))\n";
+    const std::pair<const char*, const char*> results[] = {
+        {"flac", "date"}, {"ogg", "date"}, {"opus", "date"}, {"mpc", "Year"}, {"wv", "Year"}, {"m4a", "\xa9" "day"},
+        {"mp3", "TDRC"}};
+    for (const auto& [format, key] : results) {
+        SCOPED_TRACE(format);
+        const QString result = ConvertOk(wav, format);
+        EXPECT_EQ(PythonLines(dateReader, {result, QString::fromLatin1(key)}), QStringList{"2004"});
+    }
+    const QString wavResult = ConvertOk(ConvertOk(wav, "flac"), "wav");
+    QByteArray errors;
+    const QJsonObject tags = FfprobeTags(wavResult, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_EQ(tags["date"].toString(), "2004");
+    EXPECT_FALSE(tags.contains("RECY"));
 }
 
 } // namespace

@@ -89,21 +89,25 @@ TEST(APEv2Tag, LoadsAnAPEv1TagWithFooterOnly)
     EXPECT_EQ(loaded->GetTrack().Total, 9);
 }
 
-TEST(APEv2Tag, AFooterPromisingAMissingHeaderGivesBadHeader)
+// The items are read from the footer, as mutagen reads them; the tag starts at its items, so that
+// a rewrite never takes the bytes in front of them for the tag.
+TEST(APEv2Tag, AFooterPromisingAMissingHeaderReadsItsItemsAndGivesBadHeader)
 {
     QByteArray withoutHeader = HandMadeTag({Item("Title", "Song")}, 2000, false);
     // Set the footer's header flag although no header precedes the items.
     withoutHeader.replace(withoutHeader.size() - 12, 4, LittleEndian32(0x80000000u));
     auto loaded = Loaded(Audio + withoutHeader);
     EXPECT_TRUE(loaded->BadHeader());
-    EXPECT_FALSE(loaded->Exists());
-    EXPECT_EQ(loaded->GetSize(), 0);
-    EXPECT_EQ(loaded->TagList().Count(), 0);
+    ASSERT_TRUE(loaded->Exists());
+    EXPECT_FALSE(loaded->HasHeader());
+    EXPECT_EQ(loaded->OffsetInStream(), Audio.size());
+    EXPECT_EQ(loaded->GetSize(), withoutHeader.size());
+    EXPECT_EQ(loaded->GetContentByKey("Title"), "Song");
 
     // A header that would have to start before the file's first byte is missing too.
     auto tooEarly = Loaded(withoutHeader);
     EXPECT_TRUE(tooEarly->BadHeader());
-    EXPECT_FALSE(tooEarly->Exists());
+    EXPECT_EQ(tooEarly->GetContentByKey("Title"), "Song");
 }
 
 TEST(APEv2Tag, NoTagWithoutAValidFooter)
@@ -138,6 +142,27 @@ TEST(APEv2Tag, ReadsPicturesAndTheImageList)
     EXPECT_EQ(loaded->GetContentByKey("Cover Art (Back)"), "plain text");
     ASSERT_EQ(loaded->TagList().Count(), 3);
     EXPECT_EQ(loaded->GetContentByKey("IMAGE"), "");
+}
+
+// Every binary "Cover Art (...)" item is a picture: the further pictures of one kind that our
+// writer and other programs name "Cover Art (Other 2)", and kinds other programs name their own way.
+TEST(APEv2Tag, EveryCoverArtItemIsAPicture)
+{
+    const QByteArray jpeg = FakeJpeg();
+    const std::pair<const char*, int> items[] = {{"Cover Art (Front)", 3}, {"Cover Art (Other)", 0},
+                                                 {"Cover Art (Other 2)", 0}, {"Cover Art (Other 3)", 0},
+                                                 {"Cover Art (Artist)", 0}, {"cover art (back)", 4}};
+    QList<QByteArray> bytes;
+    for (const auto& [key, type] : items)
+        bytes << Item(key, "x.jpg" + QByteArray(1, '\0') + jpeg, 2);
+    auto loaded = Loaded(Audio + HandMadeTag(bytes, 2000, true));
+    ASSERT_EQ(loaded->APEv2Iterator()->APICCount(), static_cast<int>(std::size(items)));
+    for (int index = 0; index < static_cast<int>(std::size(items)); ++index) {
+        const TOSKAPE2ImageField* image = loaded->APEv2Iterator()->APICItems(index);
+        EXPECT_EQ(image->Key(), items[index].first);
+        EXPECT_EQ(image->PictureType(), items[index].second) << items[index].first;
+        EXPECT_EQ(image->PictureData(), jpeg);
+    }
 }
 
 TEST(APEv2Tag, ReadsRatingsDefaultFirst)

@@ -160,6 +160,52 @@ TEST_F(MPEGTagWriterTest, APEv2DestinationGetsItemsFromTheHubAndNoID3v2)
     EXPECT_EQ(TestSupport::Run("wvunpack", {"-q", "-v", wv}).ExitCode, 0);
 }
 
+// A WavPack file whose APEv2 header is damaged while its footer is whole: the items are read from
+// the footer, as mutagen reads them, and a new tag written into the file leaves it whole.
+TEST_F(MPEGTagWriterTest, AnAPEv2TagWithADamagedHeaderIsReadFromItsFooter)
+{
+    const QString wav = Path("tone.wav");
+    TestSupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1:sample_rate=22050", "-ac",
+                                "1", "-c:a", "pcm_s16le", wav});
+    const QString wv = Path("damaged-header.wv");
+    ASSERT_EQ(TestSupport::Run("wavpack", {"-q", "-y", wav, "-o", wv}).ExitCode, 0);
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.apev2 import APEv2, APEValue, BINARY\nt = APEv2()\n"
+        "t['Title'] = '\\u039a\\u03cc\\u03c3\\u03bc\\u03b5'\nt['Artist'] = 'Artist'\n"
+        "t['Cover Art (Front)'] = APEValue(b'front.jpg\\x00\\xff\\xd8\\xff\\xe0' + bytes(300), BINARY)\n"
+        "t.save(sys.argv[1])\n",
+        {wv});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    QByteArray bytes = ReadFile(wv);
+    const qsizetype header = bytes.indexOf("APETAGEX");
+    ASSERT_LT(header, bytes.lastIndexOf("APETAGEX"));
+    bytes.replace(header, 8, "APETAGEY");
+    ASSERT_TRUE(TestSupport::WriteFile(wv, bytes));
+    const char* mutagenReader = "import sys\nfrom mutagen.apev2 import APEv2\nt = APEv2(sys.argv[1])\n"
+                                "print(t['Title'], t['Artist'], len(t['Cover Art (Front)'].value), sep='|')\n";
+    const auto theirs = TestSupport::RunPython(mutagenReader, {wv});
+    ASSERT_EQ(theirs.ExitCode, 0) << theirs.StandardError.toStdString();
+    const QString greek = QString::fromUtf8("\xCE\x9A\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5");
+    EXPECT_EQ(QString::fromUtf8(theirs.StandardOutput), greek + "|Artist|314\n");
+
+    TOSKAudioFile facade;
+    ASSERT_TRUE(facade.LoadFromFile(wv));
+    EXPECT_TRUE(facade.BadAPETag());
+    EXPECT_TRUE(facade.GetTags().APEv2);
+    EXPECT_EQ(facade.Title(), greek);
+    EXPECT_EQ(facade.Artist(), "Artist");
+    EXPECT_EQ(facade.APEv2Iterator()->APICCount(), 1);
+
+    TOSKAudioFileID3v2TagClass hub;
+    hub.SetTextFrame("TIT2", "New title");
+    facade.WriteAPETagToFileFromID3v2Tag(wv, QString(), Cache("d.ID32", hub.SaveToBytes()), Path("d.ape2"), true);
+    const auto rewritten = TestSupport::RunPython(
+        "import sys\nfrom mutagen.apev2 import APEv2\nprint(APEv2(sys.argv[1])['Title'])\n", {wv});
+    ASSERT_EQ(rewritten.ExitCode, 0) << rewritten.StandardError.toStdString();
+    EXPECT_EQ(rewritten.StandardOutput, "New title\n");
+    EXPECT_EQ(TestSupport::Run("wvunpack", {"-q", "-v", wv}).ExitCode, 0);
+}
+
 class RecordingHandler : public TWriteQuestionHandler
 {
 public:

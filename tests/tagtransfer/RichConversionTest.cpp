@@ -3,6 +3,8 @@
 // several values in one field, the fields other players read and every picture arrive.
 #include "TagTransferTestEnvironment.h"
 
+#include "taglib/OSKAudioFileUnit.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -198,20 +200,17 @@ TEST_F(RichConversionTest, EveryFieldAndPictureArrivesInEveryResultFormat)
     for (const QString format : {"mp3", "flac", "wv", "mpc", "aac"}) {
         const QString folder = Work("out-" + format);
         const bool apeResult = format != "mp3" && format != "flac";
-        // An APEv2 result cannot hold the second "Other" picture of the ID3v2 and FLAC sources:
-        // those rows are incomplete.
+        // An APEv2 result holds the second "Other" picture of the ID3v2 and FLAC sources as
+        // "Cover Art (Other)": every row is complete.
         const QString output = Run(QStringList{"-convert", "--format", format, "--gain", "off", "--output-folder",
-                                               folder} + sources, apeResult ? 1 : 0);
+                                               folder} + sources);
+        EXPECT_FALSE(output.contains("incomplete")) << output.toStdString();
         for (const TSource& source : Sources) {
             const QString result = folder + "/" + QFileInfo(source.File).completeBaseName() + "." + format;
             SCOPED_TRACE(QString("%1 -> %2").arg(source.File, format).toStdString());
             ASSERT_TRUE(QFileInfo::exists(result));
             const QJsonObject tags = ReadRichTag(result);
             const bool apeSource = QString(source.Kind) == "apev2";
-            const QString row = QString("incomplete %1 -> %2: converted; tags not written: picture 3 (type 0): an "
-                                        "APEv2 tag holds one picture of each type")
-                                    .arg(Work(source.File), result);
-            EXPECT_EQ(output.contains(row), apeResult && !apeSource) << output.toStdString();
             EXPECT_EQ(tags["title"].toString().toStdString(), QString(Title).toStdString());
             EXPECT_EQ(tags["artist"].toString().toStdString(), QString("Artist A|" + ArtistB).toStdString());
             EXPECT_EQ(tags["albumartist"].toString().toStdString(), QString(AlbumArtist).toStdString());
@@ -230,9 +229,9 @@ TEST_F(RichConversionTest, EveryFieldAndPictureArrivesInEveryResultFormat)
                 EXPECT_EQ(tags["descriptions"].toString().toStdString(), "||");
             if (format == "mp3")
                 EXPECT_EQ(tags["uniquedescriptions"].toString().toStdString(), QString("True").toStdString());
-            // An APEv2 tag holds one picture a type: the first of each.
+            // Every picture arrives; the APEv2 sources hold two.
             QStringList pictures = {PictureLine(3, 1), PictureLine(0, 2)};
-            if (!apeSource && !apeResult)
+            if (!apeSource)
                 pictures << PictureLine(0, 3);
             pictures.sort();
             EXPECT_EQ(tags["pictures"].toString().toStdString(), QString(pictures.join('\n')).toStdString());
@@ -354,6 +353,44 @@ TEST_F(RichConversionTest, FlawedTagsOfRealTaggersArriveWhole)
                   QString(R"({"artist":"A|B","date":"%1","genre":null,"pictures":[],"title":"Split"})")
                       .arg(date)
                       .toStdString());
+    }
+}
+
+// An M4A file's covers have no kind; an APEv2 result keeps one picture under each key: the first
+// cover is "Cover Art (Front)", the second "Cover Art (Other)", the third "Cover Art (Other 2)".
+TEST_F(RichConversionTest, EveryCoverOfAnM4AReachesAnAPEv2Result)
+{
+    const QString m4a = Work("covers.m4a");
+    ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac",
+                                          m4a}).ExitCode, 0);
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.mp4 import MP4, MP4Cover\nf = MP4(sys.argv[1])\nf['\\xa9nam'] = ['Covers']\n"
+        "f['covr'] = [MP4Cover(bytes([0x89]) + b'PNG' + bytes([n]) * (300 + n), MP4Cover.FORMAT_PNG) for n in (1, 2, 3)]\n"
+        "f.save()\n",
+        {m4a});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    const char* pictureReader = "import sys, hashlib\nfrom mutagen.apev2 import APEv2, BINARY\n"
+                                "for k, v in APEv2(sys.argv[1]).items():\n"
+                                "    if v.kind == BINARY: print(k, hashlib.md5(v.value.split(b'\\0', 1)[1]).hexdigest())\n";
+    QStringList expected = {"Cover Art (Front) " + PictureLine(0, 1).mid(2),
+                                  "Cover Art (Other) " + PictureLine(0, 2).mid(2),
+                                  "Cover Art (Other 2) " + PictureLine(0, 3).mid(2)};
+    expected.sort();
+    for (const QString format : {"wv", "mpc", "aac"}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString folder = Work("covers-" + format);
+        const QString output =
+            Run({"-convert", "--format", format, "--gain", "off", "--output-folder", folder, m4a});
+        EXPECT_FALSE(output.contains("incomplete")) << output.toStdString();
+        const QString result = folder + "/covers." + format;
+        const auto read = TestSupport::RunPython(pictureReader, {result});
+        ASSERT_EQ(read.ExitCode, 0) << read.StandardError.toStdString();
+        QStringList pictures = QString::fromUtf8(read.StandardOutput).split('\n', Qt::SkipEmptyParts);
+        pictures.sort();
+        EXPECT_EQ(pictures, expected);
+        TOSKAudioFile back;
+        ASSERT_TRUE(back.LoadFromFile(result));
+        EXPECT_EQ(back.APEv2Iterator()->APICCount(), 3);
     }
 }
 

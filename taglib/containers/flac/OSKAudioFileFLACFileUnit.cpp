@@ -1,5 +1,6 @@
 #include "taglib/containers/flac/OSKAudioFileFLACFileUnit.h"
 
+#include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
 
@@ -36,6 +37,7 @@ struct TBlockHeader
 
 constexpr quint8 LastKnownBlockType = 6;
 constexpr qint64 ResyncWindow = 16 * 1024 * 1024;
+constexpr qint64 CommentOverrunWindow = 64 * 1024; // how far a comment list is followed past its block
 
 bool IsFrameSync(const QByteArray& ABytes, qint64 AAt)
 {
@@ -85,6 +87,43 @@ qint64 ResynchronisedPosition(QIODevice& AStream, qint64 ABrokenAt, qint64 AEnd)
     return -1;
 }
 
+// Where the comment list of the Vorbis comment block ABlock ends, parsed from its body and at
+// most CommentOverrunWindow bytes beyond its declared end; -1 when it does not parse there.
+qint64 CommentListEnd(QIODevice& AStream, const TBlockHeader& ABlock, qint64 AEnd)
+{
+    if (!AStream.seek(ABlock.BodyPosition))
+        return -1;
+    const TOSKByteStream list(AStream.read(std::min(AEnd - ABlock.BodyPosition, ABlock.Length + CommentOverrunWindow)));
+    qint64 position = 0;
+    const auto skipString = [&list, &position]() {
+        if (!list.HasAt(position, 4))
+            return false;
+        position += 4 + static_cast<qint64>(list.U32LEAt(position));
+        return position <= list.Size();
+    };
+    if (!skipString() || !list.HasAt(position, 4))
+        return -1;
+    const quint32 count = list.U32LEAt(position);
+    position += 4;
+    for (quint32 index = 0; index < count; ++index)
+        if (!skipString())
+            return -1;
+    return ABlock.BodyPosition + position;
+}
+
+// An old libFLAC counted some comment blocks short of their content. Such a block runs to the end
+// of its comment list when a valid chain of block headers or the audio begins exactly there.
+bool ExtendedToCommentListEnd(QIODevice& AStream, TBlockHeader& ABlock, qint64 AEnd)
+{
+    const qint64 listEnd = CommentListEnd(AStream, ABlock, AEnd);
+    if (listEnd <= ABlock.BodyPosition + ABlock.Length || !AStream.seek(listEnd))
+        return false;
+    if (!ChainReachesAudio(AStream.read(std::min(AEnd - listEnd, ResyncWindow)), 0))
+        return false;
+    ABlock.Length = listEnd - ABlock.BodyPosition;
+    return true;
+}
+
 // The chain of metadata blocks from the header at AFirstHeader to the one flagged last. A block
 // whose declared length does not lead to a valid next header (some writers count a comment block
 // short) is extended to where a valid chain or the audio begins again; AResynchronised then
@@ -102,6 +141,9 @@ bool ReadBlockChain(QIODevice& AStream, qint64 AFirstHeader, qint64 AEnd, std::v
         if (header.size() != BlockHeaderSize)
             return false;
         TBlockHeader block = BlockHeaderAt(header, 0, position);
+        if (block.Type == btVorbisComment && !ABlocks.empty() && ExtendedToCommentListEnd(AStream, block, AEnd)
+            && AResynchronised)
+            *AResynchronised = true;
         const bool plausible = (ABlocks.empty() || (block.Type != btStreamInfo && block.Type <= LastKnownBlockType))
                                && block.BodyPosition + block.Length <= AEnd;
         if (!plausible) {

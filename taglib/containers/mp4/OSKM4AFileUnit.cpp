@@ -232,6 +232,18 @@ qint64 TM4AFile::ChildrenEnd(const TM4AAtom* AParent) const
     return end;
 }
 
+std::vector<qint64> TM4AFile::MetaAtomsInMovie(QIODevice& AStream) const
+{
+    std::vector<qint64> offsets;
+    const TM4AAtom* movie = ChildAtom(nullptr, "moov");
+    if (!movie)
+        return offsets;
+    const QByteArray body = ReadUpToAt(&AStream, movie->BodyOffset(), movie->End() - movie->BodyOffset(), FStreamSize);
+    for (qsizetype name = body.indexOf("meta", 4); name >= 4; name = body.indexOf("meta", name + 4))
+        offsets.push_back(movie->BodyOffset() + name - 4);
+    return offsets;
+}
+
 TM4AAtom* TM4AFile::ITunesMetaAtom() const
 {
     TM4AAtom* movie = ChildAtom(nullptr, "moov");

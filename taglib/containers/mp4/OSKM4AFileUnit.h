@@ -30,6 +30,9 @@ public:
     TM4AAtom* FirstChildAtom(const TM4AAtom* AAtom) const;
     // The first child of AParent (none: the top level) with that name, or none.
     TM4AAtom* ChildAtom(const TM4AAtom* AParent, const QByteArray& AName) const;
+    // Where "meta" atoms stand in the movie atom's bytes, first to last: in a damaged tree an
+    // intact tag may stand where the tree no longer shows it (behind a track of a wrong size).
+    std::vector<qint64> MetaAtomsInMovie(QIODevice& AStream) const;
     // Where the children of AParent end (the end of the last one); the body's start without any.
     qint64 ChildrenEnd(const TM4AAtom* AParent) const;
     // The tag's place: moov/udta/meta, or none.

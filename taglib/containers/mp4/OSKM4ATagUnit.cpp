@@ -116,8 +116,12 @@ void TM4ATag::LoadFromStream(QIODevice& AStream, const QString& /*AFilename*/, q
         size = static_cast<quint64>(AStream.size() - start);
     }
     const qint64 room = AStream.size() - start;
-    if (size < static_cast<quint64>(headerSize) || size > static_cast<quint64>(room))
+    if (size < static_cast<quint64>(headerSize))
         return;
+    // A file cut short inside the tag keeps what stands before the cut: an intact item list
+    // is read, and the tag counts as damaged so that it is never written back.
+    const bool cut = size > static_cast<quint64>(room);
+    size = std::min(size, static_cast<quint64>(room));
     FOffsetInStream = start;
     FTagSize = static_cast<int>(std::min<quint64>(size, INT_MAX));
     if (!AStream.seek(start + headerSize))
@@ -126,6 +130,7 @@ void TM4ATag::LoadFromStream(QIODevice& AStream, const QString& /*AFilename*/, q
     const QByteArray body = AStream.read(static_cast<qint64>(size) - headerSize);
     LoadFromMetaBody(body);
     FTagSize = static_cast<int>(std::min<quint64>(size, INT_MAX));
+    FDamaged = FDamaged || cut;
 }
 
 void TM4ATag::LoadFromMetaBody(const QByteArray& ABody)

@@ -22,6 +22,7 @@ constexpr int MaxADTSFrames = 1000;
 constexpr qint64 ADIFHeaderBytes = 32;  // enough for every field read from an ADIF header
 constexpr qint64 ADTSHeaderBytes = 12;  // the 7-byte frame header plus what a 32-bit read needs
 constexpr uint32_t ADTSSync = 0xFFF;
+constexpr qint64 ADTSSearchBytes = 64 * 1024; // how far after a leading tag the first frame is sought
 constexpr uint32_t VBRBufferFullness = 0x7FF;
 
 constexpr std::array<int32_t, 16> SampleRates = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
@@ -60,9 +61,10 @@ void TOSKAACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
     if (!AStream)
         return;
 
-    // Bit positions count from the start of the AAC stream, which is where the caller placed
-    // the stream (after a leading ID3v2 tag, if any).
-    const qint64 streamStart = AStream->pos();
+    // Bit positions count from the start of the AAC stream: where the caller placed the stream,
+    // or after a leading ID3v2 tag the first ADTS frame that follows it.
+    const qint64 streamStart = AStream->pos() > 0 ? FirstADTSFrameFrom(AStream, AStream->pos()) : AStream->pos();
+    AStream->seek(streamStart);
     const TOSKByteStream header(ReadUpTo(AStream, ADIFHeaderBytes));
     if (header.MatchesAt(0, "ADIF"))
         FHeaderTypeID = HeaderTypeADIF;
@@ -73,7 +75,19 @@ void TOSKAACFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, i
         ReadADIF(header);
     else if (FHeaderTypeID == HeaderTypeADTS)
         ReadADTS(AStream, streamStart);
-    Finish(AStream);
+    Finish(AStream, streamStart);
+}
+
+qint64 TOSKAACFile::FirstADTSFrameFrom(QIODevice* AStream, qint64 APosition)
+{
+    // A tag's padding or a footer may stand between the tag and the audio.
+    const TOSKByteStream bytes(ReadUpToAt(AStream, APosition, ADTSSearchBytes));
+    if (bytes.MatchesAt(0, "ADIF"))
+        return APosition;
+    for (qint64 i = 0; i + 1 < bytes.Size(); ++i)
+        if (bytes.U8At(i) == 0xFF && (bytes.U8At(i + 1) & 0xF6) == 0xF0)
+            return APosition + i;
+    return APosition;
 }
 
 void TOSKAACFile::ReadADIF(const TOSKByteStream& AHeader)
@@ -120,8 +134,10 @@ void TOSKAACFile::ReadADTS(QIODevice* AStream, int64_t AOffset)
             std::min<int64_t>(RoundHalfEven(total * 8.0 / 1024.0 / frames * FSampleRate), std::numeric_limits<int32_t>::max()));
 }
 
-void TOSKAACFile::Finish(QIODevice* AStream)
+void TOSKAACFile::Finish(QIODevice* AStream, qint64 AStreamStart)
 {
+    // The duration counts the audio only, not a leading tag with its pictures.
+    const qint64 streamBytes = std::max<qint64>(AStream->size() - AStreamStart, 0);
     FFileSize = ClampedTo<int32_t>(AStream->size());
     TOSKAbstractFile::FVersion = QString::fromLatin1(MPEGVersionNames[FMPEGVersionID < 3 ? FMPEGVersionID : 0]);
     TOSKAbstractFile::FProfileName = QString::fromLatin1(ProfileNames[FProfileID < 5 ? FProfileID : 0]);
@@ -130,6 +146,6 @@ void TOSKAACFile::Finish(QIODevice* AStream)
     TOSKAbstractFile::FBitsPerSample = 16;
     TOSKAbstractFile::FFileSize = static_cast<uint32_t>(FFileSize);
     TOSKAbstractFile::FBitrate = RoundToUnsigned(FBitRate / 1000.0);
-    TOSKAbstractFile::FDuration = FBitRate > 0 ? RoundToUnsigned(static_cast<double>(FFileSize) * 8.0 / FBitRate) : 0;
+    TOSKAbstractFile::FDuration = FBitRate > 0 ? RoundToUnsigned(static_cast<double>(streamBytes) * 8.0 / FBitRate) : 0;
     TOSKAbstractFile::FSampleRate = static_cast<uint32_t>(FSampleRate);
 }

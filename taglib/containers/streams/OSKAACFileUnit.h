@@ -24,9 +24,10 @@ protected:
 private:
     static constexpr uint8_t BitRateTypeVBR = 2;
 
+    static qint64 FirstADTSFrameFrom(QIODevice* AStream, qint64 APosition);
     void ReadADIF(const TOSKByteStream& AHeader);
     void ReadADTS(QIODevice* AStream, int64_t AOffset);
-    void Finish(QIODevice* AStream);
+    void Finish(QIODevice* AStream, qint64 AStreamStart);
 
     // The reader's own copies; they shadow the base fields of the same names and are copied
     // into them at the end of the read.

@@ -21,6 +21,19 @@ TOSKAudioFileDateRecord TOSKWavPropertyGetter::Date(const char* AId) const
     return TOSKAudioFileHelper::GetDateItem(Text(AId));
 }
 
+// ICRD is the date of the INFO list as every other program reads and writes it. Files of older
+// versions of this program hold the recording date as RECY and the release date as ICRD.
+TOSKAudioFileDateRecord TOSKWavPropertyGetter::GetRecordingDate()
+{
+    return Text("RECY").isEmpty() ? Date("ICRD") : Date("RECY");
+}
+
+TOSKAudioFileDateRecord TOSKWavPropertyGetter::GetReleaseDate()
+{
+    const QString recording = Text("RECY");
+    return recording.isEmpty() || Text("ICRD") == recording ? TOSKAudioFileDateRecord() : Date("ICRD");
+}
+
 int TOSKWavPropertyGetter::GetCurrentTrack()
 {
     const int current = TOSKAudioFileHelper::SplitTrackIntoParts(Text("TRKN")).Current;

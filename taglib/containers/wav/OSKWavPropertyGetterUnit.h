@@ -77,9 +77,9 @@ public:
     QString GetCatalogNumber() override { return Text("CATN"); }
     QString GetMultipleArtists() override { return Text("MART"); }
     TOSKAudioFileDateRecord GetOriginalRecordingDate() override { return Date("ORGY"); }
-    TOSKAudioFileDateRecord GetRecordingDate() override { return Date("RECY"); }
+    TOSKAudioFileDateRecord GetRecordingDate() override;
     TOSKAudioFileDateRecord GetTaggingTime() override { return Date("TDTG"); }
-    TOSKAudioFileDateRecord GetReleaseDate() override { return Date("ICRD"); }
+    TOSKAudioFileDateRecord GetReleaseDate() override;
     QString GetPUID() override { return Text("PUID"); }
     QString GetMusicBrainzArtistID() override { return QString(); }
     QString GetMusicBrainzAlbumID() override { return QString(); }

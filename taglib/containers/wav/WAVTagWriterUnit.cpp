@@ -39,6 +39,14 @@ void SetFieldsInto(TOSKWavTag& ATarget, const TOSKWavTag& ASource, bool AOnlyCop
     }
 }
 
+bool HoldsField(const TOSKWavTag& ATag, const QByteArray& AId)
+{
+    for (int index = 0; index < ATag.FieldCount(); ++index)
+        if (const TOSKWAVCommentField* field = ATag.Field(index); field && field->Key() == AId && field->GetExists())
+            return true;
+    return false;
+}
+
 // The hub of the cache file as an ID3v2.4 tag; empty when the cache holds nothing.
 QByteArray HubAsID3v24(const QString& AID3v2CacheName)
 {
@@ -62,7 +70,10 @@ void TWAVTagWriter::CopyID3v2ToWavTag(TOSKWavTag& ATag, TOSKAudioFile& AHub, boo
     set("IART", AHub.Artist());
     set("ISFT", text(&TGetter::GetSoftwareSettings));
     set("IPRD", AHub.Album());
-    set("RECY", DateText(AHub.RecordingDate()));
+    // The date is ICRD, where every other program looks; a RECY the file already holds is kept in
+    // step with it, and no other file gets one.
+    if (HoldsField(ATag, "RECY"))
+        set("RECY", DateText(AHub.RecordingDate()));
     set("IGNR", AHub.Genre());
     set("TRKN", TOSKAudioFileHelper::TrackItemToString(track));
     if (track.Current > 0)
@@ -101,7 +112,7 @@ void TWAVTagWriter::CopyID3v2ToWavTag(TOSKWavTag& ATag, TOSKAudioFile& AHub, boo
         set(entry.Id, text(entry.Slot));
     if (AWriteSubtracks)
         set("SBTR", text(&TGetter::GetSubtracks));
-    set("ICRD", DateText(AHub.ReleaseDate()));
+    set("ICRD", DateText(AHub.RecordingDate()));
     set("QUAL", NumberText(AHub.Quality()));
     set("ALSU", text(&TGetter::GetAlbumSubtitle));
     set("ORGY", DateText(AHub.OriginalRecordingDate()));
