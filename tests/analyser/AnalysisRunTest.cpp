@@ -306,7 +306,7 @@ TEST_F(ReportProducerTest, HostileFileNamesStayTextOnThePage)
     const TParsedPage plain = ParsePage(Home() + "/plain.html");
     const TParsedPage hostile = ParsePage(Home() + "/hostile.html");
     ASSERT_FALSE(plain.Structure.isEmpty());
-    EXPECT_EQ(hostile.Structure, plain.Structure);
+    EXPECT_EQ(hostile.Structure.join('\n').toStdString(), plain.Structure.join('\n').toStdString());
     EXPECT_TRUE(hostile.Structure.filter("img").isEmpty());
     ASSERT_EQ(hostile.Scripts.size(), 1);
     // One statement with one quoted string: no quote, markup character or line separator unescaped.

@@ -290,8 +290,9 @@ TEST(MPEGChecker, DamagedEncodesAreGradedAsIndependentCheckersSeeThem)
         EXPECT_EQ(checked.SyncErrors, item.SyncErrors);
         EXPECT_EQ(ReportValue(checked.Report, "BadVBRHeader"), item.BadVBRHeader);
         EXPECT_EQ(ReportValue(checked.Report, "LeadingBytes"), item.LeadingBytes);
-        if (item.BadVBRHeader == "1") // the stream's own counts stand beside the header's
+        if (item.BadVBRHeader == "1") { // the stream's own counts stand beside the header's
             EXPECT_FALSE(ReportValue(checked.Report, "frames-found").isEmpty());
+        }
         EXPECT_FALSE(Mp3valWarnings(file).isEmpty());
         EXPECT_LE(std::abs(int(checked.SyncErrors) - Mp3valResyncs(file)), 1);
     }
