@@ -34,9 +34,10 @@ struct TBitrateItem
 };
 
 // Checks one MPEG audio file: where the audio really starts, a walk over every frame counting lost
-// synchronisations, the distribution of frame bit rates, the VBR header against the file length,
-// an error score with its quality word, and an XML report of all of it. One checker serves a
-// whole analysis run; every check starts afresh. No threads of its own.
+// synchronisations (TMPEGFrameWalker), the distribution of frame bit rates, the VBR header against
+// the file length and against the frames and bytes the walk found, an error score with its quality
+// word, and an XML report of all of it. One checker serves a whole analysis run; every check
+// starts afresh. No threads of its own.
 class TMPEGCheckerObject
 {
 public:
