@@ -316,6 +316,25 @@ TEST_F(ReportProducerTest, HostileFileNamesStayTextOnThePage)
     EXPECT_TRUE(hostile.Texts.contains(hostileFolder + "/"));
 }
 
+// A language that translates only some captions: those show translated, the others in English,
+// never as the report's element names.
+TEST_F(ReportProducerTest, MissingCaptionsFallBackToEnglish)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(TACGlobal::GetTemplatePath() + "labeling.xsl",
+                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\r\n"
+                                       "<xsl:variable name=\"T_001\">Analyse-Bericht</xsl:variable>\r\n"
+                                       "</xsl:stylesheet>\r\n"));
+    const QString page = Home() + "/partial.html";
+    ASSERT_EQ(ReportPageOf(LameVBR(), page), page);
+    const TParsedPage parsed = ParsePage(page);
+    for (const QString& caption : {"Analyse-Bericht", "Stream errors", "Undetected variable bitrate",
+                                   "Incorrect VBR header", "Xing header at a wrong place", "Audio start", "Xing header"})
+        EXPECT_TRUE(parsed.Texts.contains(caption)) << caption.toStdString();
+    for (const QString& element : {"MPEGErrors", "BadVBR", "BadVBRHeader", "BrokenXING", "Start", "xing-tag"})
+        EXPECT_FALSE(parsed.Texts.contains(element)) << element.toStdString();
+}
+
 TEST_F(ReportProducerTest, FLACPageNamesTheErrorWithoutAngleBrackets)
 {
     TMPEGNode node;
