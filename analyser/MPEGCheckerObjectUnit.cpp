@@ -1,9 +1,9 @@
 #include "analyser/MPEGCheckerObjectUnit.h"
 
 #include "analyser/MPEGATextsUnit.h"
+#include "analyser/MPEGFrameWalkUnit.h"
 #include "analyser/MappedFileUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
-#include "taglib/model/DeviceReadUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/model/RoundingUnit.h"
@@ -54,35 +54,6 @@ QString ScriptFilename(const QString& APath)
     text.replace(')', "\\)");
     text.replace('|', "\\'");
     return text;
-}
-
-// The bytes that ReadFrame takes for a header: the sync bits, and a version and sample-rate
-// index that give a sample rate.
-bool FrameReaderAccepts(const uint8_t* AHeader)
-{
-    return AHeader[0] == 0xFF && AHeader[1] >= 0xE0 && ((AHeader[1] >> 3) & 0x03) != 1 &&
-           ((AHeader[2] >> 2) & 0x03) != 3;
-}
-
-// The first position at or after AFrom (before AEnd, with four bytes in the data) that the frame
-// reader would accept; AEnd when there is none. After a failed header every position up to the
-// next acceptable one fails too, and a failure right after a failure is never a lost
-// synchronisation, so the walk may jump there without changing its findings. This keeps the walk
-// over garbage or long zero runs at the speed of a memory search.
-qint64 NextCandidate(const uint8_t* AData, qint64 ASize, qint64 AFrom, qint64 AEnd)
-{
-    const qint64 last = std::min(AEnd, ASize - 3); // a header needs four bytes
-    qint64 position = AFrom;
-    while (position < last) {
-        const void* found = std::memchr(AData + position, 0xFF, static_cast<size_t>(last - position));
-        if (!found)
-            break;
-        position = static_cast<const uint8_t*>(found) - AData;
-        if (FrameReaderAccepts(AData + position))
-            return position;
-        ++position;
-    }
-    return AEnd;
 }
 
 // Compared in blocks against zeros: the leading data may be most of a large file.
@@ -144,6 +115,7 @@ void TMPEGCheckerObject::ResetFindings()
     FXingExpectedOffset = 0;
     FLastSyncPos = -1;
     FLastSyncEnd = 0;
+    FVBRHeader = TVBRHeaderComparison();
     FNumberList.clear();
     FBitrateList.clear();
 }
@@ -258,7 +230,11 @@ void TMPEGCheckerObject::CheckLeadingData(const TMappedFile& AFile, qint64 AFirs
     if (AFirstFrame == FMPEGStart)
         return;
     const qint64 to = std::min(AFirstFrame, AFile.Size());
-    if (AFirstFrame < FMPEGStart || AllZero(AFile.Data(), std::max<qint64>(FMPEGStart, 0), to)) {
+    // Zero bytes after a leading tag's declared end belong to no tag and no frame: other readers
+    // take them for junk before the audio, and so does this check. Only a file without any frame
+    // is left to the empty-file finding.
+    const bool noFrame = !FMPEGInfoClass->Frame().Found;
+    if (AFirstFrame < FMPEGStart || (noFrame && AllZero(AFile.Data(), std::max<qint64>(FMPEGStart, 0), to))) {
         FMPEGStart = AFirstFrame;
         return;
     }
@@ -277,76 +253,26 @@ void TMPEGCheckerObject::CheckVBRLength()
     FIncorrectVBR = !(duration - VBRLengthTolerance <= expected && expected <= duration + VBRLengthTolerance);
 }
 
-void TMPEGCheckerObject::ReadFirstFrameTags(TMPEGFrame& AFrame, QIODevice* AStream)
-{
-    ReadVBRIHeader(AFrame, AStream);
-    ReadXingHeader(AFrame, AStream);
-    ReadLAMETag(AFrame, AStream);
-    FBrokenXINGHeader = AFrame.FIsXing && AFrame.FErrorInXingHeader;
-    FXingEnd = AFrame.FXingEndPos;
-    FXingExpectedOffset = AFrame.FExpectedXingOffset;
-}
-
 int32_t TMPEGCheckerObject::ScanFrames(TMappedFile& AFile)
 {
     FReportLog << QStringLiteral("<MPEGSyncErrors>");
-    FBitrateList.clear();
-    // The walk decodes the headers straight from the mapped bytes; only the first frame's tag
-    // readers go through the device.
-    const uint8_t* data = AFile.Data();
-    const qint64 streamSize = AFile.Size();
-    const auto within = [streamSize](qint64 APosition) { return std::clamp<qint64>(APosition, 0, streamSize); };
-
-    bool audioSeen = false;
-    bool first = true;
-    bool lastFailed = false;
-    int32_t count = 0;
-    int64_t bitrateSum = 0; // kbit/s, for the mean at a lost synchronisation
-    TMPEGFrame frame;
-    TMPEGFrame firstFrame;
-    qint64 position = within(FMPEGStart);
-    while (position < FMPEGEnd) {
-        const qint64 start = position;
-        DecodeFrameHeader(frame, data, streamSize, start);
-        const qint64 afterHeader = std::min(start + 4, streamSize);
-        if (frame.FIsValid) {
-            position = afterHeader;
-            if (first) {
-                QIODevice* stream = AFile.Device();
-                SeekWithin(stream, afterHeader, streamSize);
-                ReadFirstFrameTags(frame, stream);
-                firstFrame = frame;
-                position = stream->pos(); // a Xing/Info frame goes on where its tag readers stopped
-            }
-            ++count;
-            first = false;
-            lastFailed = false;
-            if (!frame.FIsXing) {
-                audioSeen = true;
-                const qint64 length = static_cast<qint64>(frame.FFrameLength);
-                FLastSyncPos = start;
-                FLastSyncEnd = start + std::max<qint64>(length, 4);
-                position = length > 0 ? within(start + length) : afterHeader;
-                if (frame.FBitrate > 0) {
-                    FBitrateList.push_back(static_cast<int32_t>(frame.FBitrate * 1000));
-                    bitrateSum += frame.FBitrate;
-                }
-            }
-        } else {
-            if (!lastFailed && !frame.FIsBlank && audioSeen && afterHeader < streamSize - 4)
-                AddSyncError(afterHeader, count, bitrateSum, static_cast<int64_t>(FBitrateList.size()));
-            lastFailed = true;
-            if (afterHeader == streamSize)
-                break;
-            position = NextCandidate(data, streamSize, start + 1, FMPEGEnd);
-        }
-        if (position == start)
-            break;
-    }
+    TMPEGWalkResult walk = TMPEGFrameWalker(AFile, FMPEGStart, FMPEGEnd).Walk();
+    FBitrateList = std::move(walk.Bitrates);
+    for (const TLostSync& loss : walk.LostSyncs)
+        AddSyncError(loss.Position, loss.SyncsRead, loss.BitrateSum, loss.BitrateCount);
     FReportLog << QStringLiteral("</MPEGSyncErrors>");
-    if (count > 0)
-        AddFrameTagSections(firstFrame);
-    return count;
+    FLastSyncPos = walk.LastFramePos;
+    FLastSyncEnd = walk.LastFrameEnd;
+    if (walk.FirstFrameOffset >= 0) {
+        const TMPEGFrame& first = walk.FirstFrame;
+        FBrokenXINGHeader = first.FIsXing && first.FErrorInXingHeader;
+        FXingEnd = first.FXingEndPos;
+        FXingExpectedOffset = first.FExpectedXingOffset;
+        FVBRHeader = TVBRHeaderComparison::Compare(walk, FMPEGEnd, FAF->ID3v2Size());
+        FIncorrectVBR = FIncorrectVBR || !FVBRHeader.Agrees;
+        AddFrameTagSections(first);
+    }
+    return walk.Headers;
 }
 
 void TMPEGCheckerObject::AddSyncError(qint64 APosition, int32_t ASyncsRead, int64_t ABitrateSum,
@@ -481,6 +407,10 @@ void TMPEGCheckerObject::AddFrameTagSections(const TMPEGFrame& AFirst)
             FReportLog << QStringLiteral("<toc/>");
         if (AFirst.FXINGFlags.Quality)
             FReportLog << QStringLiteral("<quality value=\"%1\"/>").arg(AFirst.FXingQuality);
+        // What the stream holds, beside what the header claims, when they disagree.
+        if (!FVBRHeader.Agrees)
+            FReportLog << QStringLiteral("<frames-found value=\"%1\"/>").arg(FVBRHeader.FramesFound)
+                       << QStringLiteral("<bytes-found value=\"%1\"/>").arg(FVBRHeader.BytesFound);
         FReportLog << QStringLiteral("</xing-tag>");
     }
     if (AFirst.FIsVBRI) {

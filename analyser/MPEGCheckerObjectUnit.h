@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyser/MPEGVBRHeaderCheckUnit.h"
 #include "taglib/mpeg/MPEGFrameUnit.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
 class TMPEGInfoClass;
 class TOSKAudioFile;
 class TMappedFile;
@@ -34,9 +34,10 @@ struct TBitrateItem
 };
 
 // Checks one MPEG audio file: where the audio really starts, a walk over every frame counting lost
-// synchronisations, the distribution of frame bit rates, the VBR header against the file length,
-// an error score with its quality word, and an XML report of all of it. One checker serves a
-// whole analysis run; every check starts afresh. No threads of its own.
+// synchronisations (TMPEGFrameWalker), the distribution of frame bit rates, the VBR header against
+// the file length and against the frames and bytes the walk found, an error score with its quality
+// word, and an XML report of all of it. One checker serves a whole analysis run; every check
+// starts afresh. No threads of its own.
 class TMPEGCheckerObject
 {
 public:
@@ -97,7 +98,6 @@ private:
     void CheckLeadingData(const TMappedFile& AFile, qint64 AFirstFrame);
     void CheckVBRLength();
     int32_t ScanFrames(TMappedFile& AFile);
-    void ReadFirstFrameTags(TMPEGFrame& AFrame, QIODevice* AStream);
     void AddSyncError(qint64 APosition, int32_t ASyncsRead, int64_t ABitrateSum, int64_t ABitrateCount);
     void BuildBitrateDistribution(TBitrateItem& ABitrateItem);
     void AddOverviewSections(const QString& AFilename);
@@ -133,6 +133,8 @@ private:
     uint32_t FXingEnd = 0;
     uint32_t FXingExpectedOffset = 0;
     bool FIsVBR = false;
+    // The first frame's Xing/Info header against the walk.
+    TVBRHeaderComparison FVBRHeader;
 
     // The bytes of the file being checked; kept from check to check for its capacity.
     QByteArray FReadBuffer;

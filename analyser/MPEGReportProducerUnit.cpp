@@ -134,9 +134,9 @@ QString TMPEGReportProducer::CreateFLACReport(const TMPEGNode& AData, const QStr
         page += "<div class=\"clsTableHeadRed\">" + MPEGAText(35) + "</div>";
         page += "<table border=\"0\" cellspacing=\"1\" cellpadding=\"1\" width=\"100%\">";
         page += "<tr><td width=\"150\" class=\"bcr\" bgcolor=\"#EEABAF\" valign=\"top\">FLAC Error message: </td>";
-        page += "<td class=\"nc\" bgcolor=\"#F5E3E4\">" + WithoutAngleBrackets(AData.FLACError) + "</td></tr>";
+        page += "<td class=\"nc\" bgcolor=\"#F5E3E4\">" + WithoutAngleBrackets(AData.FLACError).toHtmlEscaped() + "</td></tr>";
         page += "<tr><td width=\"150\" class=\"bcr\" bgcolor=\"#EEABAF\" valign=\"top\">FLAC Decoder state: </td>";
-        page += "<td class=\"nc\" bgcolor=\"#F5E3E4\">" + WithoutAngleBrackets(AData.FLACState) + "</td></tr>";
+        page += "<td class=\"nc\" bgcolor=\"#F5E3E4\">" + WithoutAngleBrackets(AData.FLACState).toHtmlEscaped() + "</td></tr>";
         page += "</table>";
     } else {
         page += "<p><div class=\"clsTableHeadGreen\">" + MPEGAText(34) + "</div></p>";

@@ -2,7 +2,8 @@
 // distribution, as an analysis run makes it) against mp3val on the same files in the same run.
 // The files are made once into a temporary folder from four lame outputs (CBR, VBR, ABR, mono),
 // each copy behind an ID3v2 tag of its own size so that no two files are the same.
-// Prints MB/s of both and the ratio; fails when our checker is slower than mp3val.
+// Prints MB/s of both and, last, the ratio; fails when our checker is not at least 1.5 times as
+// fast as mp3val.
 
 #include "analyser/MPEGCheckerObjectUnit.h"
 #include "bench/BenchSupport.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int FileCount = 200;
 constexpr int Rounds = 3;
+constexpr double TargetRatio = 1.5; // mp3val's time over ours
 
 QByteArray ID3v2Tag(int ASize)
 {
@@ -124,8 +126,9 @@ int main(int argc, char** argv)
     std::printf("%d MP3 files of 3 minutes, %.1f MB, best of %d rounds\n", FileCount, megabytes, Rounds);
     std::printf("  our checker: %8.1f MB/s (%.3f s)\n", megabytes / ours, ours);
     std::printf("  mp3val:      %8.1f MB/s (%.3f s)\n", megabytes / theirs, theirs);
-    std::printf("  ratio (mp3val time / ours): %.2f (target: at least 1.00)\n", theirs / ours);
     if (notGood > 0)
         std::printf("  note: %d files were not graded good\n", notGood);
-    return theirs / ours >= 1.0 ? 0 : 1;
+    const double ratio = theirs / ours;
+    std::printf("  ratio (mp3val time / ours): %.2f (target: at least %.2f)\n", ratio, TargetRatio);
+    return ratio >= TargetRatio ? 0 : 1;
 }

@@ -144,9 +144,11 @@ void TMPEGAnalyzeForm::CreateControls()
     overview->addWidget(FFilenameLabel, 0, 2);
     overview->addWidget(caption("QualityCaptionLabel", "Quality:"), 1, 1);
     overview->addWidget(FQualityLabel, 1, 2);
-    overview->addWidget(caption("SyncErrorsCaptionLabel", "Synchronization:"), 2, 1);
+    FSyncErrorsCaption = caption("SyncErrorsCaptionLabel", "Synchronization:");
+    FVBRCaption = caption("VBRCaptionLabel", "VBR header:");
+    overview->addWidget(FSyncErrorsCaption, 2, 1);
     overview->addWidget(FSyncErrorsLabel, 2, 2);
-    overview->addWidget(caption("VBRCaptionLabel", "VBR header:"), 3, 1);
+    overview->addWidget(FVBRCaption, 3, 1);
     overview->addWidget(FVBRLabel, 3, 2);
     overview->setColumnStretch(2, 1);
 
@@ -345,11 +347,17 @@ void TMPEGAnalyzeForm::ShowOverview(const TMPEGNode& ANode)
     FFilenameLabel->setToolTip(ANode.Filename);
     FQualityLabel->setText(MPEGAText(static_cast<int>(ANode.Quality) + 1));
     FSyncErrorsLabel->setText(UIHelpers::Format(MPEGAText(25), {QString::number(ANode.SyncErrors)}));
-    if (ANode.BrokenXINGHeader || ANode.CBRButVBR)
+    // A VBR header whose counts disagree with the stream is as wrong as a misplaced one.
+    if (ANode.BrokenXINGHeader || ANode.CBRButVBR || ANode.IncorrectVBR)
         FVBRLabel->setText(MPEGAText(26));
     else
         FVBRLabel->setText(MPEGAText(ANode.VBRFile ? 27 : 28));
     FSummaryIcon->setPixmap(QualityIcon(ANode.Quality).pixmap(16, 16));
+    // A FLAC file has no frames to lose and no VBR header: those rows would state MP3 facts
+    // the test never looked for.
+    const bool mp3Facts = !TOSKClassHelper::IsFLACFile(ANode.Filename);
+    for (QLabel* label : {FSyncErrorsLabel, FVBRLabel, FSyncErrorsCaption, FVBRCaption})
+        label->setVisible(mp3Facts);
 }
 
 void TMPEGAnalyzeForm::ShowFLACRow(const TMPEGNode& ANode)

@@ -101,6 +101,8 @@ private:
     QLabel* FQualityLabel = nullptr;
     QLabel* FSyncErrorsLabel = nullptr;
     QLabel* FVBRLabel = nullptr;
+    QLabel* FSyncErrorsCaption = nullptr;
+    QLabel* FVBRCaption = nullptr;
     QTabWidget* FDetailsTabs = nullptr;
     QTextBrowser* FReportView = nullptr;
     QChart* FChart = nullptr;

@@ -34,13 +34,18 @@ QString TagRevisionName(uint8_t ARevision)
     }
 }
 
+// Every method the LAME tag's nibble names; the gaps (7, 10-15) are unassigned.
 QString VBRMethodName(uint8_t AMethod)
 {
     switch (AMethod) {
+    case 1: return QStringLiteral("cbr");
     case 2: return QStringLiteral("abr");
     case 3: return QStringLiteral("vbr old / vbr rh");
     case 4: return QStringLiteral("vbr mtrh");
     case 5: return QStringLiteral("vbr mt");
+    case 6: return QStringLiteral("vbr");
+    case 8: return QStringLiteral("cbr 2-pass");
+    case 9: return QStringLiteral("abr 2-pass");
     default: return QStringLiteral("unknown");
     }
 }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <libxml/HTMLparser.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +236,103 @@ TEST_F(ReportProducerTest, PageShowsEveryElementOfTheReport)
     // A report that is not XML, or a folder that cannot be written, gives no page.
     EXPECT_EQ(TMPEGReportProducer::CreateReport("<Analysis>", Home() + "/broken.html"), QString());
     EXPECT_EQ(TMPEGReportProducer::CreateReport(report, Home() + "/no-such-folder/x.html"), QString());
+}
+
+// The page as libxml2's HTML parser (a browser's reading) sees it: every element with its
+// attribute names, in document order, and the texts of the script elements and of the page.
+struct TParsedPage
+{
+    QStringList Structure;
+    QStringList Scripts;
+    QStringList Texts;
+};
+
+void CollectNodes(xmlNode* ANode, TParsedPage& APage)
+{
+    for (xmlNode* node = ANode; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            QString entry = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+            for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+                entry += " @" + QString::fromUtf8(reinterpret_cast<const char*>(attribute->name));
+            APage.Structure << entry;
+            if (entry.startsWith("script")) {
+                xmlChar* text = xmlNodeGetContent(node);
+                APage.Scripts << QString::fromUtf8(reinterpret_cast<const char*>(text));
+                xmlFree(text);
+            }
+        } else if (node->type == XML_TEXT_NODE && node->content) {
+            APage.Texts << QString::fromUtf8(reinterpret_cast<const char*>(node->content));
+        }
+        CollectNodes(node->children, APage);
+    }
+}
+
+TParsedPage ParsePage(const QString& AFile)
+{
+    const QByteArray bytes = TestSupport::ReadFile(AFile);
+    htmlDocPtr document = htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    TParsedPage page;
+    if (document) {
+        CollectNodes(xmlDocGetRootElement(document), page);
+        xmlFreeDoc(document);
+    }
+    return page;
+}
+
+QString ReportPageOf(const QString& AFile, const QString& APage)
+{
+    TMPEGCheckerObject checker;
+    TBitrateItem bitrates;
+    checker.CheckMPEG(AFile, &bitrates, false);
+    return TMPEGReportProducer::CreateReport(checker.ExtractReport(), APage);
+}
+
+// Names that try to leave the HTML text, an attribute, the script element and its string: the page
+// has the same elements and attributes as for a plain name, one script holding one string, and
+// the name shown as text.
+TEST_F(ReportProducerTest, HostileFileNamesStayTextOnThePage)
+{
+    const QString plainFolder = Home() + "/plain";
+    const QString hostileFolder = Home() + "/</script><img src=x onerror=alert(1)>";
+    const QString hostileName = QString::fromUtf8("a\"'<>&\xE2\x80\xA8 onload='x'.mp3");
+    ASSERT_TRUE(QDir().mkpath(plainFolder));
+    ASSERT_TRUE(QDir().mkpath(hostileFolder));
+    ASSERT_TRUE(QFile::copy(LameCBR(), plainFolder + "/a.mp3"));
+    ASSERT_TRUE(QFile::copy(LameCBR(), hostileFolder + "/" + hostileName));
+
+    ASSERT_FALSE(ReportPageOf(plainFolder + "/a.mp3", Home() + "/plain.html").isEmpty());
+    ASSERT_FALSE(ReportPageOf(hostileFolder + "/" + hostileName, Home() + "/hostile.html").isEmpty());
+    const TParsedPage plain = ParsePage(Home() + "/plain.html");
+    const TParsedPage hostile = ParsePage(Home() + "/hostile.html");
+    ASSERT_FALSE(plain.Structure.isEmpty());
+    EXPECT_EQ(hostile.Structure.join('\n').toStdString(), plain.Structure.join('\n').toStdString());
+    EXPECT_TRUE(hostile.Structure.filter("img").isEmpty());
+    ASSERT_EQ(hostile.Scripts.size(), 1);
+    // One statement with one quoted string: no quote, markup character or line separator unescaped.
+    const QRegularExpression statement(QString::fromUtf8("^var FullFilename = '(?:[^'\\\\<>&\xE2\x80\xA8]|\\\\.)*';$"));
+    EXPECT_TRUE(statement.match(hostile.Scripts[0]).hasMatch()) << hostile.Scripts[0].toStdString();
+    EXPECT_TRUE(hostile.Texts.contains(hostileName));
+    EXPECT_TRUE(hostile.Texts.contains(hostileFolder + "/"));
+}
+
+// A language that translates only some captions: those show translated, the others in English,
+// never as the report's element names.
+TEST_F(ReportProducerTest, MissingCaptionsFallBackToEnglish)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(TACGlobal::GetTemplatePath() + "labeling.xsl",
+                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\r\n"
+                                       "<xsl:variable name=\"T_001\">Analyse-Bericht</xsl:variable>\r\n"
+                                       "</xsl:stylesheet>\r\n"));
+    const QString page = Home() + "/partial.html";
+    ASSERT_EQ(ReportPageOf(LameVBR(), page), page);
+    const TParsedPage parsed = ParsePage(page);
+    for (const QString& caption : {"Analyse-Bericht", "Stream errors", "Undetected variable bitrate",
+                                   "Incorrect VBR header", "Xing header at a wrong place", "Audio start", "Xing header"})
+        EXPECT_TRUE(parsed.Texts.contains(caption)) << caption.toStdString();
+    for (const QString& element : {"MPEGErrors", "BadVBR", "BadVBRHeader", "BrokenXING", "Start", "xing-tag"})
+        EXPECT_FALSE(parsed.Texts.contains(element)) << element.toStdString();
 }
 
 TEST_F(ReportProducerTest, FLACPageNamesTheErrorWithoutAngleBrackets)

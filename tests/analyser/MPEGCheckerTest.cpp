@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -151,10 +152,11 @@ TEST(MPEGChecker, DamagedFilesGetTheirFindingsAndMp3valAgrees)
              return Written("inserted-garbage.mp3", data.left(at) + QByteArray(300, '\x55') + data.mid(at));
          }, Medium, 1, "MPEGErrors", "1", true},
         {"zero-run-between-frames", [&] {
+             // A blank region inside the audio is damage like any other (mp3val resynchronises).
              const QByteArray data = cbr();
              const qint64 at = FrameOffsets(data)[30];
              return Written("zero-run.mp3", data.left(at) + QByteArray(300, '\0') + data.mid(at));
-         }, Good, 0, "MPEGErrors", "0", true},
+         }, Medium, 1, "MPEGErrors", "1", true},
         {"eight-damaged-places", [&] {
              QByteArray data = cbr();
              const QList<qint64> frames = FrameOffsets(data);
@@ -186,8 +188,9 @@ TEST(MPEGChecker, DamagedFilesGetTheirFindingsAndMp3valAgrees)
              return Written("garbage-20000.mp3", ID3v2Tag(1024) + QByteArray(20000, '\x55') + cbr());
          }, Medium, 0, "MPEGErrors", "0", false},
         {"leading-zeros-200", [&] {
+             // Zeros after the tag's declared end are junk before the audio, as garbage is.
              return Written("zeros-200.mp3", ID3v2Tag(1024) + QByteArray(200, '\0') + cbr());
-         }, Good, 0, "Start", "1224", false},
+         }, Bad, 0, "LeadingBytes", "200", true},
         {"xing-at-wrong-offset", [&] {
              // The Info header moves from offset 36 to 21 of its frame; the frame keeps its size.
              QByteArray data = cbr();
@@ -207,6 +210,91 @@ TEST(MPEGChecker, DamagedFilesGetTheirFindingsAndMp3valAgrees)
         EXPECT_EQ(ReportValue(checked.Report, item.Element), item.Value);
         if (item.Word != Good && item.Mp3valObjects)
             EXPECT_FALSE(Mp3valWarnings(file).isEmpty());
+    }
+}
+
+// mp3val's count of damaged regions ("resynchronized" once per region).
+int Mp3valResyncs(const QString& AFile)
+{
+    return static_cast<int>(Mp3valWarnings(AFile).filter("resynchronized").size());
+}
+
+// Twelve seconds of tone from lame, the damage of the rows below made by patching or cutting bytes.
+QByteArray LongCBR() { return Bytes(Lame("lame-cbr128-12s.mp3", {"-b", "128"}, SineWav(44100, 2, 12))); }
+QByteArray LongVBR() { return Bytes(Lame("lame-v2-12s.mp3", {"-V", "2"}, SineWav(44100, 2, 12))); }
+
+uint32_t ReadBE32(const QByteArray& AData, qint64 APosition)
+{
+    uint32_t value = 0;
+    for (int index = 0; index < 4; ++index)
+        value = (value << 8) | uint8_t(AData[APosition + index]);
+    return value;
+}
+
+// The Xing frame count changed by AChange.
+QByteArray WithXingFrames(QByteArray AData, const std::function<uint32_t(uint32_t)>& AChange)
+{
+    const qint64 xing = AData.indexOf("Xing");
+    PutBE32(AData, xing + 8, AChange(ReadBE32(AData, xing + 8)));
+    return AData;
+}
+
+QByteArray HeadersOverwritten(QByteArray AData, int ACount)
+{
+    const QList<qint64> frames = FrameOffsets(AData);
+    for (int place = 0; place < ACount; ++place)
+        AData.replace(frames[40 + 40 * place], 4, QByteArray("\x12\x34\x56\x78", 4));
+    return AData;
+}
+
+QByteArray MiddleCut(const QByteArray& AData, qint64 ALength)
+{
+    return AData.left(AData.size() / 2) + AData.mid(AData.size() / 2 + ALength);
+}
+
+// The faults other checkers (mp3val, mp3check, ffmpeg's decoder) find in damaged encodes: a wrong
+// VBR/Info header count is an incorrect VBR header, one damaged region is one lost
+// synchronisation, and zeros before the first frame are leading junk.
+TEST(MPEGChecker, DamagedEncodesAreGradedAsIndependentCheckersSeeThem)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<QByteArray()> MakeData;
+        QString Word;
+        uint32_t SyncErrors;
+        QString BadVBRHeader;
+        QString LeadingBytes;
+    };
+    const TCase cases[] = {
+        {"vbr-xing-frames-halved", [] { return WithXingFrames(LongVBR(), [](uint32_t A) { return A / 2; }); }, Bad, 0, "1", "0"},
+        {"vbr-xing-frames-doubled", [] { return WithXingFrames(LongVBR(), [](uint32_t A) { return A * 2; }); }, Bad, 0, "1", "0"},
+        {"vbr-xing-frames-plus-100", [] { return WithXingFrames(LongVBR(), [](uint32_t A) { return A + 100; }); }, Bad, 0, "1", "0"},
+        {"vbr-2000-bytes-zeroed", [] {
+             QByteArray data = LongVBR();
+             data.replace(data.size() / 2, 2000, QByteArray(2000, '\0'));
+             return data;
+         }, Bad, 1, "1", "0"},
+        {"two-cbr-files-joined", [] { return LongCBR() + LongCBR(); }, Bad, 0, "1", "0"},
+        {"cbr-1-header-overwritten", [] { return HeadersOverwritten(LongCBR(), 1); }, Medium, 1, "0", "0"},
+        {"cbr-8-headers-overwritten", [] { return HeadersOverwritten(LongCBR(), 8); }, Bad, 8, "1", "0"},
+        {"cbr-1000-bytes-cut", [] { return MiddleCut(LongCBR(), 1000); }, Bad, 1, "1", "0"},
+        {"vbr-1000-bytes-cut", [] { return MiddleCut(LongVBR(), 1000); }, Bad, 1, "1", "0"},
+        {"200-zero-bytes-prepended", [] { return QByteArray(200, '\0') + LongCBR(); }, Bad, 0, "0", "200"},
+    };
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.Name);
+        const QString file = Written(QString(item.Name) + ".mp3", item.MakeData());
+        const TChecked checked = Check(file);
+        EXPECT_EQ(checked.Word, item.Word);
+        EXPECT_EQ(checked.SyncErrors, item.SyncErrors);
+        EXPECT_EQ(ReportValue(checked.Report, "BadVBRHeader"), item.BadVBRHeader);
+        EXPECT_EQ(ReportValue(checked.Report, "LeadingBytes"), item.LeadingBytes);
+        if (item.BadVBRHeader == "1") { // the stream's own counts stand beside the header's
+            EXPECT_FALSE(ReportValue(checked.Report, "frames-found").isEmpty());
+        }
+        EXPECT_FALSE(Mp3valWarnings(file).isEmpty());
+        EXPECT_LE(std::abs(int(checked.SyncErrors) - Mp3valResyncs(file)), 1);
     }
 }
 

@@ -71,8 +71,8 @@ TEST(MPEGFrameReader, LameTagFieldsMatchTheEncoding)
     const TCase cases[] = {
         {LameVBR(), "vbr mtrh", false, 480, 0, "joint"}, // -V 2 is preset V2 (480)
         {LameABR(), "abr", true, 128, 128, "joint"},     // --abr 128
-        {LameCBR(), "unknown", false, 128, 0, "joint"},  // -b 128: method 1 (cbr) has no name here
-        {LameMono(), "unknown", false, 64, 0, "mono"},
+        {LameCBR(), "cbr", false, 128, 0, "joint"},      // -b 128: method 1
+        {LameMono(), "cbr", false, 64, 0, "mono"},
     };
     for (const TCase& item : cases) {
         SCOPED_TRACE(item.Path.toStdString());

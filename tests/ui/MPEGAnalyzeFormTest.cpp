@@ -99,6 +99,13 @@ TEST_F(MPEGAnalyzeFormTest, AnalysesThreeFilesAndShowsEachOnesReportChartOrFLACP
     EXPECT_TRUE(flacPanel->isVisible());
     EXPECT_EQ(form.findChild<QLabel*>("FLACResultLabel")->text(), "The FLAC file passed the test.");
     EXPECT_FALSE(form.findChild<QAction*>("SaveReportAction")->isEnabled());
+    // A FLAC row states FLAC facts only: no lost synchronisations, no VBR header.
+    const QStringList mp3Facts = {"SyncErrorsLabel", "SyncErrorsCaptionLabel", "VBRLabel", "VBRCaptionLabel"};
+    for (const QString& name : mp3Facts)
+        EXPECT_FALSE(form.findChild<QLabel*>(name)->isVisible()) << name.toStdString();
+    form.SelectRow(0);
+    for (const QString& name : mp3Facts)
+        EXPECT_TRUE(form.findChild<QLabel*>(name)->isVisible()) << name.toStdString();
 
     // Saving: one report, all reports, the bad files.
     const QString saved = Home() + "/saved/damaged.html";
