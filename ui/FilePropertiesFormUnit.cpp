@@ -298,7 +298,9 @@ void TFilePropertiesForm::FillTagNames(const TOSKAudioFile& AFile)
     for (const TTagKind& kind : TagKinds) {
         if (!(present.*kind.Present))
             continue;
-        const QString version = kind.Present == &TContainedTags::ID3v2 ? AFile.ID3v2TagVersion() : QString();
+        // The major version only: "3.0" is ID3v2.3.
+        const QString version = kind.Present == &TContainedTags::ID3v2 ? AFile.ID3v2TagVersion().section('.', 0, 0)
+                                                                       : QString();
         FPresentTagNames << (version.isEmpty() ? QString(kind.Name) : QString("%1.%2").arg(kind.Name, version));
     }
     FTagsValueLabel->setText(FPresentTagNames.isEmpty() ? MiscString(131, "none") : FPresentTagNames.join(", "));

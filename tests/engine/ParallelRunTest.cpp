@@ -326,6 +326,7 @@ TEST_F(ParallelRunTest, AFailedRowGivesItsPlannedNameBack)
                 files.AddFile(Path(source), -1, true);
             TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, out);
             job.Jobs = jobs;
+            job.OverwriteExistingFiles = false;
             job.AppendNumberOnExistingFiles = true;
             const TRunOutcome outcome = RunJob(job, Temp());
             EXPECT_EQ(outcome.Modified, QList<bool>({false, false, true}));
