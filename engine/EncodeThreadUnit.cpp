@@ -193,6 +193,12 @@ QString TEncodeThread::WithFullDiscReason(const QString& AReason, const QString&
     return QString("No space left on device: %1").arg(folder);
 }
 
+void TEncodeThread::AddCancelledItem()
+{
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(
+        TEncoderErrorItem{FOrgSourceName, CancelledReason(), false, true}));
+}
+
 void TEncodeThread::AddWarningItem(const QString& AText)
 {
     FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText, true}));
@@ -223,7 +229,7 @@ void TEncodeThread::run()
             for (int i = 0; i < FFileList.GetCount(); ++i) {
                 ProcessFileContained(i);
                 if (FFileDoneMethod)
-                    FFileDoneMethod(i);
+                    FFileDoneMethod(i, OutcomeOf(i));
                 if (Terminated()) {
                     MarkCancelled();
                     break;
@@ -250,14 +256,26 @@ void TEncodeThread::ProcessScheduledFiles()
         output.EndLine = static_cast<int>(FErrorList.size());
         output.EndRecord = FErrorFileList.size();
         FItemOutputs << output;
+        FSchedule->MarkFinal(i);
         if (FFileDoneMethod)
-            FFileDoneMethod(i);
+            FFileDoneMethod(i, OutcomeOf(i));
         if (Terminated()) {
             FSchedule->Stop();
             MarkCancelled();
             break;
         }
     }
+}
+
+TFileOutcome TEncodeThread::OutcomeOf(int AIndex) const
+{
+    if (FFileList.GetModified(AIndex) && IsRunResult(FFileList.GetOldFilename(AIndex)))
+        return TFileOutcome::foConverted;
+    const QString source = FFileList.GetFilename(AIndex);
+    const bool failed = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& AItem) {
+        return AItem->Filename == source && !AItem->Warning && !AItem->Cancelled;
+    });
+    return !failed && Terminated() ? TFileOutcome::foCancelled : TFileOutcome::foFailed;
 }
 
 void TEncodeThread::RunGainAfterFiles()
@@ -430,7 +448,7 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
                                                [&](const auto& AItem) { return AItem->Filename == FOrgSourceName; });
         FFileList.SetModified(AIndex, false);
         if (!failedAlready)
-            AddErrorItem("the conversion was cancelled");
+            AddCancelledItem();
         DiscardResult(AIndex);
         return;
     }
@@ -851,7 +869,7 @@ void TEncodeThread::MarkCancelled()
             return AItem->Filename == FOrgSourceName && !AItem->Warning;
         });
         if (!recorded)
-            AddErrorItem("the conversion was cancelled");
+            AddCancelledItem();
     }
 }
 
@@ -873,6 +891,9 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
         QDir().mkpath(QFileInfo(final).absolutePath());
     AddTraceLine("SourceFile: " + encoded);
     FOrgSourceName = source;
+    // Rows planning one name take it in list order: the earlier rows' results come first.
+    if (FSchedule)
+        FSchedule->WaitForEarlierRows(AIndex);
     // Beside other workers, choosing a free name and taking it is one step.
     std::unique_ptr<QMutexLocker<QMutex>> placement;
     if (FSchedule)
@@ -919,8 +940,9 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
 
 QString TEncodeThread::ClaimedByThisRun(const QString& AFinal, int AIndex)
 {
-    // The earlier row owns a name two rows plan, whichever of them is finished first.
-    if (IsRunResult(AFinal) || (FSchedule && FSchedule->PlannedByEarlierRow(AFinal, AIndex)))
+    // The earlier rows planning this name are final by now (see MoveResult): a result of theirs
+    // in place takes it, a failed one gave it back.
+    if (IsRunResult(AFinal))
         return "a result of this run has the same name";
     if (FSourcePaths.isEmpty()) {
         for (int i = 0; i < FFileList.GetCount(); ++i) {

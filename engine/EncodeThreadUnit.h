@@ -20,6 +20,9 @@
 #include <functional>
 #include <memory>
 
+// What became of one item of a run once its steps are over.
+enum class TFileOutcome { foConverted, foFailed, foCancelled };
+
 // A file's device and inode (plus one, so that no file has the empty key).
 using TFileKey = QPair<quint64, quint64>;
 
@@ -56,8 +59,12 @@ public:
     // runs the track gain of each file as it is finished, and, as the last worker to end, the
     // album gain over every result of the run. Set before the thread starts.
     void SetSchedule(std::shared_ptr<TRunSchedule> ASchedule) { FSchedule = std::move(ASchedule); }
-    // Called on this thread once an item's steps are over, whatever their outcome.
-    void SetFileDoneMethod(std::function<void(int)> AFileDoneMethod) { FFileDoneMethod = std::move(AFileDoneMethod); }
+    // Called on this thread once an item's steps are over, with their outcome: converted only
+    // when the result is encoded, checked, tagged, verified and in place.
+    void SetFileDoneMethod(std::function<void(int, TFileOutcome)> AFileDoneMethod)
+    {
+        FFileDoneMethod = std::move(AFileDoneMethod);
+    }
     // Which error lines and error records each converted item added: [first, end) of each.
     struct TItemOutput
     {
@@ -101,6 +108,9 @@ private:
     void AddErrorItem(const QString& AText);
     // The current file converts, but its result lacks what AText says; also written to the journal.
     void AddWarningItem(const QString& AText);
+    // The current file was not converted because the run was cancelled.
+    void AddCancelledItem();
+    TFileOutcome OutcomeOf(int AIndex) const;
     void ReportProgress();
 
     bool StartAudioLibrary();
@@ -198,7 +208,7 @@ private:
     int FSourceRate = 0;
     TLosslessVerifier FLosslessVerifier;
     std::shared_ptr<TRunSchedule> FSchedule;
-    std::function<void(int)> FFileDoneMethod;
+    std::function<void(int, TFileOutcome)> FFileDoneMethod;
     QList<TItemOutput> FItemOutputs;
 };
 

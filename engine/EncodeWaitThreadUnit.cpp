@@ -29,7 +29,7 @@ TEncodeWaitThread::TEncodeWaitThread(const TEncodeParams& AEncodeParams, void* A
     for (int k = 0; k < workers; ++k) {
         FWorkers.push_back(std::make_unique<TEncodeThread>(AEncodeParams, ACommand));
         FWorkers.back()->SetThreadMethod([this, k] { OnInternalThreadUpdate(k); });
-        FWorkers.back()->SetFileDoneMethod([this](int AIndex) { OnFileDone(AIndex); });
+        FWorkers.back()->SetFileDoneMethod([this](int AIndex, TFileOutcome AOutcome) { OnFileDone(AIndex, AOutcome); });
         if (FSchedule)
             FWorkers.back()->SetSchedule(FSchedule);
     }
@@ -108,7 +108,7 @@ void TEncodeWaitThread::OnInternalThreadUpdate(int AWorker)
         FCurrentPosition = worker.CurrentPosition();
         FIsTrackGain = worker.IsTrackGain();
         if (FEncoderOperation != TEncoderOperation::eoNormalizing && FCurrentFile >= 0 && FCurrentFile < FFiles.size()
-            && FFiles[FCurrentFile].State != TFileRunState::frsDone) {
+            && !IsFinalState(FFiles[FCurrentFile].State)) {
             TFileProgress& file = FFiles[FCurrentFile];
             file.State = TFileRunState::frsConverting;
             if (FEncoderOperation == TEncoderOperation::eoTranscoding) {
@@ -129,13 +129,15 @@ void TEncodeWaitThread::OnInternalThreadUpdate(int AWorker)
         FRelayDone.wait(&FRelayMutex);
 }
 
-void TEncodeWaitThread::OnFileDone(int AIndex)
+void TEncodeWaitThread::OnFileDone(int AIndex, TFileOutcome AOutcome)
 {
     QMutexLocker lock(&FProgressMutex);
-    if (AIndex >= 0 && AIndex < FFiles.size()) {
-        FFiles[AIndex].State = TFileRunState::frsDone;
-        FFiles[AIndex].Percent = 100;
-    }
+    if (AIndex < 0 || AIndex >= FFiles.size())
+        return;
+    FFiles[AIndex].State = AOutcome == TFileOutcome::foConverted ? TFileRunState::frsDone
+                           : AOutcome == TFileOutcome::foCancelled ? TFileRunState::frsCancelled
+                                                                   : TFileRunState::frsFailed;
+    FFiles[AIndex].Percent = 100;
 }
 
 void TEncodeWaitThread::RunThreadMethodOnCallerThread()
@@ -215,13 +217,13 @@ void TEncodeWaitThread::TakeMergedResults()
     for (const auto& record : records)
         FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(*record.second));
     // Items no worker took (a cancel, or workers that could not start) were not converted.
-    const QString reason = FTerminationRequested ? QString("the conversion was cancelled")
-                                                 : QString("not converted: the conversion stopped");
+    const QString reason = FTerminationRequested ? CancelledReason() : QString("not converted: the conversion stopped");
     for (int i = 0; i < count; ++i) {
         if (converted[i])
             continue;
         FResultList.SetModified(i, false);
-        FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FResultList.GetFilename(i), reason}));
+        FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(
+            TEncoderErrorItem{FResultList.GetFilename(i), reason, false, FTerminationRequested}));
     }
     std::stable_sort(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& A, const auto& B) {
         return firstItemOf(A->Filename) < firstItemOf(B->Filename);
@@ -287,7 +289,7 @@ int TEncodeWaitThread::FilesDone() const
 {
     QMutexLocker lock(&FProgressMutex);
     return static_cast<int>(std::count_if(FFiles.begin(), FFiles.end(),
-                                          [](const TFileProgress& AFile) { return AFile.State == TFileRunState::frsDone; }));
+                                          [](const TFileProgress& AFile) { return IsFinalState(AFile.State); }));
 }
 
 double TEncodeWaitThread::OverallShare() const
@@ -298,7 +300,7 @@ double TEncodeWaitThread::OverallShare() const
         // A file whose length is unknown still counts.
         const double weight = std::max(FWeights.value(i), 1.0);
         total += weight;
-        if (FFiles[i].State == TFileRunState::frsDone)
+        if (IsFinalState(FFiles[i].State))
             done += weight;
         else if (FFiles[i].State == TFileRunState::frsConverting)
             done += weight * FFiles[i].Percent / 100.0;

@@ -15,8 +15,15 @@
 #include <memory>
 #include <vector>
 
-// Where one file of a run stands.
-enum class TFileRunState { frsWaiting, frsConverting, frsDone };
+// Where one file of a run stands. Done, failed and cancelled are final; done means the result
+// is in place.
+enum class TFileRunState { frsWaiting, frsConverting, frsDone, frsFailed, frsCancelled };
+
+inline bool IsFinalState(TFileRunState AState)
+{
+    return AState == TFileRunState::frsDone || AState == TFileRunState::frsFailed
+           || AState == TFileRunState::frsCancelled;
+}
 
 struct TFileProgress
 {
@@ -69,6 +76,7 @@ public:
     // Each file's progress, and the files converting now in list order.
     TFileProgress FileProgress(int AIndex) const;
     QList<int> RunningFiles() const;
+    // The files whose steps are over, whatever their outcome.
     int FilesDone() const;
     // The run's progress 0..1: the finished files and the shares of the running ones, each
     // weighted by its duration.
@@ -90,7 +98,7 @@ protected:
 
 private:
     void OnInternalThreadUpdate(int AWorker); // on the worker's thread
-    void OnFileDone(int AIndex);              // on the worker's thread
+    void OnFileDone(int AIndex, TFileOutcome AOutcome); // on the worker's thread
     void OnInternalThreadDone();
     void TakeMergedResults();
     void RunThreadMethodOnCallerThread();

@@ -179,7 +179,14 @@ struct TEncoderErrorItem
     QString Filename;
     QString Error;
     bool Warning = false;
+    // Not converted because the run was cancelled: no failure of the file.
+    bool Cancelled = false;
 };
+// The record text of a file the cancel left unconverted.
+inline QString CancelledReason()
+{
+    return QStringLiteral("the conversion was cancelled");
+}
 using TEncoderErrorList = std::vector<std::unique_ptr<TEncoderErrorItem>>;
 
 // A file the pre-conversion check warns about, with the reason shown to the user.
@@ -187,6 +194,8 @@ struct TPreConvertItem
 {
     QString Filename;
     QString Reason;
+    // The existing file a skipped source's result would have replaced, when that is the reason.
+    QString Destination;
 };
 using TPreConvertList = std::vector<std::unique_ptr<TPreConvertItem>>;
 

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 TRunSchedule::TRunSchedule(const TEncodeParams& AJob, const TToolFileList& AFiles, int AWorkers)
-    : FWorkers(std::max(AWorkers, 1)), FOrder(LargestFirst(AFiles)), FRunning(FWorkers)
+    : FWorkers(std::max(AWorkers, 1)), FRunning(FWorkers)
 {
     const QString extension = TEncodingHelpers::GetFileExtByType(AJob.EncoderMode);
     for (int i = 0; i < AFiles.GetCount(); ++i) {
@@ -21,6 +21,24 @@ TRunSchedule::TRunSchedule(const TEncodeParams& AJob, const TToolFileList& AFile
         FPlanned << Clean(TResultPlacement::PlannedName(AJob, source, AFiles.GetBaseFolder(i), extension, source));
         FRowsByPlannedName[FPlanned.last()] << i;
     }
+    FOrder = EarlierRowsFirst(LargestFirst(AFiles), FPlanned);
+}
+
+QList<int> TRunSchedule::EarlierRowsFirst(const QList<int>& AOrder, const QStringList& APlannedNames)
+{
+    QHash<QString, QList<int>> placesByName;
+    for (int place = 0; place < AOrder.size(); ++place)
+        placesByName[APlannedNames.value(AOrder[place])] << place;
+    QList<int> order = AOrder;
+    for (const QList<int>& places : std::as_const(placesByName)) {
+        QList<int> rows;
+        for (const int place : places)
+            rows << AOrder[place];
+        std::sort(rows.begin(), rows.end());
+        for (int k = 0; k < places.size(); ++k)
+            order[places[k]] = rows[k];
+    }
+    return order;
 }
 
 QList<int> TRunSchedule::LargestFirst(const TToolFileList& AFiles)
@@ -63,10 +81,29 @@ bool TRunSchedule::LeaveRun()
     return --FRunning == 0;
 }
 
-bool TRunSchedule::PlannedByEarlierRow(const QString& AFinal, int AIndex) const
+void TRunSchedule::MarkFinal(int AIndex)
 {
-    const QList<int> rows = FRowsByPlannedName.value(Clean(AFinal));
-    return !rows.isEmpty() && rows.first() < AIndex;
+    QMutexLocker lock(&FLock);
+    FFinal.insert(AIndex);
+    FFinalChanged.wakeAll();
+}
+
+bool TRunSchedule::IsFinal(int AIndex) const
+{
+    QMutexLocker lock(&FLock);
+    return FFinal.contains(AIndex);
+}
+
+void TRunSchedule::WaitForEarlierRows(int AIndex)
+{
+    const QList<int> rows = FRowsByPlannedName.value(FPlanned.value(AIndex));
+    QMutexLocker lock(&FLock);
+    for (const int row : rows) {
+        if (row >= AIndex)
+            break;
+        while (!FFinal.contains(row))
+            FFinalChanged.wait(&FLock);
+    }
 }
 
 bool TRunSchedule::PlannedByOtherRow(const QString& AFinal, int AIndex) const

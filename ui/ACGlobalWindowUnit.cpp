@@ -3,12 +3,12 @@
 // ground does not link Qt Widgets.
 #include "ui/ACGlobalWindowUnit.h"
 
+#include "ui/DesktopHandlerUnit.h"
 #include "util/ACRegistryUnit.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QWidget>
 
 #include <optional>
@@ -84,14 +84,10 @@ void TACGlobal::StoreFormDimensions(QWidget* AForm) const
 
 void TACGlobal::ExecuteDocument(const QString& AFilename, const QString& /*AParams*/)
 {
-    const QString lower = AFilename.toLower();
-    if (lower.startsWith("http://") || lower.startsWith("https://"))
-        QDesktopServices::openUrl(QUrl(AFilename));
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(AFilename));
+    TDesktopHandler::Open(AFilename, QApplication::activeWindow());
 }
 
 void TACGlobal::ExploreFolder(const QString& AFolder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AFolder));
+    TDesktopHandler::Open(AFolder, QApplication::activeWindow());
 }

@@ -7,6 +7,7 @@
 #include "ui/ShellFoldersUnit.h"
 #include "ui/UIHelpersUnit.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -73,10 +74,15 @@ TAddFolderForm::TAddFolderForm(QWidget* AParent)
     for (int column = 1; column < FModel->columnCount(); ++column)
         FFolderTree->hideColumn(column);
     FFolderTree->header()->hide();
-    const QModelIndex home = FModel->index(QDir::homePath());
-    FFolderTree->setCurrentIndex(home);
-    for (QModelIndex index = home; index.isValid(); index = index.parent())
+    // The dialog opens where it was used last, else in the home folder.
+    const QString last = ACGlobal() ? ACGlobal()->Reg()->GetString("AddFolderLastFolder") : QString();
+    const QModelIndex start = FModel->index(!last.isEmpty() && QDir(last).exists() ? last : QDir::homePath());
+    FFolderTree->setCurrentIndex(start);
+    for (QModelIndex index = start; index.isValid(); index = index.parent())
         FFolderTree->expand(index);
+    FFolderTree->scrollTo(start);
+    FShowHiddenCheckBox = Named(new QCheckBox("Show hidden folders", this), "ShowHiddenCheckBox");
+    connect(FShowHiddenCheckBox, &QCheckBox::toggled, FModel, &TCheckableFolderModel::SetShowHidden);
 
     FFileTypesLabel = Named(new QLabel("Selected filetypes:", this), "FileTypesLabel");
     FFileTypesList = Named(new QListWidget(this), "FileTypesList");
@@ -87,6 +93,7 @@ TAddFolderForm::TAddFolderForm(QWidget* AParent)
     auto* buttons = UIHelpers::CreateOKCancelButtons(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(FAdvancedButton);
+    bottom->addWidget(FShowHiddenCheckBox);
     bottom->addStretch();
     bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +106,8 @@ TAddFolderForm::TAddFolderForm(QWidget* AParent)
     UIHelpers::TranslateWindow(this);
     FillFileTypes();
     connect(FAdvancedButton, &QPushButton::clicked, this, &TAddFolderForm::ToggleAdvanced);
+    if (ACGlobal() && ACGlobal()->Reg()->GetBoolean("AddFolderShowAdvanced"))
+        ToggleAdvanced();
 }
 
 TAddFolderForm::~TAddFolderForm() = default;
@@ -123,7 +132,7 @@ void TAddFolderForm::FillFileTypes()
 
 void TAddFolderForm::ToggleAdvanced()
 {
-    const bool show = !FFileTypesList->isVisible();
+    const bool show = !FFileTypesList->isVisibleTo(this);
     FFileTypesList->setVisible(show);
     FFileTypesLabel->setVisible(show);
     FAdvancedButton->setText(show ? UIHelpers::MiscString(25, "Hide Advanced") : UIHelpers::MiscString(24, "Show Advanced"));
@@ -147,11 +156,16 @@ void TAddFolderForm::accept()
         return;
     }
     const QString filter = CheckedPatterns();
-    if (ACGlobal())
-        ACGlobal()->Reg()->SetString("AddFolderFormats", filter);
     FChosenScans.clear();
     for (const TCheckableFolderModel::TScanFolder& folder : FModel->FoldersToScan())
         FChosenScans.append(TFolderScan{ShellFolders::ResolveParsingName(folder.Path), folder.Recursive, filter});
+    if (ACGlobal()) {
+        TACRegistryUnit& reg = *ACGlobal()->Reg();
+        reg.SetString("AddFolderFormats", filter);
+        reg.SetBoolean("AddFolderShowAdvanced", FFileTypesList->isVisibleTo(this));
+        if (!FChosenScans.isEmpty())
+            reg.SetString("AddFolderLastFolder", FChosenScans.first().Path);
+    }
     QDialog::accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -57,5 +58,6 @@ private:
     QLabel* FFileTypesLabel;
     QListWidget* FFileTypesList;
     QPushButton* FAdvancedButton;
+    QCheckBox* FShowHiddenCheckBox;
     QList<TFolderScan> FChosenScans;
 };

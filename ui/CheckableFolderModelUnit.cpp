@@ -8,8 +8,13 @@
 TCheckableFolderModel::TCheckableFolderModel(QObject* AParent)
     : QFileSystemModel(AParent)
 {
-    setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     setReadOnly(true);
+}
+
+void TCheckableFolderModel::SetShowHidden(bool AShow)
+{
+    setFilter(AShow ? filter() | QDir::Hidden : filter() & ~QDir::Hidden);
 }
 
 QString TCheckableFolderModel::ParentPath(const QString& APath)
@@ -45,7 +50,7 @@ QStringList TCheckableFolderModel::ChildFolders(const QString& APath) const
     // children only when it is opened, and a change must reach every child.
     QStringList children;
     const QDir folder(APath);
-    for (const QString& name : folder.entryList(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (const QString& name : folder.entryList(filter()))
         children << QDir::cleanPath(folder.filePath(name));
     for (auto state = FStates.constBegin(); state != FStates.constEnd(); ++state) {
         if (ParentPath(state.key()) == APath && !children.contains(state.key()))

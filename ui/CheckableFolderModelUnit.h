@@ -34,6 +34,8 @@ public:
     };
     QList<TScanFolder> FoldersToScan() const;
     bool AnyChecked() const;
+    // Folders whose names begin with a dot are listed only when asked for (hidden by default).
+    void SetShowHidden(bool AShow);
 
 private:
     static QString ParentPath(const QString& APath);

@@ -3,6 +3,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
 #include "ui/AttachedPictureSourceUnit.h"
+#include "ui/DesktopHandlerUnit.h"
 #include "ui/PictureTypeListUnit.h"
 #include "ui/TagExaminerFrameUnit.h"
 #include "ui/TagExaminerRowsUnit.h"
@@ -44,23 +45,21 @@ constexpr int PictureRowHeight = 134;
 // Pictures this small are placeholders some taggers write, not pictures.
 constexpr int PlaceholderSide = 4;
 
-// The tag strip: one 16-pixel slot per tag kind, in this order.
-struct TTagSlot
+// The tag formats the overview names, in this order.
+struct TTagKind
 {
     bool TContainedTags::*Present;
     const char* Name;
-    const char* Mark;
-    QRgb Colour;
 };
-constexpr std::array<TTagSlot, 8> TagSlots = {{
-    {&TContainedTags::ID3v2, "ID3v2", "2", 0xff2e7d32},
-    {&TContainedTags::ID3v1, "ID3v1", "1", 0xff558b2f},
-    {&TContainedTags::VorbisComments, "Vorbis Comments", "V", 0xff1565c0},
-    {&TContainedTags::APEv2, "APEv2", "A", 0xff6a1b9a},
-    {&TContainedTags::Lyrics3v2, "Lyrics3v2", "L", 0xff8d6e63},
-    {&TContainedTags::WMA, "WMA", "W", 0xffef6c00},
-    {&TContainedTags::M4A, "MP4", "M", 0xffc62828},
-    {&TContainedTags::WAV, "WAV", "R", 0xff00838f},
+constexpr std::array<TTagKind, 8> TagKinds = {{
+    {&TContainedTags::ID3v2, "ID3v2"},
+    {&TContainedTags::ID3v1, "ID3v1"},
+    {&TContainedTags::VorbisComments, "Vorbis Comments"},
+    {&TContainedTags::APEv2, "APEv2"},
+    {&TContainedTags::Lyrics3v2, "Lyrics3v2"},
+    {&TContainedTags::WMA, "WMA"},
+    {&TContainedTags::M4A, "MP4"},
+    {&TContainedTags::WAV, "WAV"},
 }};
 
 QString LocalTimeText(const QDateTime& ATime)
@@ -171,7 +170,8 @@ QWidget* TFilePropertiesForm::CreateOverviewPage()
     AddOverviewRow(page, "FilePathLabel", "File path:", "FilePathValueLabel")->setWordWrap(true);
     auto* explore = Named(new QPushButton("Explore...", page), "ExploreButton");
     grid->addWidget(explore, grid->rowCount() - 1, 2);
-    connect(explore, &QPushButton::clicked, this, [this] { TACGlobal::ExploreFolder(QFileInfo(FFilename).absolutePath()); });
+    connect(explore, &QPushButton::clicked, this,
+            [this] { TDesktopHandler::Open(QFileInfo(FFilename).absolutePath(), this); });
     AddOverviewRow(page, "FileNameLabel", "File name:", "FileNameValueLabel");
     AddOverviewRow(page, "CreatedLabel", "Created:", "CreatedValueLabel");
     AddOverviewRow(page, "ModifiedLabel", "Modified:", "ModifiedValueLabel");
@@ -191,8 +191,8 @@ QWidget* TFilePropertiesForm::CreateOverviewPage()
     AddOverviewRow(page, "FormatLabel", "Format:", "FormatValueLabel")->setWordWrap(true);
     AddOverviewRow(page, "TrackGainLabel", "Track gain:", "TrackGainValueLabel");
     AddOverviewRow(page, "AlbumGainLabel", "Album gain:", "AlbumGainValueLabel");
-    FTagsImage = AddOverviewRow(page, "TagsLabel", "Tags:", "TagsImage");
-    FTagsImage->setFixedSize(ThumbnailSide, 16);
+    FTagsValueLabel = AddOverviewRow(page, "TagsLabel", "Tags:", "TagsValueLabel");
+    FTagsValueLabel->setWordWrap(true);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
@@ -255,7 +255,7 @@ void TFilePropertiesForm::Fill(const QString& AFilename, bool APicMode)
             return;
         }
         FillStreamFacts(file);
-        FillTagStrip(file);
+        FillTagNames(file);
         FillPictures(file);
     } catch (const std::exception& error) {
         findChild<QLabel*>("FormatValueLabel")->setText(QString::fromLocal8Bit(error.what()));
@@ -292,31 +292,20 @@ void TFilePropertiesForm::FillStreamFacts(const TOSKAudioFile& AFile)
     findChild<QLabel*>("AlbumGainValueLabel")->setText(GainText(TReplayGainValues::ValueOf(AFile, "REPLAYGAIN_ALBUM_GAIN")));
 }
 
-void TFilePropertiesForm::FillTagStrip(const TOSKAudioFile& AFile)
+// The formats spelled out, ID3v2 with its version ("ID3v2.4, ID3v1"); a file without tags says so.
+void TFilePropertiesForm::FillTagNames(const TOSKAudioFile& AFile)
 {
     const TContainedTags present = AFile.GetTags();
-    QPixmap strip(ThumbnailSide, 16);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
     FPresentTagNames.clear();
-    for (size_t slot = 0; slot < TagSlots.size(); ++slot) {
-        if (!(present.*TagSlots[slot].Present))
+    for (const TTagKind& kind : TagKinds) {
+        if (!(present.*kind.Present))
             continue;
-        const QRect box(static_cast<int>(slot) * 16, 0, 15, 15);
-        painter.setBrush(QColor::fromRgba(TagSlots[slot].Colour));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, TagSlots[slot].Mark);
-        FPresentTagNames << TagSlots[slot].Name;
+        // The major version only: "3.0" is ID3v2.3.
+        const QString version = kind.Present == &TContainedTags::ID3v2 ? AFile.ID3v2TagVersion().section('.', 0, 0)
+                                                                       : QString();
+        FPresentTagNames << (version.isEmpty() ? QString(kind.Name) : QString("%1.%2").arg(kind.Name, version));
     }
-    painter.end();
-    FTagsImage->setPixmap(strip);
-    FTagsImage->setToolTip(FPresentTagNames.join(", "));
+    FTagsValueLabel->setText(FPresentTagNames.isEmpty() ? MiscString(131, "none") : FPresentTagNames.join(", "));
 }
 
 QImage TFilePropertiesForm::Thumbnail(const QImage& AImage)
@@ -427,7 +416,7 @@ void TFilePropertiesForm::ViewOriginalActionExecute()
         }
         row.TemporaryFile = name;
     }
-    TACGlobal::ExecuteDocument(row.TemporaryFile);
+    TDesktopHandler::Open(row.TemporaryFile, this);
 }
 
 void TFilePropertiesForm::RemoveTemporaryFiles()

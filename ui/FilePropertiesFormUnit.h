@@ -60,7 +60,7 @@ public:
     const std::vector<TPictureRow>& PictureRows() const { return FPictureRows; }
     QString PicturesMessage() const;
     QString OverviewValue(const char* AValueLabelName) const;
-    // The names of the tag kinds the overview's strip shows, in strip order.
+    // The tag formats the overview's "Tags:" field names, in its order ("ID3v2.4", "ID3v1").
     const QStringList& PresentTagNames() const { return FPresentTagNames; }
     bool IsPageEnabled(TPage APage) const;
     void ViewOriginalActionExecute();
@@ -71,7 +71,7 @@ private:
     QLabel* AddOverviewRow(QWidget* APage, const char* ACaptionName, const QString& ACaption, const char* AValueName);
     void FillFileFacts(const QString& AFilename);
     void FillStreamFacts(const TOSKAudioFile& AFile);
-    void FillTagStrip(const TOSKAudioFile& AFile);
+    void FillTagNames(const TOSKAudioFile& AFile);
     void FillPictures(const TOSKAudioFile& AFile);
     void AddPictureRow(const TAttachedPicture& APicture);
     void ShowPicturesMessage(const QString& AText);
@@ -79,7 +79,7 @@ private:
 
     QString FFilename;
     QTabWidget* FPageControl;
-    QLabel* FTagsImage = nullptr;
+    QLabel* FTagsValueLabel = nullptr;
     QCheckBox* FReadOnlyCheckBox = nullptr;
     QCheckBox* FHiddenCheckBox = nullptr;
     TTagExaminerFrame* FExaminer;

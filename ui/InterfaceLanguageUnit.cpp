@@ -5,6 +5,7 @@
 #include "util/JournalUnit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <exception>
@@ -31,5 +32,8 @@ void TInterfaceLanguage::RetranslateOpenWindows()
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->objectName().isEmpty())
             ACGlobal()->TM()->Translate(window);
+        // Texts a window composes itself (counts, captions with values) are set anew on this.
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &changed);
     }
 }

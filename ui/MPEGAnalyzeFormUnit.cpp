@@ -481,9 +481,10 @@ void TMPEGAnalyzeForm::SaveReportActionExecute()
     if (!selected)
         return;
     const int row = FFileList->indexOfTopLevelItem(selected);
-    const QString preset = QFileInfo(FNodes[row].Filename).absolutePath() + '/' + WithHtmlExtension(FNodes[row].Filename);
+    const QString preset = UIHelpers::DialogFolder() + '/' + WithHtmlExtension(FNodes[row].Filename);
     const QString target =
         QFileDialog::getSaveFileName(this, "Save MP3 Analyzer Report", preset, "All files (*.html)");
+    UIHelpers::RememberDialogFolder(target);
     if (!target.isEmpty() && !SaveReportTo(row, target))
         ShowSaveError(target);
 }
@@ -491,13 +492,16 @@ void TMPEGAnalyzeForm::SaveReportActionExecute()
 void TMPEGAnalyzeForm::SaveAllReportsActionExecute()
 {
     QString folder;
-    if (TBrowseForFolderForm::SelectFolder(QString(), folder, true, this))
-        SaveAllReportsTo(folder);
+    if (!TBrowseForFolderForm::SelectFolder(UIHelpers::DialogFolder(), folder, true, this))
+        return;
+    UIHelpers::RememberDialogFolder(folder);
+    SaveAllReportsTo(folder);
 }
 
 void TMPEGAnalyzeForm::SaveBadFilesActionExecute()
 {
-    const QString target = QFileDialog::getSaveFileName(this, QString(), QString(), "Textfiles (*.txt)");
+    const QString target = QFileDialog::getSaveFileName(this, QString(), UIHelpers::DialogFolder(), "Textfiles (*.txt)");
+    UIHelpers::RememberDialogFolder(target);
     if (!target.isEmpty() && !SaveBadFilesTo(target))
         ShowSaveError(target);
 }

@@ -145,9 +145,14 @@ void TOptionsForm::ChangeLanguage()
                                                           TACGlobal::GetLanguagePath(), description, this)
         != QDialog::Accepted)
         return;
-    ACGlobal()->SetNeedsRestart(true);
-    TInterfaceLanguage::Apply(file);
-    reject();
+    // The language in use chosen again changes nothing. Another one is applied to every open
+    // window at once; the program goes on with its file list, and this window stays open.
+    const QString current = ShownLanguageFile(*ACGlobal()->Reg());
+    const QString chosen = file.isEmpty() ? TACGlobal::GetLanguagePath() + "native.xml" : file;
+    if (QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(current).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+        return;
+    if (TInterfaceLanguage::Apply(file))
+        FLanguageNameLabel->setText(TLanguageManager::GetActiveLanguage(ShownLanguageFile(*ACGlobal()->Reg())));
 }
 
 bool TOptionsForm::ConfigureOptions(QWidget* AParent)

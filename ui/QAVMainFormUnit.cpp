@@ -54,10 +54,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using UIHelpers::MiscString;
 using UIHelpers::Named;
@@ -67,6 +70,10 @@ namespace {
 // Opus stands last: the stored "ActiveEncoderType" positions of the others keep their meaning.
 const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA", "Opus"};
 const int MP3ComboIndex = 3;
+// The list's smallest height, in rows.
+const int MinimumListRows = 6;
+// A column sized to its content on the first fill is never wider than this.
+const int WidestAutoColumn = 420;
 
 TACRegistryUnit* Reg()
 {
@@ -145,9 +152,7 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
     CreateToolbar();
 
     UIHelpers::TranslateWindow(this);
-    FNoFilesCaption = MiscString(11, "No files in the list");
-    FNoFilesDesc = MiscString(12, "Drag audio files or folders here, or use Add Files... or Add Folders... to add them.");
-    FFileListView->SetEmptyTexts(FNoFilesCaption, FNoFilesDesc);
+    SetOwnTexts();
     FTaskbarProgress = new TTaskbarProgress(this);
 
     LoadSettings();
@@ -180,6 +185,25 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
 }
 
 TQAVMainForm::~TQAVMainForm() = default;
+
+void TQAVMainForm::SetOwnTexts()
+{
+    FNoFilesCaption = MiscString(11, "No files in the list");
+    FNoFilesDesc = MiscString(12, "Drag audio files or folders here, or use Add Files... or Add Folders... to add them.");
+    FFileListView->SetEmptyTexts(FNoFilesCaption, FNoFilesDesc);
+}
+
+void TQAVMainForm::changeEvent(QEvent* AEvent)
+{
+    QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() != QEvent::LanguageChange)
+        return;
+    SetOwnTexts();
+    if (ACGlobal() && ACGlobal()->TM()->Loaded())
+        ACGlobal()->TM()->TranslateColumnsByName(this, objectName());
+    UpdateHeaderLine();
+    UpdateSettingsLabel();
+}
 
 QAction* TQAVMainForm::CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut)
 {
@@ -302,6 +326,19 @@ void TQAVMainForm::CreateWidgets()
     grid->addWidget(Named(new QLabel("If the file exists:", outputPanel), "ConflictLabel"), 6, 0);
     grid->addWidget(FConflictPolicyBox, 6, 1);
     grid->setColumnStretch(1, 1);
+    // Convert is the last stop of the tab order, after every choice it acts on.
+    QWidget::setTabOrder(FConflictPolicyBox, convertButton);
+
+    // The list keeps room for about six rows; a small window scrolls the options instead.
+    FFileListView->setMinimumHeight(FFileListView->header()->sizeHint().height()
+                                    + MinimumListRows * (FFileListView->fontMetrics().height() + 6));
+    auto* outputScroller = Named(new QScrollArea(central), "OutputScroller");
+    outputScroller->setWidget(outputPanel);
+    outputScroller->setWidgetResizable(true);
+    outputScroller->setFrameShape(QFrame::NoFrame);
+    outputScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outputScroller->setMinimumHeight(convertButton->minimumHeight() + 8);
+    outputScroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     FStatusLabel = Named(new QLabel(this), "StatusLabel");
     FStopReadingButton = Named(new QPushButton(MiscString(76, "Stop"), this), "StopReadingButton");
@@ -313,7 +350,7 @@ void TQAVMainForm::CreateWidgets()
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(FHeaderLabel);
     layout->addWidget(FFileListView, 1);
-    layout->addWidget(outputPanel);
+    layout->addWidget(outputScroller);
 }
 
 void TQAVMainForm::CreateToolbar()
@@ -375,6 +412,23 @@ void TQAVMainForm::OnRowsRead(const QList<TFileListRow>& ARows)
 {
     FModel->AddRows(ARows);
     FStatusLabel->setText(ReadingStatus(FLoader->RowsDelivered()));
+    if (FSizeColumnsOnFirstFill && FModel->rowCount() > 0)
+        SizeColumnsToContent();
+}
+
+// Once, when the first rows arrive: the columns take the width of their texts (within reason);
+// from then on the widths are the user's.
+void TQAVMainForm::SizeColumnsToContent()
+{
+    FSizeColumnsOnFirstFill = false;
+    QHeaderView* header = FFileListView->header();
+    for (int column = 0; column < TFileListModel::colCount; ++column) {
+        if (FFileListView->isColumnHidden(column))
+            continue;
+        FFileListView->resizeColumnToContents(column);
+        const int wanted = std::max(header->sectionSize(column), header->sectionSizeHint(column));
+        header->resizeSection(column, std::clamp(wanted + 12, header->minimumSectionSize(), WidestAutoColumn));
+    }
 }
 
 void TQAVMainForm::OnRowsReadingFinished()
@@ -402,7 +456,8 @@ void TQAVMainForm::AddFilesActionExecute()
     for (QString& pattern : patterns)
         pattern = pattern.toLower();
     const QString filter = QString("%1 (%2)").arg(MiscString(2, "All supported audio files"), patterns.join(' '));
-    const QStringList files = QFileDialog::getOpenFileNames(this, FAddFilesAction->text(), QString(), filter);
+    const QStringList files = QFileDialog::getOpenFileNames(this, FAddFilesAction->text(), UIHelpers::DialogFolder(), filter);
+    UIHelpers::RememberDialogFolder(files.value(0));
     AddFiles(files);
 }
 
@@ -421,6 +476,9 @@ void TQAVMainForm::UpdateHeaderLine()
                                                 {QString::number(rows), QString::number(selected)}));
     else
         FHeaderLabel->setText(MiscString(21, "Add the files you want to convert"));
+    // "5 files added" says nothing true about an empty list.
+    if (rows == 0 && !IsReadingRows())
+        FStatusLabel->clear();
     FRemoveSelectedAction->setEnabled(selected > 0);
     FAnalyseAction->setEnabled(rows > 0);
     FPropertiesAction->setEnabled(selected == 1);
@@ -443,11 +501,13 @@ void TQAVMainForm::AnalyseActionExecute()
                                  MiscString(9, "None of these files can be analysed. Only MP3 and FLAC files can be checked."));
         return;
     }
+    FAnalysing = true;
     form.ScanFiles();
-    if (form.ScanAborted())
-        return;
-    form.ShowFLACWarning();
-    form.exec();
+    if (!form.ScanAborted()) {
+        form.ShowFLACWarning();
+        form.exec();
+    }
+    FAnalysing = false;
 }
 
 // The results of the run, analysed without showing the analyse window: one value per item of
@@ -460,7 +520,9 @@ void TQAVMainForm::AnalyseRunResults()
         if (QFileInfo(FFileList.GetFilename(index)).isFile())
             present << FFileList.GetFilename(index);
     TIntegerList analysed;
+    FAnalysing = true;
     TMPEGAnalyzeForm::AnalyseFilesSilent(present, analysed, this);
+    FAnalysing = false;
     FAnalyseResultList.Clear();
     if (analysed.Count() == 0 && !present.isEmpty())
         return; // the analysis was cancelled
@@ -488,7 +550,8 @@ TEncoderMode TQAVMainForm::ActiveMode() const
 void TQAVMainForm::EncodeToComboBoxChange()
 {
     const TEncoderMode mode = ActiveMode();
-    FPostAnalyseCheckBox->setVisible(mode == TEncoderMode::emToMP3 || mode == TEncoderMode::emToFLAC);
+    // Disabled rather than hidden, so that nothing below it moves.
+    FPostAnalyseCheckBox->setEnabled(mode == TEncoderMode::emToMP3 || mode == TEncoderMode::emToFLAC);
     FMP3SettingsAction->setEnabled(mode != TEncoderMode::emToWAVE && mode != TEncoderMode::emUnknown);
     UpdateSettingsLabel();
 }
@@ -652,8 +715,9 @@ void TQAVMainForm::SaveSettings()
 void TQAVMainForm::LoadColumnLayout()
 {
     QFile file(TACGlobal::ColumnsFilename());
-    if (ACGlobal() && file.open(QIODevice::ReadOnly))
-        FFileListView->header()->restoreState(file.readAll());
+    // Widths the user left last time stay as they were.
+    if (ACGlobal() && file.open(QIODevice::ReadOnly) && FFileListView->header()->restoreState(file.readAll()))
+        FSizeColumnsOnFirstFill = false;
     if (ACGlobal() && ACGlobal()->TM()->Loaded())
         ACGlobal()->TM()->TranslateColumnsByName(this, objectName());
 }
@@ -697,10 +761,16 @@ void TQAVMainForm::OptionsActionExecute()
     }
 }
 
+bool TQAVMainForm::WorkInProgress() const
+{
+    return FAnalysing || (FEncodeThread && FEncodeThread->isRunning());
+}
+
 void TQAVMainForm::closeEvent(QCloseEvent* AEvent)
 {
+    // Only work that closing would break is worth a question.
     const bool restart = ACGlobal() && ACGlobal()->NeedsRestart();
-    if (!restart && !AskYesNo(this, MiscString(13, "Do you want to close Telvane Audio Converter?"))) {
+    if (!restart && WorkInProgress() && !AskYesNo(this, MiscString(13, "Do you want to close Telvane Audio Converter?"))) {
         AEvent->ignore();
         return;
     }
@@ -806,7 +876,8 @@ bool TQAVMainForm::SkipExistingDestinations()
             TResultPlacement::PlannedName(job, source, FFileList.GetBaseFolder(index), extension, source);
         if (QFileInfo::exists(finalName)) {
             FSkippedList.push_back(std::make_unique<TPreConvertItem>(
-                TPreConvertItem{finalName, MiscString(41, "Skipped because a file with the same name already exists.")}));
+                TPreConvertItem{source, MiscString(41, "Skipped because a file with the same name already exists."),
+                                finalName}));
             FFileList.SetSkipped(index, true);
         }
     }
@@ -929,7 +1000,7 @@ void TQAVMainForm::StartConversion()
 
     if (Reg() && Reg()->GetBoolean("DeleteSourceFiles"))
         DeleteConvertedSources();
-    if (FPostAnalyseCheckBox->isVisibleTo(this) && FPostAnalyseCheckBox->isChecked())
+    if (FPostAnalyseCheckBox->isEnabled() && FPostAnalyseCheckBox->isChecked())
         AnalyseRunResults();
     else
         FAnalyseResultList.Clear();

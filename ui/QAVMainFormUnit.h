@@ -85,7 +85,11 @@ public:
     // Where the run's folder and source copies go (the system's temporary folder when empty).
     void SetRunTempFolder(const QString& AFolder) { FRunTempFolder = AFolder; }
 
+    // True while a conversion or an analysis runs: only then does closing ask.
+    bool WorkInProgress() const;
+
 protected:
+    void changeEvent(QEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
 
@@ -95,8 +99,11 @@ private:
     void CreateWidgets();
     void CreateToolbar();
     void UpdateHeaderLine();
+    // The texts the window composes itself, in the current language.
+    void SetOwnTexts();
     void BeginReadingRows();
     void OnRowsRead(const QList<TFileListRow>& ARows);
+    void SizeColumnsToContent();
     void OnRowsReadingFinished();
     void UpdateOutputFolderEnabling();
     void UpdateSettingsLabel();
@@ -138,6 +145,8 @@ private:
     QString FNoFilesDesc;
     QString FRunTempFolder;
     bool FUpdateCheckDone = false;
+    bool FAnalysing = false;
+    bool FSizeColumnsOnFirstFill = true;
     TTaskbarProgress* FTaskbarProgress = nullptr;
 
     // Actions and controls.

@@ -3,18 +3,27 @@
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/ToolFileListUnit.h"
 #include "ui/FileListModelUnit.h"
+#include "ui/UIHelpersUnit.h"
 
 namespace {
 
-// The column's texts.
-const char* const WaitingText = "Waiting";
-const char* const ConvertingText = "Converting %1%";
-const char* const FinishedText = "Finished";
-const char* const DoneText = "Done";
-const char* const FailedText = "Failed";
-const char* const WarningText = "Warning";
-const char* const SkippedText = "Skipped";
-const char* const NotConvertedText = "Not converted";
+// The column's words: the "MiscStrings" texts of the language file, English without one.
+struct TStatusText
+{
+    int Index;
+    const char* English;
+    QString Text() const { return UIHelpers::MiscString(Index, English); }
+};
+
+const TStatusText WaitingText{120, "Waiting"};
+const TStatusText ConvertingText{121, "Converting %d%"};
+const TStatusText DoneText{122, "Done"};
+const TStatusText FailedText{123, "Failed"};
+const TStatusText WarningText{124, "Warning"};
+const TStatusText SkippedText{125, "Skipped"};
+const TStatusText CancelledText{126, "Cancelled"};
+const TStatusText NotConvertedText{127, "Not converted"};
+const TStatusText ConvertedWithWarningsText{73, "Converted; %s"};
 
 } // namespace
 
@@ -33,14 +42,14 @@ void TRunStatusColumn::Begin(const TToolFileList& AJob, const TPreConvertList& A
     }
     for (int row = 0; row < FModel.rowCount(); ++row) {
         if (used[row]) {
-            FModel.SetStatus(row, WaitingText);
+            FModel.SetStatus(row, WaitingText.Text());
             continue;
         }
         QString reason;
         for (const auto& skipped : ASkipped)
             if (skipped->Filename == FModel.Row(row).Path)
                 reason = skipped->Reason;
-        FModel.SetStatus(row, SkippedText, reason);
+        FModel.SetStatus(row, SkippedText.Text(), reason);
     }
 }
 
@@ -56,14 +65,21 @@ void TRunStatusColumn::Update(const TEncodeWaitThread& AThread)
 {
     for (size_t item = 0; item < FRowOfItem.size(); ++item) {
         const TFileProgress progress = AThread.FileProgress(static_cast<int>(item));
+        // The reasons and the result's path come with the run's records at its end.
         switch (progress.State) {
         case TFileRunState::frsConverting:
-            FModel.SetStatus(FRowOfItem[item], QString(ConvertingText).arg(progress.Percent));
+            FModel.SetStatus(FRowOfItem[item], UIHelpers::Format(ConvertingText.Text(), {QString::number(progress.Percent)}));
             break;
         case TFileRunState::frsDone:
-            FModel.SetStatus(FRowOfItem[item], FinishedText);
+            FModel.SetStatus(FRowOfItem[item], DoneText.Text());
             break;
-        default:
+        case TFileRunState::frsFailed:
+            FModel.SetStatus(FRowOfItem[item], FailedText.Text());
+            break;
+        case TFileRunState::frsCancelled:
+            FModel.SetStatus(FRowOfItem[item], CancelledText.Text());
+            break;
+        case TFileRunState::frsWaiting:
             break;
         }
     }
@@ -74,17 +90,25 @@ void TRunStatusColumn::Finish(const TToolFileList& AResults, const TEncoderError
     for (int item = 0; item < AResults.GetCount() && item < static_cast<int>(FRowOfItem.size()); ++item) {
         const QString source = AResults.GetOldFilename(item);
         QStringList failures, warnings;
+        bool cancelled = false;
         for (const auto& error : AErrors) {
-            if (error->Filename == source)
+            if (error->Filename != source)
+                continue;
+            if (error->Cancelled)
+                cancelled = true;
+            else
                 (error->Warning ? warnings : failures) << error->Error;
         }
+        const int row = FRowOfItem[item];
         if (!failures.isEmpty())
-            FModel.SetStatus(FRowOfItem[item], FailedText, failures.join('\n'));
+            FModel.SetStatus(row, FailedText.Text(), failures.join('\n'));
+        else if (cancelled && !AResults.GetModified(item))
+            FModel.SetStatus(row, CancelledText.Text());
         else if (!AResults.GetModified(item))
-            FModel.SetStatus(FRowOfItem[item], FailedText, NotConvertedText);
+            FModel.SetStatus(row, FailedText.Text(), NotConvertedText.Text());
         else if (!warnings.isEmpty())
-            FModel.SetStatus(FRowOfItem[item], WarningText, "Converted; " + warnings.join("; "));
+            FModel.SetStatus(row, WarningText.Text(), UIHelpers::Format(ConvertedWithWarningsText.Text(), {warnings.join("; ")}));
         else
-            FModel.SetStatus(FRowOfItem[item], DoneText, AResults.GetFilename(item));
+            FModel.SetStatus(row, DoneText.Text(), AResults.GetFilename(item));
     }
 }

@@ -12,8 +12,10 @@ class TFileListModel;
 class TToolFileList;
 
 // The "Status" column of the main window's list: each row's place in the run (waiting,
-// converting with its percentage) while it lasts, and its outcome (done, failed with the reason
-// as a tooltip, warning with what the result lacks) after it, until the next run.
+// converting with its percentage, then done, failed or cancelled as soon as the file is over)
+// while it lasts, and its outcome (done with the result's path, failed with the reason as a
+// tooltip, cancelled, warning with what the result lacks) after it, until the next run. "Done"
+// is shown only for a result that is in place.
 class TRunStatusColumn
 {
 public:

@@ -1,6 +1,7 @@
 #include "ui/TranscodeSummaryFormUnit.h"
 
 #include "util/ACGlobalUnit.h"
+#include "ui/DesktopHandlerUnit.h"
 #include "ui/FilePropertiesFormUnit.h"
 #include "ui/UIHelpersUnit.h"
 
@@ -50,18 +51,20 @@ TTranscodeSummaryForm::TTranscodeSummaryForm(QWidget* AParent)
     setWindowTitle("Conversion Results");
     resize(640, HeightWithDetails);
 
+    // The headline in the normal text colour: a grey one looks disabled.
     FResultLabel = Named(new QLabel(this), "ResultLabel");
-    QFont font("Arial", 14);
+    QFont font = FResultLabel->font();
+    font.setPointSize(14);
     font.setBold(true);
     FResultLabel->setFont(font);
-    FResultLabel->setStyleSheet("color: silver;");
     FResultLabel->setWordWrap(true);
 
     FResultList = Named(new QTreeWidget(this), "ResultList");
-    FResultList->setColumnCount(2);
-    FResultList->setHeaderLabels({"Filename", "Result"});
+    FResultList->setColumnCount(3);
+    FResultList->setHeaderLabels({"Filename", "Result", "Saved as"});
     FResultList->setRootIsDecorated(false);
-    FResultList->header()->resizeSection(0, 360);
+    FResultList->header()->resizeSection(colSource, 260);
+    FResultList->header()->resizeSection(colResult, 200);
 
     FOpenOutputFolderButton = Named(new QPushButton("Open output folder...", this), "OpenOutputFolderButton");
     FDetailsButton = Named(new QPushButton("Show details", this), "DetailsButton");
@@ -86,12 +89,17 @@ TTranscodeSummaryForm::TTranscodeSummaryForm(QWidget* AParent)
     FShowDetailsText = FDetailsButton->text();
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(FDetailsButton, &QPushButton::clicked, this, [this] { SetDetailsVisible(!FDetailsVisible); });
-    connect(FOpenOutputFolderButton, &QPushButton::clicked, this, [this] { TACGlobal::ExploreFolder(FResultFolder); });
+    connect(FOpenOutputFolderButton, &QPushButton::clicked, this, [this] { TDesktopHandler::Open(FResultFolder, this); });
     connect(FResultList, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* ACurrent) { FPropertiesButton->setEnabled(ACurrent != nullptr); });
+            [this](QTreeWidgetItem* ACurrent) {
+                FPropertiesButton->setEnabled(ACurrent && ACurrent->data(0, Qt::UserRole).toInt() != rkHeading);
+            });
     connect(FPropertiesButton, &QPushButton::clicked, this, [this] {
-        if (const QTreeWidgetItem* current = FResultList->currentItem())
-            TFilePropertiesForm::DisplayProperties(current->text(0), false, this);
+        // A converted file's result, else its source.
+        if (const QTreeWidgetItem* current = FResultList->currentItem()) {
+            const QString result = current->text(colSavedAs);
+            TFilePropertiesForm::DisplayProperties(result.isEmpty() ? current->text(colSource) : result, false, this);
+        }
     });
 }
 
@@ -106,15 +114,30 @@ void TTranscodeSummaryForm::ViewConversionResults(const QString& AResultFolder, 
     form.exec();
 }
 
-void TTranscodeSummaryForm::AddRow(const QString& AFilename, const QString& AText, TRowKind AKind)
+void TTranscodeSummaryForm::AddRow(const QString& ASource, const QString& AText, TRowKind AKind, const QString& ASavedAs)
 {
-    auto* item = new QTreeWidgetItem(FResultList, {AFilename, AText});
+    auto* item = new QTreeWidgetItem(FResultList, {ASource, AText, ASavedAs});
     item->setData(0, Qt::UserRole, AKind);
+    item->setToolTip(colSource, ASource);
+    item->setToolTip(colResult, AText);
+    item->setToolTip(colSavedAs, ASavedAs);
     const QColor colour = AKind == rkBad          ? QColor(Qt::darkRed)
                           : AKind == rkSkipped    ? QColor(Qt::gray)
+                          : AKind == rkCancelled  ? QColor(Qt::gray)
                           : AKind == rkIncomplete ? QColor(Qt::darkYellow)
                                                   : QColor(Qt::darkGreen);
-    item->setForeground(1, QBrush(colour));
+    item->setForeground(colResult, QBrush(colour));
+}
+
+void TTranscodeSummaryForm::AddHeading(const QString& AText)
+{
+    auto* item = new QTreeWidgetItem(FResultList, {AText});
+    item->setData(0, Qt::UserRole, rkHeading);
+    item->setFirstColumnSpanned(true);
+    item->setFlags(Qt::ItemIsEnabled);
+    QFont font = item->font(0);
+    font.setBold(true);
+    item->setFont(0, font);
 }
 
 void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileList& AFileList,
@@ -127,39 +150,61 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
     const QString okText = UIHelpers::MiscString(44, "OK");
     bool problem = false;
     bool incomplete = false;
+    int converted = 0;
+    QStringList cancelled;
     const bool analysed = AAnalyseResults.Count() > 0;
     for (int index = 0; index < AFileList.GetCount(); ++index) {
         const TFileListItemEx& item = AFileList.Item(index);
         // After a run the item holds the result in Filename and the source in OldFilename.
         // A failed conversion shows its error even when the results were analysed.
-        if (const TEncoderErrorItem* error = ErrorOf(AErrors, item.OldFilename)) {
+        const QString& source = item.OldFilename;
+        if (const TEncoderErrorItem* error = ErrorOf(AErrors, source); error && error->Cancelled && !item.Modified) {
+            cancelled << source;
+        } else if (error) {
             problem = true;
-            AddRow(item.OldFilename, error->Error, rkBad);
+            AddRow(source, error->Error, rkBad);
         } else if (analysed && index < AAnalyseResults.Count() && AAnalyseResults[index] != 0) {
             problem = true;
-            AddRow(item.Filename, UIHelpers::MiscString(43, "The analysis found errors in this file."), rkBad);
-        } else if (const QString warnings = WarningsOf(AErrors, item.OldFilename); !warnings.isEmpty()) {
+            ++converted;
+            AddRow(source, UIHelpers::MiscString(43, "The analysis found errors in this file."), rkBad, item.Filename);
+        } else if (const QString warnings = WarningsOf(AErrors, source); !warnings.isEmpty()) {
             incomplete = true;
-            AddRow(item.Filename, UIHelpers::Format(UIHelpers::MiscString(73, "Converted; %s"), {warnings}), rkIncomplete);
+            ++converted;
+            AddRow(source, UIHelpers::Format(UIHelpers::MiscString(73, "Converted; %s"), {warnings}), rkIncomplete,
+                   item.Filename);
         } else {
-            AddRow(item.Filename, okText, rkGood);
+            ++converted;
+            AddRow(source, okText, rkGood, item.Filename);
         }
     }
     for (const auto& skipped : ASkipped)
-        AddRow(skipped->Filename, skipped->Reason, rkSkipped);
+        AddRow(skipped->Filename, skipped->Reason, rkSkipped, skipped->Destination);
+    if (!cancelled.isEmpty()) {
+        AddHeading(UIHelpers::MiscString(129, "Not converted because the conversion was cancelled:"));
+        for (const QString& source : cancelled)
+            AddRow(source, UIHelpers::MiscString(126, "Cancelled"), rkCancelled);
+    }
+    ShowHeadline(AFileList.GetCount(), converted, static_cast<int>(cancelled.size()), problem, incomplete);
+    SetDetailsVisible(problem || incomplete || !cancelled.isEmpty());
+}
 
-    const int count = AFileList.GetCount();
-    if (count == 0)
-        FResultLabel->setText(UIHelpers::MiscString(38, "No files were converted."));
-    else if (problem)
-        FResultLabel->setText(UIHelpers::MiscString(37, "Some files could not be converted. See the details below."));
-    else if (incomplete)
-        FResultLabel->setText(UIHelpers::MiscString(72, "Some files were converted incompletely. See the details below."));
-    else if (count == 1)
-        FResultLabel->setText(UIHelpers::Format(UIHelpers::MiscString(40, "%d file was converted successfully."), {QString::number(count)}));
+void TTranscodeSummaryForm::ShowHeadline(int ACount, int AConverted, int ACancelled, bool AProblem, bool AIncomplete)
+{
+    using UIHelpers::Format;
+    using UIHelpers::MiscString;
+    if (ACount == 0)
+        FResultLabel->setText(MiscString(38, "No files were converted."));
+    else if (AProblem)
+        FResultLabel->setText(MiscString(37, "Some files could not be converted. See the details below."));
+    else if (ACancelled > 0)
+        FResultLabel->setText(Format(MiscString(128, "The conversion was cancelled: %d of %d files were converted."),
+                                     {QString::number(AConverted), QString::number(ACount)}));
+    else if (AIncomplete)
+        FResultLabel->setText(MiscString(72, "Some files were converted incompletely. See the details below."));
+    else if (ACount == 1)
+        FResultLabel->setText(Format(MiscString(40, "%d file was converted successfully."), {QString::number(ACount)}));
     else
-        FResultLabel->setText(UIHelpers::Format(UIHelpers::MiscString(34, "%d files were converted successfully."), {QString::number(count)}));
-    SetDetailsVisible(problem || incomplete);
+        FResultLabel->setText(Format(MiscString(34, "%d files were converted successfully."), {QString::number(ACount)}));
 }
 
 void TTranscodeSummaryForm::SetDetailsVisible(bool AVisible)

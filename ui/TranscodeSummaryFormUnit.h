@@ -10,15 +10,18 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-// "Conversion Results": one row per converted file (good or bad) and per skipped file, a
-// result line, and the output folder.
+// "Conversion Results": one row per converted file (good or bad) and per skipped file, the
+// files a cancel left unconverted under a heading of their own, a result line, and the output
+// folder. Every row names its source; a result's path stands beside it.
 class TTranscodeSummaryForm : public QDialog
 {
     Q_OBJECT
 
 public:
     // How a row is drawn; kept in each row's Qt::UserRole.
-    enum TRowKind { rkGood = 0, rkBad = 1, rkSkipped = 2, rkIncomplete = 3 };
+    enum TRowKind { rkGood = 0, rkBad = 1, rkSkipped = 2, rkIncomplete = 3, rkCancelled = 4, rkHeading = 5 };
+    // The columns: every row's source, what became of it, and where its result was saved.
+    enum TColumn { colSource = 0, colResult = 1, colSavedAs = 2 };
 
     explicit TTranscodeSummaryForm(QWidget* AParent = nullptr);
 
@@ -37,7 +40,9 @@ public:
     QString ResultText() const;
 
 private:
-    void AddRow(const QString& AFilename, const QString& AText, TRowKind AKind);
+    void AddRow(const QString& ASource, const QString& AText, TRowKind AKind, const QString& ASavedAs = QString());
+    void AddHeading(const QString& AText);
+    void ShowHeadline(int ACount, int AConverted, int ACancelled, bool AProblem, bool AIncomplete);
 
     QTreeWidget* FResultList;
     QLabel* FResultLabel;

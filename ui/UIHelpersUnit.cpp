@@ -1,10 +1,13 @@
 #include "ui/UIHelpersUnit.h"
 
 #include "util/ACGlobalUnit.h"
+#include "util/ACRegistryUnit.h"
 #include "util/ACTranslationUnit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -43,6 +46,20 @@ QString Format(const QString& AFormat, const QStringList& AArguments)
         position = found.capturedEnd();
     }
     return result + AFormat.mid(position);
+}
+
+QString DialogFolder()
+{
+    const QString last = ACGlobal() ? ACGlobal()->Reg()->GetString("LastFileDialogFolder") : QString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void RememberDialogFolder(const QString& AChosen)
+{
+    if (AChosen.isEmpty() || !ACGlobal())
+        return;
+    const QFileInfo chosen(AChosen);
+    ACGlobal()->Reg()->SetString("LastFileDialogFolder", chosen.isDir() ? chosen.absoluteFilePath() : chosen.absolutePath());
 }
 
 QDialogButtonBox* CreateOKCancelButtons(QDialog* ADialog)

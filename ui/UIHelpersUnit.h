@@ -18,6 +18,11 @@ QString MiscString(int AIndex, const QString& AFallback = QString());
 QString FormatString(int AIndex, const QString& AFallback = QString());
 // Fills the "%s" and "%d" (also "%.2d" style) placeholders of a translated format in order.
 QString Format(const QString& AFormat, const QStringList& AArguments);
+// Where a file dialog opens: the folder used last in one (setting "LastFileDialogFolder") while
+// it exists, else the user's home; never the program's working folder.
+QString DialogFolder();
+// Remembers the folder of AChosen (a file, or a folder itself when it is one) for DialogFolder.
+void RememberDialogFolder(const QString& AChosen);
 // "OK" and "Cancel" buttons named OKButton and CancelButton, wired to accept and reject.
 QDialogButtonBox* CreateOKCancelButtons(QDialog* ADialog);
 

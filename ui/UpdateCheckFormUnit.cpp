@@ -52,20 +52,16 @@ int TimeoutMs(const TACRegistryUnit& AReg)
 }
 
 // What the service answered; a failed request is a failed check.
-TUpdateAnswer AskService(const TACRegistryUnit& AReg)
+TUpdateAnswer AnswerOf(const THTTPFetchResult& AResult)
 {
-    const QString address = TUpdateCheckForm::UpdateCheckAddress(AReg);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const THTTPFetchResult result = THTTPFetch::FetchText(QUrl(address), ProxySettings(AReg), TimeoutMs(AReg));
-    QApplication::restoreOverrideCursor();
-    if (!result.Ok) {
-        WriteLog(QString("Update check failed: %1").arg(result.ErrorText), elWarning);
+    if (!AResult.Ok) {
+        WriteLog(QString("Update check failed: %1").arg(AResult.ErrorText), elWarning);
         return TUpdateAnswer::Parse(QByteArray());
     }
-    const TUpdateAnswer answer = TUpdateAnswer::Parse(result.Body);
+    const TUpdateAnswer answer = TUpdateAnswer::Parse(AResult.Body);
     if (answer.Kind() == TUpdateAnswer::uaFailed)
         WriteLog(QString("Update check failed: the service's answer is not a short text (%1 bytes)")
-                     .arg(result.Body.size()), elWarning);
+                     .arg(AResult.Body.size()), elWarning);
     return answer;
 }
 
@@ -93,6 +89,26 @@ void ScheduleNextCheck(TACRegistryUnit& AReg)
 {
     AReg.SetInteger("NextUpdateCheck", AReg.GetInteger("UpdateCheckInterval", OneMonth)
                                            + TACRegistryUnit::CurrentDayNumber());
+}
+
+// Asks the service without waiting for it: the answer is shown when it arrives, whatever window
+// is open then. The fetch belongs to the application, so the window that started the check may
+// close meanwhile (the answer then stands alone).
+void AskService(const TACRegistryUnit& AReg, QWidget* AParent)
+{
+    GCheckRunning = true;
+    auto* fetch = new THTTPFetch(qApp);
+    const QPointer<QWidget> parent(AParent);
+    QObject::connect(fetch, &THTTPFetch::Finished, fetch, [fetch, parent](const THTTPFetchResult& AResult) {
+        GCheckRunning = false;
+        fetch->deleteLater();
+        if (!ACGlobal())
+            return;
+        const TUpdateAnswer answer = AnswerOf(AResult);
+        ScheduleNextCheck(*ACGlobal()->Reg());
+        ShowAnswer(parent.data(), answer);
+    });
+    fetch->Start(QUrl(TUpdateCheckForm::UpdateCheckAddress(AReg)), ProxySettings(AReg), TimeoutMs(AReg));
 }
 
 } // namespace
@@ -190,9 +206,7 @@ void TUpdateCheckForm::CheckForUpdates(QWidget* AParent)
     if (!ACGlobal() || GCheckRunning)
         return;
     TACRegistryUnit& reg = *ACGlobal()->Reg();
-    // The parent may close while the service is being asked: the dialog, its child, is gone by
-    // then, and the answer is shown without a parent.
-    QPointer<QWidget> parent(AParent);
+    const QPointer<QWidget> parent(AParent);
     TChoice choice = ucProceed;
     {
         TUpdateCheckForm form(AParent);
@@ -205,13 +219,8 @@ void TUpdateCheckForm::CheckForUpdates(QWidget* AParent)
         reg.SetBoolean("AutoCheckForUpdates", choice != ucDisable);
         reg.SetInteger("UpdateCheckInterval", form.IntervalDays());
     }
-    if (choice == ucProceed) {
-        GCheckRunning = true;
-        const TUpdateAnswer answer = AskService(reg);
-        GCheckRunning = false;
-        if (ACGlobal())
-            ShowAnswer(parent.data(), answer);
-    }
-    if (ACGlobal())
+    if (choice == ucProceed && ACGlobal())
+        AskService(*ACGlobal()->Reg(), parent.data());
+    else if (ACGlobal())
         ScheduleNextCheck(*ACGlobal()->Reg());
 }

@@ -10,7 +10,8 @@ class TACRegistryUnit;
 
 // "Update Check": explains the check and lets the user proceed, skip it this time (and say when to
 // ask again) or switch the automatic check off. On "Proceed" the update service is asked whether a
-// newer version exists; the request runs while the windows stay responsive.
+// newer version exists; the request runs in the background and its answer appears when it
+// arrives, above whatever window is open then.
 class TUpdateCheckForm : public QDialog
 {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
 
     explicit TUpdateCheckForm(QWidget* AParent = nullptr);
 
-    // The whole check: the dialog, the schedule, the request and its answer.
+    // The whole check: the dialog, the schedule, the request and its answer. It returns once the
+    // dialog is answered; the service's answer is shown when it arrives, on the event loop.
     static void CheckForUpdates(QWidget* AParent = nullptr);
     // True when the automatic check is on and its day (NextUpdateCheck) has come.
     static bool AutomaticCheckDue(const TACRegistryUnit& AReg);

@@ -1,6 +1,5 @@
 #include "util/HTTPFetchUnit.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -11,8 +10,6 @@ namespace {
 // A proxy without a usable port still gets the HTTP port rather than port 0, which no proxy
 // listens on.
 constexpr int DefaultProxyPort = 80;
-// The answers are short; more than this is never read.
-constexpr qint64 MaximumBodySize = 64 * 1024;
 
 QNetworkProxy ProxyFor(const THTTPProxySettings& AProxy)
 {
@@ -48,8 +45,26 @@ void THTTPFetch::Start(const QUrl& AURL, const THTTPProxySettings& AProxy, int A
     QNetworkRequest request(AURL);
     request.setTransferTimeout(ATimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    FBody.clear();
+    FTooLarge = false;
     FReply = FManager->get(request);
+    // What is not read stays in the reply; a small buffer keeps a fast sender from filling memory
+    // between two reads.
+    FReply->setReadBufferSize(MaximumBodySize + 1);
+    connect(FReply, &QNetworkReply::readyRead, this, &THTTPFetch::OnReadyRead);
     connect(FReply, &QNetworkReply::finished, this, &THTTPFetch::OnReplyFinished);
+}
+
+void THTTPFetch::OnReadyRead()
+{
+    if (!FReply || FTooLarge)
+        return;
+    FBody += FReply->read(MaximumBodySize + 1 - FBody.size());
+    if (FBody.size() <= MaximumBodySize)
+        return;
+    FTooLarge = true;
+    // abort() emits finished() at once; OnReplyFinished reports the failure.
+    FReply->abort();
 }
 
 void THTTPFetch::OnReplyFinished()
@@ -59,30 +74,20 @@ void THTTPFetch::OnReplyFinished()
     reply->deleteLater();
     THTTPFetchResult result;
     result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!FTooLarge) {
+        // What arrived with the end.
+        FBody += reply->read(MaximumBodySize + 1 - FBody.size());
+        FTooLarge = FBody.size() > MaximumBodySize;
+    }
+    if (FTooLarge) {
+        result.ErrorText = QString("the answer is larger than %1 bytes").arg(MaximumBodySize);
+    } else if (reply->error() != QNetworkReply::NoError) {
         result.ErrorText = QString("%1 (%2)").arg(reply->errorString()).arg(int(reply->error()));
     } else if (result.Status < 200 || result.Status > 299) {
         result.ErrorText = QString("HTTP status %1").arg(result.Status);
     } else {
-        result.Body = reply->read(MaximumBodySize);
+        result.Body = FBody;
         result.Ok = true;
     }
     emit Finished(result);
-}
-
-THTTPFetchResult THTTPFetch::FetchText(const QUrl& AURL, const THTTPProxySettings& AProxy, int ATimeoutMs)
-{
-    THTTPFetch fetch;
-    THTTPFetchResult result;
-    bool finished = false;
-    QEventLoop loop;
-    connect(&fetch, &THTTPFetch::Finished, &loop, [&](const THTTPFetchResult& AResult) {
-        result = AResult;
-        finished = true;
-        loop.quit();
-    });
-    fetch.Start(AURL, AProxy, ATimeoutMs);
-    if (!finished)
-        loop.exec();
-    return result;
 }

@@ -29,6 +29,8 @@ struct THTTPFetchResult
 
 // One GET of a short answer over QNetworkAccessManager. The request runs on the event loop
 // of the calling thread and never blocks it; Finished comes exactly once, also after a timeout.
+// The answer is read as it arrives: once it passes MaximumBodySize the request is aborted and
+// fails, so an endless answer costs neither memory nor time.
 class THTTPFetch : public QObject
 {
     Q_OBJECT
@@ -37,19 +39,21 @@ public:
     explicit THTTPFetch(QObject* AParent = nullptr);
     ~THTTPFetch() override;
 
+    // The largest answer taken: 64 KiB.
+    static constexpr qint64 MaximumBodySize = 64 * 1024;
+
     void Start(const QUrl& AURL, const THTTPProxySettings& AProxy, int ATimeoutMs);
     bool Running() const { return FReply != nullptr; }
-
-    // Starts a fetch and runs a local event loop until it ends: windows keep painting and
-    // timers keep firing meanwhile.
-    static THTTPFetchResult FetchText(const QUrl& AURL, const THTTPProxySettings& AProxy, int ATimeoutMs);
 
 signals:
     void Finished(const THTTPFetchResult& AResult);
 
 private:
+    void OnReadyRead();
     void OnReplyFinished();
 
     QNetworkAccessManager* FManager;
     QNetworkReply* FReply = nullptr;
+    QByteArray FBody;
+    bool FTooLarge = false;
 };

@@ -4,7 +4,8 @@
 #include <QLocale>
 #include <QString>
 
-// Natural-order comparison ("Track 2" before "Track 10"), case-insensitive.
+// Natural-order comparison as file managers sort names: numbers by value ("Track 2" before
+// "Track 10"), the rest case-insensitive in the order of the user's language.
 class TXPSorter
 {
 public:

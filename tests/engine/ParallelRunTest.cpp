@@ -56,10 +56,10 @@ protected:
 
 } // namespace
 
-TEST(RunSchedule, HandsOutTheLargestFilesFirstAndPlansNamesInListOrder)
+TEST(RunSchedule, HandsOutTheLargestFilesFirstButNoRowBeforeAnEarlierOneOfTheSameName)
 {
     QTemporaryDir root;
-    const QList<int> sizes = {10, 300, 20, 300, 5};
+    const QList<int> sizes = {10, 300, 20, 400, 5};
     TToolFileList files;
     for (int i = 0; i < sizes.size(); ++i) {
         const QString name = root.filePath(i == 3 ? QString("y/f1.wav") : QString("f%1.wav").arg(i));
@@ -69,16 +69,22 @@ TEST(RunSchedule, HandsOutTheLargestFilesFirstAndPlansNamesInListOrder)
     }
     TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, root.filePath("out/"));
     TRunSchedule schedule(job, files, 2);
-    EXPECT_EQ(TRunSchedule::LargestFirst(files), QList<int>({1, 3, 2, 0, 4}));
-    // Rows 1 and 3 (f1.wav from two folders) both plan out/f1.mp3: row 1 owns it.
+    EXPECT_EQ(TRunSchedule::LargestFirst(files), QList<int>({3, 1, 2, 0, 4}));
+    // Rows 1 and 3 (f1.wav from two folders) both plan out/f1.mp3: row 1, the earlier, goes
+    // out first although row 3 is larger, so that row 3 never waits for a row not yet started.
     EXPECT_EQ(schedule.PlannedName(3), root.filePath("out/f1.mp3"));
-    EXPECT_TRUE(schedule.PlannedByEarlierRow(root.filePath("out/f1.mp3"), 3));
-    EXPECT_FALSE(schedule.PlannedByEarlierRow(root.filePath("out/f1.mp3"), 1));
-    EXPECT_TRUE(schedule.PlannedByOtherRow(root.filePath("out/f0.mp3"), 2));
+    EXPECT_TRUE(schedule.PlannedByOtherRow(root.filePath("out/f1.mp3"), 1));
+    EXPECT_FALSE(schedule.PlannedByOtherRow(root.filePath("out/f0.mp3"), 0));
     QList<int> handed;
     for (int i = schedule.Next(); i >= 0; i = schedule.Next())
         handed << i;
     EXPECT_EQ(handed, QList<int>({1, 3, 2, 0, 4}));
+    // Row 3 waits for row 1 only; row 1 waits for nobody.
+    schedule.WaitForEarlierRows(1);
+    EXPECT_FALSE(schedule.IsFinal(1));
+    schedule.MarkFinal(1);
+    schedule.WaitForEarlierRows(3);
+    EXPECT_TRUE(schedule.IsFinal(1));
     EXPECT_FALSE(schedule.LeaveRun());
     EXPECT_TRUE(schedule.LeaveRun());
 }
@@ -249,17 +255,21 @@ struct TSameNameCase
     const char* Name;
     bool Overwrite;
     bool AppendNumber;
-    const char* LaterResult; // the later row's result, empty when it fails
+    bool Existing;             // a song.flac was there before the run
+    const char* EarlierResult; // the earlier row's result
+    const char* LaterResult;   // the later row's result, empty when it fails
 };
 
 // x/song.wav (long, listed first) and y/song.wav (short, done first) into one folder: the
-// earlier row owns song.flac under every policy and with any number of workers.
+// earlier row owns song.flac under every policy and with any number of workers, and numbers
+// follow list order, not the order the files are finished in.
 TEST_F(ParallelRunTest, SameNamedSourcesIntoOneFolderUnderEachPolicy)
 {
     const TSameNameCase cases[] = {
-        {"overwrite", true, false, ""},
-        {"skip", false, false, ""},
-        {"number", false, true, "song (1).flac"},
+        {"overwrite", true, false, false, "song.flac", ""},
+        {"skip", false, false, false, "song.flac", ""},
+        {"number", false, true, false, "song.flac", "song (1).flac"},
+        {"number-existing", false, true, true, "song (1).flac", "song (2).flac"},
     };
     ASSERT_TRUE(MakeSource(Path("x/song.wav"), 2.0));
     ASSERT_TRUE(MakeSource(Path("y/song.wav"), 0.3));
@@ -268,6 +278,8 @@ TEST_F(ParallelRunTest, SameNamedSourcesIntoOneFolderUnderEachPolicy)
             SCOPED_TRACE(QString("%1, %2 jobs").arg(c.Name).arg(jobs).toStdString());
             const QString out = Path(QString("out-%1-%2/").arg(c.Name).arg(jobs));
             QDir().mkpath(out);
+            if (c.Existing)
+                ASSERT_TRUE(TestSupport::WriteFile(out + "song.flac", "older file"));
             TToolFileList files;
             files.AddFile(Path("x/song.wav"), -1, true);
             files.AddFile(Path("y/song.wav"), -1, true);
@@ -276,8 +288,8 @@ TEST_F(ParallelRunTest, SameNamedSourcesIntoOneFolderUnderEachPolicy)
             job.OverwriteExistingFiles = c.Overwrite;
             job.AppendNumberOnExistingFiles = c.AppendNumber;
             const TRunOutcome outcome = RunJob(job, Temp());
-            EXPECT_EQ(outcome.Results[0], out + "song.flac");
-            EXPECT_EQ(Probe(out + "song.flac").DecodedFrames, 2 * FixtureRate);
+            EXPECT_EQ(outcome.Results[0], out + c.EarlierResult);
+            EXPECT_EQ(Probe(out + c.EarlierResult).DecodedFrames, 2 * FixtureRate);
             const bool laterConverted = *c.LaterResult != '\0';
             EXPECT_EQ(outcome.Modified, QList<bool>({true, laterConverted}));
             if (laterConverted) {
@@ -288,7 +300,40 @@ TEST_F(ParallelRunTest, SameNamedSourcesIntoOneFolderUnderEachPolicy)
                 ASSERT_EQ(outcome.ErrorRecords.size(), 1);
                 EXPECT_EQ(outcome.ErrorRecords[0], qMakePair(Path("y/song.wav"), QString("a result of this run has the same name")));
             }
-            EXPECT_EQ(FilesIn(out).size(), laterConverted ? 2 : 1);
+            EXPECT_EQ(FilesIn(out).size(), (laterConverted ? 2 : 1) + (c.Existing ? 1 : 0));
+            ExpectTempFolderClean();
+        }
+    }
+}
+
+// With "Append number", rows planning one name whose earlier rows fail: a failed row gives its
+// name back, so the one result takes the plain name (or the first number when a file of that
+// name was there before), however many workers convert.
+TEST_F(ParallelRunTest, AFailedRowGivesItsPlannedNameBack)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(Path("a/song.flac"), QByteArray("fLaC") + QByteArray(5000, '\x55')));
+    ASSERT_TRUE(TestSupport::WriteFile(Path("b/song.flac"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(MakeSource(Path("c/song.wav"), 0.5));
+    for (const bool existing : {false, true}) {
+        for (const int jobs : {1, 2}) {
+            SCOPED_TRACE(QString("existing %1, %2 jobs").arg(existing).arg(jobs).toStdString());
+            const QString out = Path(QString("out-%1-%2/").arg(existing).arg(jobs));
+            QDir().mkpath(out);
+            if (existing)
+                ASSERT_TRUE(TestSupport::WriteFile(out + "song.mp3", "older file"));
+            TToolFileList files;
+            for (const char* source : {"a/song.flac", "b/song.flac", "c/song.wav"})
+                files.AddFile(Path(source), -1, true);
+            TEncodeParams job = JobFor(TEncoderMode::emToMP3, files, out);
+            job.Jobs = jobs;
+            job.OverwriteExistingFiles = false;
+            job.AppendNumberOnExistingFiles = true;
+            const TRunOutcome outcome = RunJob(job, Temp());
+            EXPECT_EQ(outcome.Modified, QList<bool>({false, false, true}));
+            const QString expected = out + (existing ? "song (1).mp3" : "song.mp3");
+            EXPECT_EQ(outcome.Results[2], expected);
+            EXPECT_EQ(Probe(expected).Codec, "mp3");
+            EXPECT_EQ(FilesIn(out).size(), existing ? 2 : 1);
             ExpectTempFolderClean();
         }
     }

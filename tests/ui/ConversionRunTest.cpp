@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,9 +32,10 @@ namespace {
 
 struct TResultRow
 {
-    QString Filename;
+    QString Filename; // the source, on every row
     QString Text;
     int Kind;
+    QString SavedAs;  // the result, where there is one
 };
 
 struct TResults
@@ -79,7 +81,7 @@ protected:
             auto* list = summary->findChild<QTreeWidget*>("ResultList");
             for (int row = 0; row < list->topLevelItemCount(); ++row) {
                 const QTreeWidgetItem* item = list->topLevelItem(row);
-                AResults.Rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt()});
+                AResults.Rows.push_back({item->text(0), item->text(1), item->data(0, Qt::UserRole).toInt(), item->text(2)});
             }
             summary->accept();
         };
@@ -123,7 +125,8 @@ TEST_F(ConversionRunTest, FLACToMP3IntoAFolderThatMustBeCreated)
     for (const TResultRow& row : results.Rows) {
         EXPECT_EQ(row.Kind, TTranscodeSummaryForm::rkGood);
         EXPECT_EQ(row.Text, "OK");
-        EXPECT_TRUE(row.Filename.startsWith(FOutput + '/')) << row.Filename.toStdString();
+        EXPECT_TRUE(row.Filename.startsWith(FSource + '/')) << row.Filename.toStdString();
+        EXPECT_EQ(row.SavedAs, FOutput + '/' + QFileInfo(row.Filename).completeBaseName() + ".mp3");
     }
     // The sources' tags travel into the results (read back by mutagen).
     const auto tags = TestSupport::RunPython("import mutagen,sys\nf=mutagen.File(sys.argv[1])\nprint(f.tags['TPE1'].text[0])",
@@ -312,7 +315,8 @@ TEST_F(ConversionRunTest, ALowerSourceBitrateThanTheEstimateIsReported)
 }
 
 // A cancel keeps the files finished before it: once the worker has discarded the file it was on,
-// the results window lists what was converted and what was not.
+// the results window lists what was converted and, under a heading of their own, the files the
+// cancel left unconverted; the Status column calls them "Cancelled", not "Failed".
 TEST_F(ConversionRunTest, CancellingDuringARunListsWhatWasDone)
 {
     QStringList files;
@@ -328,28 +332,67 @@ TEST_F(ConversionRunTest, CancellingDuringARunListsWhatWasDone)
         .Then(ReadResults(results));
     form->ConvertActionExecute();
     EXPECT_TRUE(form->Aborted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!driver.Done() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    ASSERT_TRUE(UIFixtures::WaitFor([&] { return driver.Done(); }, 60000)) << driver.Seen().join(", ").toStdString();
     EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeProgressForm", "QMessageBox", "TTranscodeSummaryForm"}));
-    ASSERT_EQ(results.Rows.size(), 6u);
     int converted = 0;
+    int cancelled = 0;
+    bool headingBeforeCancelled = false;
     for (const TResultRow& row : results.Rows) {
+        if (row.Kind == TTranscodeSummaryForm::rkHeading) {
+            headingBeforeCancelled = cancelled == 0;
+            EXPECT_EQ(row.Filename, "Not converted because the conversion was cancelled:");
+            continue;
+        }
+        EXPECT_TRUE(files.contains(row.Filename)) << row.Filename.toStdString();
         if (row.Kind == TTranscodeSummaryForm::rkGood) {
             ++converted;
-            EXPECT_EQ(UIFixtures::ProbeCodec(row.Filename), "mp3") << row.Filename.toStdString();
+            EXPECT_EQ(UIFixtures::ProbeCodec(row.SavedAs), "mp3") << row.SavedAs.toStdString();
         } else {
-            EXPECT_EQ(row.Kind, TTranscodeSummaryForm::rkBad);
-            EXPECT_TRUE(row.Text.contains("the conversion was cancelled")) << row.Text.toStdString();
+            ++cancelled;
+            EXPECT_EQ(row.Kind, TTranscodeSummaryForm::rkCancelled);
+            EXPECT_EQ(row.Text, "Cancelled");
+            EXPECT_TRUE(row.SavedAs.isEmpty());
         }
     }
-    EXPECT_LT(converted, 6);
+    EXPECT_EQ(converted + cancelled, 6);
+    EXPECT_GE(cancelled, 1);
+    EXPECT_TRUE(headingBeforeCancelled);
+    EXPECT_EQ(results.Label, QString("The conversion was cancelled: %1 of 6 files were converted.").arg(converted));
     int onDisc = 0;
     for (const QString& file : files)
         onDisc += QFileInfo::exists(QString(file).replace(".wav", ".mp3")) ? 1 : 0;
     EXPECT_EQ(onDisc, converted);
+    // The list says the same of every row.
+    const TFileListModel& model = *form->FileListModel();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const bool done = QFileInfo::exists(QString(model.Row(row).Path).replace(".wav", ".mp3"));
+        EXPECT_EQ(model.Row(row).Status, done ? "Done" : "Cancelled") << model.Row(row).Path.toStdString();
+    }
+}
+
+// With a naming pattern and "Append number", two damaged files planning the same name as a good
+// one fail and give the name back: the good file takes the plain name in an empty folder.
+TEST_F(ConversionRunTest, FailedFilesGiveTheirPlannedNameBack)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(FSource + "/broken1.flac", QByteArray(4096, 'x')));
+    ASSERT_TRUE(TestSupport::WriteFile(FSource + "/broken2.mp3", QByteArray(4096, '\0')));
+    ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/good.wav", 1.0));
+    Reg()->SetString("NamingPattern", "{track} - {title}");
+    Reg()->SetInteger("ConflictingFilename", 2);
+    Reg()->SetInteger("ConversionJobs", 2);
+    QDir().mkpath(FOutput);
+    auto form = CreateForm("MP3", false, {FSource + "/broken1.flac", FSource + "/broken2.mp3", FSource + "/good.wav"});
+    TResults results;
+    TModalDriver driver;
+    driver.Then(LeaveOpen()).Then(Answer(QMessageBox::Ok)).Then(ReadResults(results));
+    form->ConvertActionExecute();
+    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    const QString expected = FOutput + "/Unknown track - Unknown title.mp3";
+    EXPECT_EQ(QDir(FOutput).entryList(QDir::Files), QStringList({"Unknown track - Unknown title.mp3"}));
+    EXPECT_EQ(UIFixtures::ProbeCodec(expected), "mp3");
+    ASSERT_EQ(results.Rows.size(), 3u);
+    EXPECT_EQ(results.Rows[2].Kind, TTranscodeSummaryForm::rkGood);
+    EXPECT_EQ(results.Rows[2].SavedAs, expected);
 }
 
 // A cancelled run whose encoder is slow to end does not hold up the next Convert: the window
@@ -414,7 +457,8 @@ TEST_F(ConversionRunTest, ConflictPolicies)
         } else {
             EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeSummaryForm"})); // no run was started
             ASSERT_EQ(results.Rows.size(), 1u);
-            EXPECT_EQ(results.Rows[0].Filename, FOutput + "/song.mp3");
+            EXPECT_EQ(results.Rows[0].Filename, FSource + "/song.flac");
+            EXPECT_EQ(results.Rows[0].SavedAs, FOutput + "/song.mp3"); // the file in the way
             EXPECT_EQ(results.Rows[0].Text, "Skipped because a file with the same name already exists.");
             EXPECT_EQ(results.Label, "No files were converted.");
         }

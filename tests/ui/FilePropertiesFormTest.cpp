@@ -1,7 +1,7 @@
 // The properties window under the offscreen platform, over real files made by the encoders and
 // tagged by mutagen: the tag examiner lists what mutagen (or ffprobe) reads, the pictures page
 // shows each picture, and the three windows that offer "Properties..." open it on their file.
-#include "OpenedUrlRecorder.h"
+#include "FakeDesktopHandler.h"
 #include "UIFixtures.h"
 #include "UITestEnvironment.h"
 
@@ -389,7 +389,7 @@ TEST_F(FilePropertiesFormTest, ExaminerListsWhatTheIndependentReadersReadAndTheP
     }
 }
 
-TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheStripOfPresentTags)
+TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheTagFormatsPresent)
 {
     const QString path = TaggedFile("mp3");
     ASSERT_FALSE(path.isEmpty());
@@ -400,9 +400,16 @@ TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheStripOfPresentTags)
     EXPECT_EQ(form.OverviewValue("BitrateValueLabel"), "128 kbps");
     EXPECT_EQ(form.OverviewValue("FrequencyValueLabel"), "44100 Hz");
     EXPECT_FALSE(form.OverviewValue("ModifiedValueLabel").isEmpty());
-    EXPECT_EQ(form.PresentTagNames(), QStringList({"ID3v2", "ID3v1", "APEv2"}));
+    // The formats spelled out, ID3v2 with its version: no badges to decode.
+    EXPECT_EQ(form.OverviewValue("TagsValueLabel"), "ID3v2.3, ID3v1, APEv2");
     for (const auto page : {TFilePropertiesForm::pgDetails, TFilePropertiesForm::pgPictures})
         EXPECT_TRUE(form.IsPageEnabled(page));
+
+    const QString plain = Folder("plain") + "/untagged.mp3";
+    ASSERT_TRUE(UIFixtures::MakeMP3(plain));
+    TFilePropertiesForm untagged;
+    untagged.Fill(plain, false);
+    EXPECT_EQ(untagged.OverviewValue("TagsValueLabel"), "none");
 }
 
 // An MP3 with pictures in both ID3v2 and APEv2 shows the ID3v2 ones, unless the session uses
@@ -557,7 +564,7 @@ TEST_F(FilePropertiesFormTest, ViewOriginalAndExploreOpenThroughTheDesktopHandle
 {
     const QString path = TaggedFile("flac");
     ASSERT_FALSE(path.isEmpty());
-    OpenedUrlRecorder desktop("file");
+    FakeDesktopHandler desktop(0);
     QString copy;
     {
         TFilePropertiesForm form;
@@ -565,17 +572,62 @@ TEST_F(FilePropertiesFormTest, ViewOriginalAndExploreOpenThroughTheDesktopHandle
         auto* pictures = form.findChild<QTreeWidget*>("PictureList");
         pictures->setCurrentItem(pictures->topLevelItem(1));
         form.findChild<QPushButton*>("ViewOriginalButton")->click();
+        ASSERT_TRUE(UIFixtures::WaitFor([&] { return desktop.Opened().size() == 1; }));
         form.findChild<QPushButton*>("ViewOriginalButton")->click();
+        ASSERT_TRUE(UIFixtures::WaitFor([&] { return desktop.Opened().size() == 2; }));
         form.findChild<QPushButton*>("ExploreButton")->click();
-        ASSERT_EQ(desktop.Opened.size(), 3);
-        copy = desktop.Opened[0].toLocalFile();
-        EXPECT_EQ(desktop.Opened[1].toLocalFile(), copy); // written once
+        ASSERT_TRUE(UIFixtures::WaitFor([&] { return desktop.Opened().size() == 3; }));
+        const QStringList opened = desktop.Opened();
+        copy = opened[0];
+        EXPECT_EQ(opened[1], copy); // written once
         EXPECT_TRUE(copy.startsWith(TACGlobal::GetTempPath() + "prop_")) << copy.toStdString();
         EXPECT_TRUE(copy.endsWith(".png"));
         EXPECT_EQ(TestSupport::ReadFile(copy), form.PictureRows()[1].Data);
-        EXPECT_EQ(desktop.Opened[2].toLocalFile(), QFileInfo(path).absolutePath());
+        EXPECT_EQ(opened[2], QFileInfo(path).absolutePath());
     }
     EXPECT_FALSE(QFile::exists(copy));
+}
+
+// A desktop without a handler for the target (xdg-open ends with 3): each button that opens
+// something says so, naming the file or folder, instead of doing nothing.
+TEST_F(FilePropertiesFormTest, AFailingDesktopHandlerIsReportedNamingWhatWasToBeOpened)
+{
+    const QString path = TaggedFile("flac");
+    ASSERT_FALSE(path.isEmpty());
+    FakeDesktopHandler desktop(3);
+    TFilePropertiesForm form;
+    form.Fill(path, true);
+    auto* pictures = form.findChild<QTreeWidget*>("PictureList");
+    pictures->setCurrentItem(pictures->topLevelItem(0));
+    TTranscodeSummaryForm results;
+    TToolFileList none;
+    results.Fill(QFileInfo(path).absolutePath() + "/out", none, {}, {}, TIntegerList());
+    const struct
+    {
+        const char* Button;
+        QWidget* Window;
+        bool NamesCopy; // the picture's temporary copy, not a known path
+        QString Target;
+    } cases[] = {
+        {"ViewOriginalButton", &form, true, QString()},
+        {"ExploreButton", &form, false, QFileInfo(path).absolutePath()},
+        {"OpenOutputFolderButton", &results, false, QFileInfo(path).absolutePath() + "/out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        QString message;
+        TModalDriver driver;
+        driver.Then([&message](QWidget* AWindow) {
+            message = qobject_cast<QMessageBox*>(AWindow)->text();
+            TModalDriver::Answer(AWindow, QMessageBox::Ok);
+        });
+        c.Window->findChild<QPushButton*>(c.Button)->click();
+        ASSERT_TRUE(UIFixtures::WaitFor([&] { return driver.Done(); }));
+        const QString target = c.NamesCopy ? desktop.Opened().value(0) : c.Target;
+        EXPECT_TRUE(target.startsWith('/'));
+        EXPECT_TRUE(message.contains(target)) << message.toStdString();
+        EXPECT_EQ(desktop.Opened().last(), target);
+    }
 }
 
 // Each window's "Properties..." opens the window on its own file.

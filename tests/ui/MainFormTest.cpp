@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +204,9 @@ TEST_F(MainFormTest, FormatChoiceSetsOptionsAnalyseBoxAndSettingsLabel)
     for (const TCase& entry : cases) {
         combo->setCurrentIndex(combo->findText(entry.Item));
         EXPECT_EQ(form.ActiveMode(), entry.Mode) << entry.Item.toStdString();
-        EXPECT_EQ(analyse->isVisibleTo(&form), entry.Analyse) << entry.Item.toStdString();
+        // The box keeps its place (disabled) so that nothing below it moves.
+        EXPECT_TRUE(analyse->isVisibleTo(&form)) << entry.Item.toStdString();
+        EXPECT_EQ(analyse->isEnabled(), entry.Analyse) << entry.Item.toStdString();
         EXPECT_EQ(options->isEnabled(), entry.Options) << entry.Item.toStdString();
         const QString expected = entry.Mode == TEncoderMode::emToWAVE ? "Wave" : DescribeSettings(entry.Mode, form.Settings());
         EXPECT_EQ(form.SettingsText(), expected) << entry.Item.toStdString();
@@ -256,19 +259,75 @@ TEST_F(MainFormTest, SettingsAndColumnLayoutSurviveARestart)
     EXPECT_EQ(form.FileListModel()->headerData(TFileListModel::colSize, Qt::Horizontal, Qt::DisplayRole).toString(), "Size");
 }
 
-TEST_F(MainFormTest, ClosingAsksAndSavesOnlyOnYes)
+// Closing an idle window asks nothing and saves the settings; while a conversion runs it asks,
+// and No keeps the window and the run.
+TEST_F(MainFormTest, ClosingAsksOnlyWhileAConversionRuns)
 {
+    const QString folder = Folder("close");
+    ASSERT_TRUE(UIFixtures::MakeWave(folder + "/long.wav", 4.0));
     TQAVMainForm form;
     form.show();
     form.findChild<QComboBox*>("EncodeToComboBox")->setCurrentIndex(1); // FLAC
-    TModalDriver driver;
-    driver.Then([](QWidget* AWindow) { TModalDriver::Answer(AWindow, QMessageBox::No); });
-    EXPECT_FALSE(form.close());
-    EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 3);
-    driver.Then([](QWidget* AWindow) { TModalDriver::Answer(AWindow, QMessageBox::Yes); });
-    EXPECT_TRUE(form.close());
+    {
+        TModalDriver none;
+        EXPECT_TRUE(form.close());
+        EXPECT_TRUE(none.Seen().isEmpty());
+    }
     EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 1);
-    EXPECT_EQ(driver.Seen(), QStringList({"QMessageBox", "QMessageBox"}));
+
+    form.show();
+    form.findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(true);
+    form.AddPaths({folder + "/long.wav"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
+    bool closed = true;
+    QString question;
+    TModalDriver driver;
+    driver.Then([&](QWidget*) { QTimer::singleShot(200, &form, [&] { closed = form.close(); }); })
+        .Then([&](QWidget* AWindow) {
+            question = qobject_cast<QMessageBox*>(AWindow)->text();
+            TModalDriver::Answer(AWindow, QMessageBox::No);
+        })
+        .Then([](QWidget* AWindow) { qobject_cast<QDialog*>(AWindow)->accept(); });
+    form.ConvertActionExecute();
+    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_EQ(question, "Do you want to close Telvane Audio Converter?");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(UIFixtures::ProbeCodec(folder + "/long.flac"), "flac");
+}
+
+// Names sort as a file manager sorts them: numbers by value, case aside.
+TEST_F(MainFormTest, FileNamesSortInNaturalOrder)
+{
+    const QString folder = Folder("natural");
+    const QStringList names = {"s10.wav", "s1.wav", "S3.wav", "s100.wav", "s2.wav", "s1000.wav"};
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << folder + '/' + name;
+        ASSERT_TRUE(UIFixtures::MakeWave(paths.last(), 0.1));
+    }
+    TQAVMainForm form;
+    form.AddFiles(paths);
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
+    form.FileListModel()->sort(TFileListModel::colFilename, Qt::AscendingOrder);
+    QStringList sorted;
+    for (const QString& path : ListedPaths(form))
+        sorted << QFileInfo(path).fileName();
+    EXPECT_EQ(sorted, QStringList({"s1.wav", "s2.wav", "S3.wav", "s10.wav", "s100.wav", "s1000.wav"}));
+}
+
+// The status line counts the files added, and says nothing once the list is empty again.
+TEST_F(MainFormTest, TheStatusLineIsClearedWithTheList)
+{
+    const QString folder = MakeMusicFolder();
+    TQAVMainForm form;
+    form.AddPaths({folder + "/a.flac", folder + "/sub/b.mp3"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(form));
+    EXPECT_EQ(form.StatusText(), "2 files added");
+    form.findChild<QAction*>("SelectAllAction")->trigger();
+    form.findChild<QAction*>("RemoveSelectedAction")->trigger();
+    EXPECT_EQ(form.FileListModel()->rowCount(), 0);
+    EXPECT_EQ(form.StatusText(), "");
 }
 
 TEST_F(MainFormTest, WindowsTakeTheirTextsFromTheLanguageFiles)

@@ -1,6 +1,7 @@
 // The options window, the language chooser and the existing-file policy, driven as a user would.
 #include "UIFixtures.h"
 #include "UITestEnvironment.h"
+#include "ui/FileListModelUnit.h"
 
 #include "util/ACGlobalUnit.h"
 #include "util/ACTranslationUnit.h"
@@ -199,46 +200,56 @@ TEST_F(OptionsFormTest, ADeletedLanguageFileShowsTheNativeLanguageName)
     EXPECT_EQ(Child<QLabel>(&form, "LanguageNameLabel")->text(), "English");
 }
 
-// Choosing another language closes the options window without writing its options, turns the
-// open main window into the new language at once, asks for a restart (in the new language) and
-// closes the main window; the next start comes up in that language.
-TEST_F(OptionsFormTest, ChoosingALanguageRetranslatesTheOpenWindowAndAsksForARestart)
+// Choosing another language turns the open windows into it at once; the program goes on with
+// its file list, nothing asks for a restart, and the next start comes up in that language.
+// Choosing the language in use changes nothing.
+TEST_F(OptionsFormTest, ChoosingALanguageAppliesItAtOnceAndKeepsTheFileList)
 {
     const QString languages = UseProgramFolderWithLanguages();
+    ASSERT_TRUE(UIFixtures::MakeWave(Folder("music") + "/one.wav", 0.2));
     auto form = std::make_unique<TQAVMainForm>();
     form->show();
+    form->AddFiles({Home() + "/music/one.wav"});
+    ASSERT_TRUE(UIFixtures::WaitForRows(*form));
     ASSERT_EQ(Child<QLabel>(form.get(), "SaveToFolderLabel")->text(), "Output folder:");
-    QString restartText;
+    const auto choose = [](const QString& ALanguageName) {
+        return [ALanguageName](QWidget* AWindow) {
+            auto* chooser = qobject_cast<TSaveWizardTemplateDialogForm*>(AWindow);
+            ASSERT_NE(chooser, nullptr);
+            auto* list = chooser->findChild<QTreeWidget*>();
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                if (list->topLevelItem(row)->text(0) == ALanguageName)
+                    chooser->SelectRow(row);
+            Click(AWindow, "OKButton");
+        };
+    };
+    QString sameLanguageLabel, otherLanguageLabel, nameShown;
     TModalDriver driver;
     driver
         .Then([&](QWidget* AWindow) {
-            Child<QCheckBox>(AWindow, "DeleteSourceCheckBox")->setChecked(true);
             Click(AWindow, "ChangeLanguageButton");
+            // Each chooser is answered by the steps below before the next click.
+            sameLanguageLabel = Child<QLabel>(form.get(), "SaveToFolderLabel")->text();
+            Click(AWindow, "ChangeLanguageButton");
+            otherLanguageLabel = Child<QLabel>(form.get(), "SaveToFolderLabel")->text();
+            nameShown = Child<QLabel>(AWindow, "LanguageNameLabel")->text();
+            Click(AWindow, "CancelButton");
         })
-        .Then([&](QWidget* AWindow) {
-            auto* chooser = qobject_cast<TSaveWizardTemplateDialogForm*>(AWindow);
-            ASSERT_NE(chooser, nullptr);
-            chooser->SelectRow(0);
-            Click(AWindow, "OKButton");
-        })
-        .Then([&](QWidget* AWindow) {
-            // The main window is in the new language while the restart is asked for.
-            EXPECT_EQ(Child<QLabel>(form.get(), "SaveToFolderLabel")->text(), "Ausgabeordner:");
-            restartText = qobject_cast<QMessageBox*>(AWindow)->text();
-            TModalDriver::Answer(AWindow, QMessageBox::Ok);
-        });
+        .Then(choose("English"))
+        .Then(choose("Deutsch"));
     form->findChild<QAction*>("OptionsAction")->trigger();
     EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
-    EXPECT_EQ(driver.Seen(), QStringList({"TOptionsForm", "TSaveWizardTemplateDialogForm", "QMessageBox"}));
-    EXPECT_EQ(restartText, "Bitte starten Sie das Programm neu.");
+    EXPECT_EQ(driver.Seen(), QStringList({"TOptionsForm", "TSaveWizardTemplateDialogForm", "TSaveWizardTemplateDialogForm"}));
+    EXPECT_EQ(sameLanguageLabel, "Output folder:");
+    EXPECT_EQ(otherLanguageLabel, "Ausgabeordner:");
+    EXPECT_EQ(nameShown, "Deutsch");
     EXPECT_EQ(form->windowTitle(), "Telvane Audio-Konverter");
     EXPECT_EQ(form->findChild<QAction*>("ConvertAction")->text(), "Konvertieren");
     EXPECT_EQ(Child<QComboBox>(form.get(), "ConflictComboBox")->itemText(1), "Überspringen");
-    EXPECT_EQ(Child<QComboBox>(form.get(), "ConflictComboBox")->currentIndex(), 1) << "the policy shown stays";
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(ACGlobal()->NeedsRestart());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->FileListModel()->rowCount(), 1);
+    EXPECT_FALSE(ACGlobal()->NeedsRestart());
     EXPECT_EQ(Reg()->GetString("ActiveLanguage"), languages + "/german.xml");
-    EXPECT_FALSE(Reg()->GetBoolean("DeleteSourceFiles"));
 
     form.reset();
     StartGlobal();

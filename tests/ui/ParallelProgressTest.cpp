@@ -98,3 +98,50 @@ TEST_F(ParallelProgressTest, StatusColumnAfterARunWithOneFailure)
     EXPECT_EQ(model->Row(0).Path, files[1]);
     EXPECT_EQ(model->Row(0).Status, "Failed");
 }
+
+// While a run lasts, a row says "Done" only once its result is in place, and a damaged file
+// never says it: it shows "Failed" as soon as its conversion is over, one worker or two.
+TEST_F(ParallelProgressTest, TheStatusColumnSaysDoneOnlyForAResultInPlace)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(FSource + "/broken.flac", QByteArray(4096, 'x')));
+    ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/good.wav", 2.0));
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        QDir(FOutput).removeRecursively();
+        QDir().mkpath(FOutput);
+        Reg()->SetInteger("ConversionJobs", jobs);
+        auto form = CreateForm({FSource + "/broken.flac", FSource + "/good.wav"});
+        TFileListModel* model = form->FileListModel();
+        QList<QStringList> seen(2);
+        bool doneBeforeInPlace = false;
+        QTimer sampler;
+        sampler.setInterval(5);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            bool running = false;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                running = running || (qobject_cast<TTranscodeProgressForm*>(window) && window->isVisible());
+            if (!running)
+                return;
+            for (int row = 0; row < 2; ++row)
+                if (!seen[row].contains(model->Row(row).Status))
+                    seen[row] << model->Row(row).Status;
+            if (model->Row(1).Status == "Done" && !QFileInfo::exists(FOutput + "/good.flac"))
+                doneBeforeInPlace = true;
+        });
+        sampler.start();
+        TModalDriver driver;
+        driver.Then([](QWidget*) {})
+            .Then([](QWidget* AWindow) { TModalDriver::Answer(AWindow, QMessageBox::Ok); })
+            .Then([](QWidget* AWindow) { qobject_cast<QDialog*>(AWindow)->accept(); });
+        form->ConvertActionExecute();
+        sampler.stop();
+        EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+        EXPECT_FALSE(seen[0].contains("Done")) << seen[0].join(", ").toStdString();
+        EXPECT_FALSE(seen[0].contains("Finished"));
+        EXPECT_TRUE(seen[0].contains("Failed")) << "while the run lasted: " << seen[0].join(", ").toStdString();
+        EXPECT_FALSE(doneBeforeInPlace);
+        EXPECT_EQ(model->Row(0).Status, "Failed");
+        EXPECT_EQ(model->Row(1).Status, "Done");
+        EXPECT_EQ(UIFixtures::ProbeCodec(FOutput + "/good.flac"), "flac");
+    }
+}

@@ -75,4 +75,12 @@ bool WaitForRows(const TQAVMainForm& AForm, int ATimeoutMs)
     return !AForm.IsReadingRows();
 }
 
+bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs)
+{
+    const QDeadlineTimer deadline(ATimeoutMs);
+    while (!ACondition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return ACondition();
+}
+
 } // namespace UIFixtures

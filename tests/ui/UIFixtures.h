@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class TQAVMainForm;
 
@@ -24,5 +26,7 @@ void DropFiles(QWidget* AList, const QStringList& APaths);
 
 // Lets the window's event loop run until its rows have all been read; false after ATimeoutMs.
 bool WaitForRows(const TQAVMainForm& AForm, int ATimeoutMs = 60000);
+// Lets the event loop run until ACondition holds; false after ATimeoutMs.
+bool WaitFor(const std::function<bool()>& ACondition, int ATimeoutMs = 30000);
 
 } // namespace UIFixtures

@@ -1,4 +1,6 @@
 // The update check and its proxy against small HTTP servers on 127.0.0.1 that the tests start.
+#include "FakeDesktopHandler.h"
+#include "UIFixtures.h"
 #include "UITestEnvironment.h"
 
 #include "util/ACGlobalUnit.h"
@@ -10,7 +12,6 @@
 #include "ui/UpdateCheckFormUnit.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,53 @@ private:
     QList<QByteArray> FRequests;
 };
 
+// An HTTP server on 127.0.0.1 whose answer never ends: after the head it sends block after
+// block for as long as the client reads (up to a limit that no test should reach).
+class TEndlessHTTPServer : public QObject
+{
+public:
+    static constexpr qint64 Limit = 256 * 1024 * 1024;
+
+    TEndlessHTTPServer()
+    {
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
+        connect(&FServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { SendMore(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { FClientClosed = true; });
+            }
+        });
+    }
+    quint16 Port() const { return FServer.serverPort(); }
+    qint64 Sent() const { return FSent; }
+    bool ClientClosed() const { return FClientClosed; }
+
+private:
+    void Answer(QTcpSocket* ASocket)
+    {
+        if (FAnswering || !ASocket->readAll().contains("\r\n\r\n"))
+            return;
+        FAnswering = true;
+        ASocket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        SendMore(ASocket);
+    }
+    void SendMore(QTcpSocket* ASocket)
+    {
+        if (!FAnswering || FSent >= Limit || ASocket->state() != QAbstractSocket::ConnectedState
+            || ASocket->bytesToWrite() > 64 * 1024)
+            return;
+        const QByteArray block(16 * 1024, 'a');
+        FSent += ASocket->write(block);
+    }
+
+    QTcpServer FServer;
+    bool FAnswering = false;
+    bool FClientClosed = false;
+    qint64 FSent = 0;
+};
+
 // What a user saw after pressing OK in the update dialog.
 struct TShownMessage
 {
@@ -110,6 +158,11 @@ protected:
         EXPECT_NE(child, nullptr) << AName;
         return child;
     }
+    // The check returns once its dialog is answered; its answer comes on the event loop.
+    static bool WaitForTheAnswer(const TModalDriver& ADriver)
+    {
+        return UIFixtures::WaitFor([&ADriver] { return !TUpdateCheckForm::CheckRunning() && ADriver.Done(); });
+    }
     // A driver step: proceed (the dialog's default) with OK.
     static TModalDriver::TStep Proceed()
     {
@@ -130,26 +183,6 @@ protected:
             box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
         };
     }
-};
-
-// Opens of web addresses, caught instead of starting a browser.
-class TURLCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    TURLCatcher()
-    {
-        QDesktopServices::setUrlHandler("https", this, "Open");
-        QDesktopServices::setUrlHandler("http", this, "Open");
-    }
-    ~TURLCatcher() override
-    {
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("http");
-    }
-    QStringList Opened;
-public slots:
-    void Open(const QUrl& AURL) { Opened << AURL.toString(); }
 };
 
 TEST(UpdateAnswer, OnlyAShortPlainTextIsAnAnswer)
@@ -208,7 +241,7 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheServiceEndsInOnePlainMessage)
         TTestHTTPServer server(c.Answer);
         PointAt(server);
         Reg()->SetInteger("NextUpdateCheck", 0);
-        TURLCatcher browser;
+        FakeDesktopHandler browser(0);
         TShownMessage message;
         int ticks = 0;
         QTimer ticker;
@@ -219,14 +252,16 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheServiceEndsInOnePlainMessage)
         QElapsedTimer clock;
         clock.start();
         TUpdateCheckForm::CheckForUpdates();
-        EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+        EXPECT_TRUE(WaitForTheAnswer(driver)) << driver.Seen().join(", ").toStdString();
         EXPECT_EQ(server.Requests().size(), 1);
         EXPECT_EQ(message.ClassName, "QMessageBox");
         EXPECT_EQ(message.Icon, c.Icon);
         EXPECT_EQ(message.Text, c.Text);
         EXPECT_EQ(Reg()->GetInteger("NextUpdateCheck", -1), TACRegistryUnit::CurrentDayNumber() + 30);
-        EXPECT_EQ(browser.Opened, c.Icon == QMessageBox::Question ? QStringList({TACGlobal::GetDownloadURL()})
-                                                                   : QStringList());
+        if (c.Icon == QMessageBox::Question)
+            EXPECT_TRUE(UIFixtures::WaitFor([&browser] { return !browser.Opened().isEmpty(); }));
+        EXPECT_EQ(browser.Opened(), c.Icon == QMessageBox::Question ? QStringList({TACGlobal::GetDownloadURL()})
+                                                                     : QStringList());
         if (c.Answer.isEmpty()) {
             // The two-second limit ended the wait, and the loop kept going throughout it.
             EXPECT_GE(clock.elapsed(), 1900);
@@ -255,7 +290,7 @@ TEST_F(UpdateCheckTest, TheWindowMayCloseWhileTheServiceIsAsked)
     TModalDriver driver;
     driver.Then(Proceed()).Then(ReadMessage(message));
     TUpdateCheckForm::CheckForUpdates(window);
-    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_TRUE(WaitForTheAnswer(driver)) << driver.Seen().join(", ").toStdString();
     EXPECT_TRUE(secondCheckReturned);
     EXPECT_EQ(message.Text, ACGlobal()->TM()->MiscString(46));
     EXPECT_FALSE(TUpdateCheckForm::CheckRunning());
@@ -274,8 +309,58 @@ TEST_F(UpdateCheckTest, ARefusedConnectionIsAFailedCheck)
     TModalDriver driver;
     driver.Then(Proceed()).Then(ReadMessage(message));
     TUpdateCheckForm::CheckForUpdates();
-    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(WaitForTheAnswer(driver));
     EXPECT_EQ(message.Text, ACGlobal()->TM()->MiscString(46));
+}
+
+// The answer is read as it arrives: one that passes 64 KiB ends the request at once and fails
+// the check like any other failure, long before the time limit (an endless answer keeps the
+// transfer alive, so only the size can end it).
+TEST_F(UpdateCheckTest, AnEndlessAnswerIsCutAt64KiBAndFailsTheCheck)
+{
+    TEndlessHTTPServer server;
+    Reg()->SetInteger("UpdateCheckTimeout", 60);
+    Reg()->SetString("UpdateCheckURL", QString("http://127.0.0.1:%1/check").arg(server.Port()));
+    TShownMessage message;
+    TModalDriver driver;
+    driver.Then(Proceed()).Then(ReadMessage(message));
+    QElapsedTimer clock;
+    clock.start();
+    TUpdateCheckForm::CheckForUpdates();
+    EXPECT_TRUE(WaitForTheAnswer(driver)) << driver.Seen().join(", ").toStdString();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(message.Icon, QMessageBox::Critical);
+    EXPECT_EQ(message.Text, ACGlobal()->TM()->MiscString(46));
+    EXPECT_TRUE(UIFixtures::WaitFor([&server] { return server.ClientClosed(); }, 10000));
+    EXPECT_GT(server.Sent(), 64 * 1024);
+    EXPECT_LT(server.Sent(), 16 * 1024 * 1024) << "the client stopped reading soon after 64 KiB";
+}
+
+// The check does not wait for the service: it returns once its dialog is answered, and the
+// answer appears when it arrives, above a window that is open by then.
+TEST_F(UpdateCheckTest, TheAnswerAppearsAboveAWindowOpenedMeanwhile)
+{
+    TTestHTTPServer server(TTestHTTPServer::Answer(200, "No updates found."));
+    PointAt(server);
+    TShownMessage message;
+    bool otherWindowOpen = false;
+    QDialog other;
+    other.setObjectName("OtherWindow");
+    TModalDriver driver;
+    driver.Then(Proceed())
+        .Then([](QWidget*) {}) // the other window stays open
+        .Then([&](QWidget* AWindow) {
+            otherWindowOpen = other.isVisible();
+            ReadMessage(message)(AWindow);
+            other.accept();
+        });
+    TUpdateCheckForm::CheckForUpdates();
+    EXPECT_TRUE(TUpdateCheckForm::CheckRunning());
+    other.exec();
+    EXPECT_TRUE(WaitForTheAnswer(driver)) << driver.Seen().join(", ").toStdString();
+    EXPECT_EQ(driver.Seen(), QStringList({"TUpdateCheckForm", "QDialog", "QMessageBox"}));
+    EXPECT_TRUE(otherWindowOpen);
+    EXPECT_EQ(message.Text, "No updates found.");
 }
 
 // A host name that only the test's proxy knows: the request can only have gone through the
@@ -309,7 +394,7 @@ TEST_F(UpdateCheckTest, TheRequestGoesThroughTheProxyOfTheSettings)
         })
         .Then(ReadMessage(message));
     TUpdateCheckForm::CheckForUpdates();
-    EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
+    EXPECT_TRUE(WaitForTheAnswer(driver)) << driver.Seen().join(", ").toStdString();
     EXPECT_TRUE(sessionOnlyShown);
     EXPECT_EQ(message.Text, "No updates found.");
     ASSERT_FALSE(proxy.Requests().isEmpty());
@@ -336,6 +421,7 @@ TEST_F(UpdateCheckTest, AnEmptyProxyAddressMeansNoProxyEvenWithAPortStored)
     TModalDriver driver;
     driver.Then(Proceed()).Then(ReadMessage(message));
     TUpdateCheckForm::CheckForUpdates();
+    EXPECT_TRUE(WaitForTheAnswer(driver));
     EXPECT_EQ(message.Text, "No updates found.");
     EXPECT_TRUE(proxy.Requests().isEmpty());
     ASSERT_EQ(server.Requests().size(), 1);
@@ -419,4 +505,3 @@ TEST_F(UpdateCheckTest, TheAutomaticCheckFollowsItsSchedule)
 
 } // namespace
 
-#include "UpdateCheckTest.moc"
