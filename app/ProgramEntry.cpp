@@ -171,9 +171,19 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     TCrashReporter::SetNotifyHandler(ShowEscapedException);
     int result = 0;
     {
+        // Ended from outside: the run is cancelled as by Cancel, and everything goes as after a
+        // close (the encoder's group ended, the run folder and the socket removed), with the
+        // exit status of a cancelled run. In place before the window and its socket exist; a
+        // signal that comes before the event loop runs waits in the handler's pipe.
+        TTerminationSignals endSignals;
         // The window saves its settings and column layout when it closes; the settings file is
         // written when the frame ends.
         TQAVMainForm window;
+        QObject::connect(&endSignals, &TTerminationSignals::Received, &window, [&window](int ASignal) {
+            TACGlobal::AddToLog(QString("Ended by %1").arg(TTerminationSignals::SignalName(ASignal)));
+            window.EndWithoutAsking();
+            QApplication::exit(CancelledExitCode);
+        });
         window.show();
         window.AddPaths(ExistingPaths(AArguments));
         TSingleInstance instance;
@@ -187,15 +197,6 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
         QObject::connect(&instance, &TSingleInstance::PeerRefused, [](const QString& AText) { TACGlobal::AddToLog(AText); });
         if (!instance.Listen())
             TACGlobal::AddToLog("Files opened later start a window of their own: " + instance.Refusal());
-        // Ended from outside: the run is cancelled as by Cancel, and everything goes as after a
-        // close (the encoder's group ended, the run folder and the socket removed), with the
-        // exit status of a cancelled run.
-        TTerminationSignals endSignals;
-        QObject::connect(&endSignals, &TTerminationSignals::Received, &window, [&window](int ASignal) {
-            TACGlobal::AddToLog(QString("Ended by %1").arg(TTerminationSignals::SignalName(ASignal)));
-            window.EndWithoutAsking();
-            QApplication::exit(CancelledExitCode);
-        });
         result = QApplication::exec();
     }
     TCrashReporter::SetNotifyHandler(nullptr);

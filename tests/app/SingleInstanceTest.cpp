@@ -36,10 +36,13 @@ class SingleInstance : public AppTestEnvironment
 {
 protected:
     QString Program() const { return BuildDir() + "/telvane-audio-converter"; }
+    // Every journal of the home, one after another.
     QByteArray Journal() const
     {
-        const QStringList journals = QDir(UserBase() + "logs").entryList({"qav-log*"}, QDir::Files);
-        return journals.isEmpty() ? QByteArray() : ReadFile(UserBase() + "logs/" + journals.first());
+        QByteArray text;
+        for (const QString& journal : QDir(UserBase() + "logs").entryList({"qav-log*"}, QDir::Files, QDir::Name))
+            text += ReadFile(UserBase() + "logs/" + journal);
+        return text;
     }
 };
 
