@@ -13,6 +13,8 @@
 #include "app/FileInfoCommandUnit.h"
 #include "app/SingleInstanceUnit.h"
 #include "util/JournalUnit.h"
+#include "util/PrivateTempFolderUnit.h"
+#include "util/TerminationSignalsUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "ui/QAVMainFormUnit.h"
@@ -29,6 +31,8 @@
 namespace {
 
 const char* const ProgramName = "Telvane Audio Converter";
+// As a cancelled -convert run ends.
+constexpr int CancelledExitCode = 1;
 
 // A window needs a display; without one Qt would abort with a less helpful message.
 bool HasDisplay()
@@ -66,6 +70,8 @@ public:
         OpenJournal(TACGlobal::GetLogsFolder());
         WriteLog(QString("%1 %2 started").arg(ProgramName, TACGlobal::GetVersionText()), elStart);
         TCrashReporter::Install(TACGlobal::GetLogsFolder());
+        // Runs that were killed (or lost the power) left their temporary folders behind.
+        TPrivateTempFolder::RemoveAbandonedFolders();
         FGlobal = std::make_unique<TACGlobal>();
         // The ten description words of the encoder settings follow the active language.
         TACTranslationEngine* translation = FGlobal->TM();
@@ -154,17 +160,30 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     QApplication::setDesktopFileName("telvane-audio-converter");
     // A window is open already: it takes the files, and this start ends before it reads or
     // writes any settings.
-    if (TSingleInstance::HandOver(ExistingPaths(AArguments)))
+    QString refusal;
+    if (TSingleInstance::HandOver(ExistingPaths(AArguments), &refusal))
         return 0;
     const auto frame = StartFrame();
     if (!frame)
         return 1;
+    if (!refusal.isEmpty())
+        TACGlobal::AddToLog("The window that may be open already was not asked: " + refusal);
     TCrashReporter::SetNotifyHandler(ShowEscapedException);
     int result = 0;
     {
+        // Ended from outside: the run is cancelled as by Cancel, and everything goes as after a
+        // close (the encoder's group ended, the run folder and the socket removed), with the
+        // exit status of a cancelled run. In place before the window and its socket exist; a
+        // signal that comes before the event loop runs waits in the handler's pipe.
+        TTerminationSignals endSignals;
         // The window saves its settings and column layout when it closes; the settings file is
         // written when the frame ends.
         TQAVMainForm window;
+        QObject::connect(&endSignals, &TTerminationSignals::Received, &window, [&window](int ASignal) {
+            TACGlobal::AddToLog(QString("Ended by %1").arg(TTerminationSignals::SignalName(ASignal)));
+            window.EndWithoutAsking();
+            QApplication::exit(CancelledExitCode);
+        });
         window.show();
         window.AddPaths(ExistingPaths(AArguments));
         TSingleInstance instance;
@@ -175,8 +194,9 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
             window.raise();
             window.activateWindow();
         });
+        QObject::connect(&instance, &TSingleInstance::PeerRefused, [](const QString& AText) { TACGlobal::AddToLog(AText); });
         if (!instance.Listen())
-            TACGlobal::AddToLog("Files opened later start a window of their own: " + TSingleInstance::ServerName() + " cannot be used");
+            TACGlobal::AddToLog("Files opened later start a window of their own: " + instance.Refusal());
         result = QApplication::exec();
     }
     TCrashReporter::SetNotifyHandler(nullptr);

@@ -140,6 +140,8 @@ public:
     virtual bool Stop() = 0;
     // How it ended, when it failed.
     virtual QString Diagnostics() const { return QString(); }
+    // Whether it was ended because it stopped responding.
+    virtual bool Stalled() const { return false; }
 };
 
 namespace {
@@ -148,11 +150,13 @@ namespace {
 class TPipeEncoder : public TAttachedEncoder
 {
 public:
-    TPipeEncoder(const TEncoderCommand& ACommand, const TChannelInfo& AFormat, std::function<bool()> AAbortCheck)
+    TPipeEncoder(const TEncoderCommand& ACommand, const TChannelInfo& AFormat, std::function<bool()> AAbortCheck,
+                 qint64 AStallMilliseconds)
         : FProcess(ACommand.Program, ACommand.Arguments)
     {
         FProcess.SetAbortCheck(std::move(AAbortCheck));
         if (FProcess.Started()) {
+            FProcess.SetStallWatch(AStallMilliseconds, ACommand.Destination);
             const QByteArray header = WaveHeader(AFormat, 0xFFFFFFFFu);
             FProcess.Write(header.constData(), static_cast<size_t>(header.size()));
         }
@@ -162,6 +166,7 @@ public:
     void Write(const uint8_t* AData, int ACount) override { FProcess.Write(AData, static_cast<size_t>(ACount)); }
     bool IsActive() override { return FProcess.IsRunning(); }
     bool Stop() override { return FProcess.Finish(); }
+    bool Stalled() const override { return FProcess.Stalled(); }
     QString Diagnostics() const override
     {
         return QString("encoder ended with %1: %2").arg(FProcess.EndText(), FProcess.ErrorOutputTail());
@@ -415,7 +420,7 @@ HENCODE TAudioLibrary::EncodeStart(HSTREAM AStream, const TEncoderCommand& AComm
     } else {
         if (ACommand.Program.isEmpty())
             return FailWith(BASS_ERROR_ILLPARAM);
-        auto process = std::make_unique<TPipeEncoder>(ACommand, format, FAbortCheck);
+        auto process = std::make_unique<TPipeEncoder>(ACommand, format, FAbortCheck, FStallMilliseconds);
         if (!process->Started()) {
             FLastEncoderMessage = QString("cannot start %1: %2").arg(ACommand.Program, process->StartError());
             return FailWith(BASS_ERROR_CREATE);
@@ -427,6 +432,17 @@ HENCODE TAudioLibrary::EncodeStart(HSTREAM AStream, const TEncoderCommand& AComm
     entry->EncoderHandles.push_back(handle);
     FErrorCode = BASS_OK;
     return handle;
+}
+
+bool TAudioLibrary::EncoderStalled(HSTREAM AStream)
+{
+    TStreamEntry* entry = FindStream(AStream);
+    if (!entry)
+        return FLastEncoderStalled;
+    for (const auto& encoder : entry->Encoders)
+        if (encoder->Stalled())
+            return true;
+    return FLastEncoderStalled;
 }
 
 int TAudioLibrary::EncodeIsActive(uint32_t AHandle)
@@ -446,10 +462,12 @@ bool TAudioLibrary::EncodeStop(HSTREAM AStream)
     if (!entry)
         return false;
     bool allCompleted = true;
+    FLastEncoderStalled = false;
     for (const auto& encoder : entry->Encoders) {
         if (!encoder->Stop()) {
             allCompleted = false;
             FLastEncoderMessage = encoder->Diagnostics();
+            FLastEncoderStalled = FLastEncoderStalled || encoder->Stalled();
         }
     }
     entry->Encoders.clear();

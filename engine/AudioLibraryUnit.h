@@ -112,6 +112,12 @@ public:
     // Asked by command-line encoders while they do not take data: true gives up (see
     // TEncoderProcess::SetAbortCheck). Applies to encoders started afterwards.
     void SetAbortCheck(std::function<bool()> AAbortCheck) { FAbortCheck = std::move(AAbortCheck); }
+    // How long a command-line encoder may show no sign of life while it is waited for (see
+    // TEncoderProcess::SetStallWatch); 0 for ever. Applies to encoders started afterwards.
+    void SetStallLimit(qint64 AMilliseconds) { FStallMilliseconds = AMilliseconds; }
+    // Whether the stream's encoder was ended because it stopped responding (also once EncodeStop
+    // has completed it).
+    bool EncoderStalled(HSTREAM AStream);
 
     // Releases every stream and encoder.
     bool Free();
@@ -134,6 +140,8 @@ private:
     uint32_t FLastHandle = 0;
     QString FLastEncoderMessage;
     std::function<bool()> FAbortCheck;
+    qint64 FStallMilliseconds = 0;
+    bool FLastEncoderStalled = false;
     std::map<HSTREAM, std::unique_ptr<TStreamEntry>> FStreams;
     std::map<HENCODE, std::unique_ptr<TWMAEntry>> FWMAFiles;
 };

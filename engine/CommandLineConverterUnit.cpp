@@ -13,18 +13,18 @@
 #include "engine/RecursiveScanUnit.h"
 #include "engine/ResultPlacementUnit.h"
 #include "engine/SourceIdentityUnit.h"
+#include "engine/StallWatchUnit.h"
+#include "util/TerminationSignalsUnit.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 #include <utility>
 
@@ -48,49 +48,6 @@ constexpr const char* ConflictNames[] = {"overwrite", "skip", "number"};
 constexpr int UsageError = 2;
 constexpr int BarWidth = 30;
 constexpr int MaxJobs = 64;
-
-// --- Ctrl+C -------------------------------------------------------------------------------
-// The handler only writes a byte to a pipe; the event loop reads it and cancels the run like
-// the Cancel button. It stays in place for later presses: ending the program there and then would
-// leave the encoder (in a process group of its own) running, while the cancel ends it within
-// a short grace period anyway.
-int GInterruptPipe[2] = {-1, -1};
-
-void OnInterrupt(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(GInterruptPipe[1], &byte, 1);
-}
-
-class TInterruptWatch
-{
-public:
-    TInterruptWatch()
-    {
-        if (::pipe2(GInterruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-        struct sigaction action = {};
-        action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        FInstalled = ::sigaction(SIGINT, &action, &FPrevious) == 0;
-    }
-    ~TInterruptWatch()
-    {
-        if (FInstalled)
-            ::sigaction(SIGINT, &FPrevious, nullptr);
-        for (int& end : GInterruptPipe) {
-            if (end >= 0)
-                ::close(end);
-            end = -1;
-        }
-    }
-    int ReadEnd() const { return GInterruptPipe[0]; }
-
-private:
-    struct sigaction FPrevious = {};
-    bool FInstalled = false;
-};
 
 // --- Defaults from the settings ------------------------------------------------------------
 
@@ -132,6 +89,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     TResultPlacement::ReadSettings(ASettings, job);
     // 0: as many files at once as the machine has cores.
     job.Jobs = std::max(integer("ConversionJobs", 0), 0);
+    job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(ASettings);
     return job;
 }
 
@@ -303,6 +261,9 @@ QString TCommandLineConverter::HelpText()
                "  --verify, --no-verify    decode each FLAC, WAVPack and Wave result again and compare it with\n"
                "                           the audio that went in (default: for lossless sources)\n"
                "  --jobs N                 convert N files at once (default: one per core; 1: one after another)\n"
+               "  --stall-timeout S        fail a file whose encoder shows no sign of life (takes no input,\n"
+               "                           writes nothing) for S seconds (default 300; 0: no limit); gain\n"
+               "                           programs get ten times as long\n"
                "  --delete-sources         delete each source that was converted (never one that is\n"
                "                           also its own result)\n"
                "\n"
@@ -326,8 +287,9 @@ QString TCommandLineConverter::HelpText()
                "                           and, for AAC/MP4/M4A, the output switch)\n"
                "  --help                   this text\n"
                "\n"
-               "Ctrl+C cancels the run like the Cancel button: the file being converted is discarded, the\n"
-               "files finished before it stay in place and are listed; no source is deleted.\n"
+               "Ctrl+C, SIGTERM, SIGHUP and SIGQUIT cancel the run like the Cancel button: the encoder is\n"
+               "ended, the file being converted and the temporary folder are removed, the files finished\n"
+               "before it stay in place and are listed; no source is deleted. The exit status is then 1.\n"
                "Exit status: 0 all converted, 1 any file failed or converted incomplete (tags, gain or audio\n"
                "missing) or the run was cancelled, 2 usage error.\n")
         .arg(FormatList(), "{" + TNamingPattern::Keys().join("}, {") + "}");
@@ -402,6 +364,13 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
                 return false;
             if (!ParseNumber(text, 1, MaxJobs, AOptions.Job.Jobs)) {
                 AError = QString("--jobs takes a number from 1 to %1").arg(MaxJobs);
+                return false;
+            }
+        } else if (argument == "--stall-timeout") {
+            if (!value(text))
+                return false;
+            if (!ParseNumber(text, 0, std::numeric_limits<int>::max(), AOptions.Job.EncoderStallSeconds)) {
+                AError = QString("--stall-timeout takes a number of seconds (0: no limit), not \"%1\"").arg(text);
                 return false;
             }
         } else if (argument == "--verify" || argument == "--no-verify") {
@@ -574,6 +543,9 @@ int TCommandLineConverter::Run(const TConverterOptions& AOptions)
         FOut->flush();
         return 0;
     }
+    // Installed before the sources are collected: a signal that comes meanwhile cancels the run
+    // as soon as it starts.
+    FSignals = std::make_unique<TTerminationSignals>();
     CollectSources(AOptions.Inputs);
     SkipExistingResults(AOptions);
     if (!FSources.isEmpty()) {
@@ -614,18 +586,17 @@ bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
     thread.SetThreadMethod([this] { ShowProgress(); });
     QEventLoop loop;
     QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-    TInterruptWatch interrupt;
-    QSocketNotifier interruptNotifier(interrupt.ReadEnd(), QSocketNotifier::Read);
-    QObject::connect(&interruptNotifier, &QSocketNotifier::activated, [&] {
-        char pressed[64];
-        while (::read(interrupt.ReadEnd(), pressed, sizeof pressed) > 0) {
-        }
+    // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT cancel like the Cancel button. The handlers stay for
+    // later signals: ending the program there and then would leave the encoder (in a process
+    // group of its own) running, while the cancel ends it within a short grace period anyway.
+    const auto cancel = [&](int ASignal) {
         if (std::exchange(FCancelled, true))
             return;
-        PrintLine("Cancelling: discarding the current file...");
+        PrintLine(QString("Cancelling (%1): discarding the current file...").arg(TTerminationSignals::SignalName(ASignal)));
         thread.UnpauseThread();
         thread.TerminateThread();
-    });
+    };
+    QObject::connect(FSignals.get(), &TTerminationSignals::Received, &loop, cancel);
     thread.start();
     loop.exec();
     thread.wait();

@@ -11,12 +11,13 @@
 
 class TACRegistryUnit;
 class TEncodeWaitThread;
+class TTerminationSignals;
 class QTextStream;
 
 // The command-line converter: `telvane-audio-converter -convert --format ... FILE|FOLDER...`.
 // AArguments are the program's arguments after "-convert". Returns the process exit code:
-// 0 when every file was converted (or skipped), 1 when any failed or the run was cancelled,
-// 2 for a usage error.
+// 0 when every file was converted (or skipped), 1 when any failed or the run was cancelled
+// (also by Ctrl+C, SIGTERM, SIGHUP or SIGQUIT), 2 for a usage error.
 int RunConvertCommand(const QStringList& AArguments);
 
 // What the switches of one command ask for.
@@ -74,4 +75,5 @@ private:
     int FLastReportedFile = -1;
     TEncoderOperation FLastOperation = TEncoderOperation::eoUndefined;
     bool FCancelled = false;
+    std::unique_ptr<TTerminationSignals> FSignals;
 };

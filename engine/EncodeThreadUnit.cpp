@@ -6,6 +6,8 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/DeclaredLengthUnit.h"
+#include "engine/GainProgramRunUnit.h"
+#include "engine/StallWatchUnit.h"
 #include "engine/ResultPlacementUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"
 
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -237,9 +238,8 @@ void TEncodeThread::run()
             }
         }
         RunGainAfterFiles();
-        // Finished results are in place already; what is left in the run folder is partial,
-        // except results whose move failed, which are kept and named in the error list.
-        DeleteFolderContents(FRunFolder, FKeptResults);
+        // Finished results are in place already; what is left in the run folder is partial.
+        DeleteFolderContents(FRunFolder);
         FLibrary->Free();
     } catch (const std::exception& error) {
         FErrorList << QString("The conversion stopped: %1").arg(QString::fromLocal8Bit(error.what()));
@@ -308,6 +308,7 @@ bool TEncodeThread::StartAudioLibrary()
     AddTraceLine("Init BASS");
     FLibrary = std::make_unique<TAudioLibrary>();
     FLibrary->SetAbortCheck([this] { return Terminated(); });
+    FLibrary->SetStallLimit(static_cast<qint64>(FEncodeParams.EncoderStallSeconds) * 1000);
     if (!FLibrary->Init(-1, 44100, 0, nullptr)) {
         FErrorList << "Unable to initiate BASS engine. Code: " + InitErrorReason(FLibrary->ErrorGetCode());
         if (FSchedule)
@@ -467,11 +468,8 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
         DiscardResult(AIndex);
         return;
     }
-    QString kept;
-    if (MoveResult(AIndex, kept))
+    if (MoveResult(AIndex))
         RunTrackGainOf(AIndex);
-    else if (!kept.isEmpty())
-        FKeptResults << kept;
 }
 
 void TEncodeThread::FailFile(int AIndex, const QString& AReason)
@@ -655,6 +653,10 @@ bool TEncodeThread::CheckWMAWrite(bool AWritten)
 bool TEncodeThread::CheckEncoderState()
 {
     const int state = FLibrary->EncodeIsActive(FChan);
+    if (state == BASS_ACTIVE_STOPPED && FLibrary->EncoderStalled(FChan)) {
+        FailStalledEncoder();
+        return false;
+    }
     if (state == BASS_ACTIVE_STOPPED) {
         FErrorList << QString("The encoder is not running. File: %1").arg(FOrgSourceName);
         AddErrorItem("The encoder is not running");
@@ -670,6 +672,15 @@ bool TEncodeThread::CheckEncoderState()
     return true;
 }
 
+// The encoder showed no sign of life for the job's limit and was ended with its process group;
+// the run goes on with the next file.
+void TEncodeThread::FailStalledEncoder()
+{
+    FErrorList << QString("The encoder stopped responding. File: %1").arg(FOrgSourceName);
+    AddErrorItem("the encoder stopped responding");
+    AddTraceLine("Encoder stalled");
+}
+
 // Completes the result. An encoder that cannot complete its file (a non-zero exit status, a
 // write error at the end) fails the file, even when every block was taken.
 void TEncodeThread::CompleteEncoding(bool AErrorSeen)
@@ -679,6 +690,7 @@ void TEncodeThread::CompleteEncoding(bool AErrorSeen)
         completed = FLibrary->WMAEncodeClose(FEncodingChannel);
     FEncodingChannel = 0;
     completed = FLibrary->EncodeStop(FChan) && completed;
+    const bool stalled = !completed && FLibrary->EncoderStalled(FChan);
     FLibrary->StreamFree(FChan);
     FChan = 0;
     if (completed)
@@ -688,6 +700,10 @@ void TEncodeThread::CompleteEncoding(bool AErrorSeen)
     if (AErrorSeen || Terminated())
         return;
     FFileList.SetModified(FActiveIndex, false);
+    if (stalled) {
+        FailStalledEncoder();
+        return;
+    }
     FErrorList << QString("The encoder did not complete the file. File: %1").arg(FOrgSourceName);
     AddErrorItem("The encoder did not complete the file");
 }
@@ -758,33 +774,8 @@ void TEncodeThread::RunGainTools(const QStringList& AResults)
 
 QString TEncodeThread::RunGainProgram(const TGainToolCommand& ACommand, const QStringList& AFiles)
 {
-    constexpr int CancelCheckMilliseconds = 100;
-    QProcess process;
-    process.setProgram(ACommand.Program);
-    process.setArguments(ACommand.Switches + AFiles);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(ACommand.ShowWindow ? QProcess::ForwardedChannels : QProcess::MergedChannels);
-    process.start();
-    if (!process.waitForStarted(-1))
-        return QString("cannot start %1: %2").arg(ACommand.Program, process.errorString());
-    // Its output is read as it comes, so a talkative program never waits on a full pipe.
-    QByteArray output;
-    while (!process.waitForFinished(CancelCheckMilliseconds)) {
-        output += process.readAll();
-        if (Terminated()) {
-            process.kill();
-            process.waitForFinished(-1);
-            return QString("%1 was stopped by the cancel").arg(QFileInfo(ACommand.Program).fileName());
-        }
-    }
-    output += process.readAll();
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return QString();
-    const QStringList lines = QString::fromLocal8Bit(output).replace('\r', '\n').split('\n', Qt::SkipEmptyParts);
-    const QString ending = process.exitStatus() == QProcess::NormalExit ? QString("exit status %1").arg(process.exitCode())
-                                                                        : QString("it crashed");
-    return QString("%1 ended with %2%3")
-        .arg(QFileInfo(ACommand.Program).fileName(), ending, lines.isEmpty() ? QString() : ": " + lines.last().trimmed());
+    const qint64 limit = static_cast<qint64>(FEncodeParams.EncoderStallSeconds) * 1000 * TStallWatch::HelperLimitFactor;
+    return TGainProgramRun::Run(ACommand, AFiles, [this] { return Terminated(); }, limit);
 }
 
 // The files stay converted; each one is marked with the reason its gain values are missing.
@@ -873,9 +864,10 @@ void TEncodeThread::MarkCancelled()
     }
 }
 
-// Moves one result to its final name under the conflict policy. A failed move fails the file;
-// its result is then kept (AKeptFile) and named in the error text rather than lost.
-bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
+// Moves one result to its final name under the conflict policy. A failed move fails the file and
+// removes its result: nothing stays hidden in a temporary folder the user is never shown; the
+// reason the move failed goes to the error list, the file's record and the journal.
+bool TEncodeThread::MoveResult(int AIndex)
 {
     const QString encoded = FFileList.GetOldFilename(AIndex);
     const QString source = FFileList.GetFilename(AIndex);
@@ -902,7 +894,7 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
     const QString claimed = ClaimedByThisRun(final, AIndex);
     if (!claimed.isEmpty() && !number) {
         // Results of one run never replace each other, nor a source still to be read.
-        TACGlobal::AddToLog("Unable to rename file: " + encoded);
+        TACGlobal::AddToLog(QString("Unable to rename file: %1 to %2: %3; the converted file was removed").arg(encoded, final, claimed));
         FErrorList << QString("Unable to move the result to %1: %2").arg(final, claimed);
         FailFile(AIndex, claimed);
         return false;
@@ -929,12 +921,11 @@ bool TEncodeThread::MoveResult(int AIndex, QString& AKeptFile)
             FSchedule->AddResult(final, AIndex);
         return true;
     }
-    TACGlobal::AddToLog("Unable to rename file: " + encoded);
+    TACGlobal::AddToLog(QString("Unable to rename file: %1 to %2: %3; the converted file was removed").arg(encoded, final, error));
     FOrgSourceName = source;
-    FFileList.SetModified(AIndex, false);
-    AKeptFile = encoded;
-    FErrorList << QString("Unable to move the result to %1 (%2); it was kept as %3").arg(final, error, encoded);
-    AddErrorItem(QString("Unable to move the result to %1: %2").arg(final, error));
+    FErrorList << QString("Unable to move the result to %1 (%2); the converted file was removed. File: %3")
+                      .arg(final, error, source);
+    FailFile(AIndex, QString("Unable to move the result to %1: %2").arg(final, error));
     return false;
 }
 
@@ -983,16 +974,12 @@ QString TEncodeThread::FreeNumberedName(const QString& AFinal) const
     return candidate;
 }
 
-void TEncodeThread::DeleteFolderContents(const QString& AFolder, const QStringList& AKeep)
+void TEncodeThread::DeleteFolderContents(const QString& AFolder)
 {
     QDir folder(AFolder);
     if (AFolder.isEmpty() || !folder.exists())
         return;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = folder.filePath(name);
-        if (!AKeep.contains(path))
-            QFile::remove(path);
-    }
-    // The folder goes only when it is empty, so a kept result stays reachable.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
     QDir().rmdir(AFolder);
 }

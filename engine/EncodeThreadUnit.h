@@ -141,6 +141,7 @@ private:
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);
     bool CheckEncoderState();
+    void FailStalledEncoder();
     void CompleteEncoding(bool AErrorSeen);
     void TransferTagsOfFile(int AIndex);
     // The gain pass over exactly this run's results (never other files of their folder).
@@ -152,7 +153,7 @@ private:
     int ItemOfResult(const QString& AResult) const;
     // The results of the files converted so far.
     QStringList CompletedResults() const;
-    bool MoveResult(int AIndex, QString& AKeptFile);
+    bool MoveResult(int AIndex);
     // Why AFinal must not be taken by item AIndex's result; empty when it may.
     QString ClaimedByThisRun(const QString& AFinal, int AIndex);
     bool IsRunResult(const QString& APath) const;
@@ -160,7 +161,7 @@ private:
     QString FreeNumberedName(const QString& AFinal) const;
     // "No space left on device: <path>" when APath's file system is full, else AReason.
     static QString WithFullDiscReason(const QString& AReason, const QString& APath);
-    void DeleteFolderContents(const QString& AFolder, const QStringList& AKeep = {});
+    void DeleteFolderContents(const QString& AFolder);
     void FailEveryFile(const QString& AText);
 
     // The fields of the job and the current file.
@@ -200,7 +201,6 @@ private:
     QSet<TFileKey> FRunResultKeys;
     QHash<QString, int> FSourcePaths;
     QHash<TFileKey, int> FSourceKeys;
-    QStringList FKeptResults;
     QList<TSourceIdentity> FSourceIdentities;
     qint64 FDecodedBytes = 0;
     double FDeclaredSeconds = 0;

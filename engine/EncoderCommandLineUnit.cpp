@@ -186,7 +186,9 @@ QString FAACQualitySwitch(const TAACEncodeParams& AParams)
     return QString("-q %1").arg(preset ? preset->Quality : AACFallbackQuality);
 }
 
-TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination)
+namespace {
+
+TEncoderCommand CommandOfMode(const TEncodeParams& AParams, const QString& ADestination)
 {
     switch (AParams.EncoderMode) {
     case TEncoderMode::emToWAVE:
@@ -217,6 +219,15 @@ TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QStr
         break;
     }
     return TEncoderCommand();
+}
+
+} // namespace
+
+TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination)
+{
+    TEncoderCommand command = CommandOfMode(AParams, ADestination);
+    command.Destination = ADestination;
+    return command;
 }
 
 TEncoderInputLimits EncoderInputLimits(TEncoderMode AMode)

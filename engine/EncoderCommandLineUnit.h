@@ -12,6 +12,7 @@ struct TEncoderCommand
     QStringList Arguments; // handed to the program as they are, never through a shell
     QString CommandLine;   // the same command as one line of text, for the trace and the journal
     QString TraceName;     // "ToMP3" and so on; empty for emUnknown
+    QString Destination;   // the result file the encoder writes
     // True for WAV and WMA, which are written in process: CommandLine is then the destination.
     bool InProcess = false;
 };

@@ -60,9 +60,14 @@ TEncoderProcess::TEncoderProcess(const QString& AProgram, const QStringList& AAr
 
     TSpawnSettings spawn;
     posix_spawn_file_actions_adddup2(&spawn.FActions, pipeEnds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&spawn.FActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (FErrorOutput)
+    // Both outputs go to one file: what the encoder writes there is a sign of life and the
+    // diagnostics of a failed file.
+    if (FErrorOutput) {
+        posix_spawn_file_actions_adddup2(&spawn.FActions, fileno(FErrorOutput.get()), STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&spawn.FActions, fileno(FErrorOutput.get()), STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&spawn.FActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     // Own process group; default signal handling and no blocked signals, whatever ours are.
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -114,6 +119,25 @@ TEncoderProcess::~TEncoderProcess()
         ::close(FEndSignal);
 }
 
+void TEncoderProcess::SetStallWatch(qint64 ALimitMilliseconds, const QString& AResultFile)
+{
+    FStallWatch = TStallWatch(ALimitMilliseconds);
+    if (!AResultFile.isEmpty())
+        FStallWatch.WatchFiles({AResultFile});
+    if (FErrorOutput)
+        FStallWatch.WatchDescriptor(fileno(FErrorOutput.get()));
+    FStallWatch.WatchInputPipe(FInput);
+}
+
+bool TEncoderProcess::ShouldGiveUp()
+{
+    if (FStallWatch.Stalled())
+        FStalled = true;
+    if (FStalled || (FAbortCheck && FAbortCheck()))
+        FAborted = true;
+    return FAborted;
+}
+
 bool TEncoderProcess::Write(const void* AData, size_t ACount)
 {
     if (FInput < 0 || FInputBroken)
@@ -141,6 +165,8 @@ bool TEncoderProcess::Write(const void* AData, size_t ACount)
         }
         data += written;
         ACount -= static_cast<size_t>(written);
+        // The pipe had room: the encoder took what was written before.
+        FStallWatch.Restart();
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     return !FInputBroken;
@@ -148,13 +174,13 @@ bool TEncoderProcess::Write(const void* AData, size_t ACount)
 
 bool TEncoderProcess::WaitUntilWritable()
 {
+    FStallWatch.Restart();
     for (;;) {
         pollfd input{FInput, POLLOUT, 0};
         const int ready = ::poll(&input, 1, AbortCheckMilliseconds);
         if (ready > 0 || (ready < 0 && errno != EINTR))
             return true; // writable, or an error the next write reports
-        if (FAbortCheck && FAbortCheck()) {
-            FAborted = true;
+        if (ShouldGiveUp()) {
             errno = ECANCELED;
             return false;
         }
@@ -179,6 +205,7 @@ void TEncoderProcess::CloseInput()
     if (FInput >= 0)
         ::close(FInput);
     FInput = -1;
+    FStallWatch.WatchInputPipe(-1);
 }
 
 bool TEncoderProcess::Finish()
@@ -190,12 +217,12 @@ bool TEncoderProcess::Finish()
     if (FAborted && !FEnded)
         EndProcessGroup();
     int waitStep = 1;
+    FStallWatch.Restart();
     while (!FEnded) {
         if (PollEnd())
             break;
-        // An encoder that never ends its file must not hold a cancel up.
-        if (FAbortCheck && FAbortCheck()) {
-            FAborted = true;
+        // An encoder that never ends its file must not hold a cancel up, nor the run.
+        if (ShouldGiveUp()) {
             EndProcessGroup();
             break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StallWatchUnit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,12 @@
 
 // One command-line encoder fed through its standard input. The program is started with an
 // argument vector (never through a shell), in a process group of its own so that a Ctrl+C meant
-// for the converter does not cut the encoder off mid-file. Its standard output is discarded and
-// its error output kept for the diagnostics of a failed file.
+// for the converter does not cut the encoder off mid-file. Its standard output and error output
+// go to one unnamed file, kept for the diagnostics of a failed file.
+//
+// While we wait for it (a full input pipe, the end of its file) an optional stall watch looks
+// for signs of life: input taken, its result file or its output growing. An encoder that shows
+// none for the watch's limit is ended with its process group, and Stalled() tells so.
 class TEncoderProcess
 {
 public:
@@ -27,6 +33,11 @@ public:
     // ends the encoder, so a cancel is never stuck behind a stalled encoder.
     void SetAbortCheck(std::function<bool()> AAbortCheck) { FAbortCheck = std::move(AAbortCheck); }
     QString StartError() const { return FStartError; }
+    // Watches the encoder with ALimitMilliseconds (0: never) and AResultFile as one of the files
+    // it writes. Set before the first Write.
+    void SetStallWatch(qint64 ALimitMilliseconds, const QString& AResultFile);
+    // Whether the encoder was ended because it stopped responding.
+    bool Stalled() const { return FStalled; }
 
     // Writes all bytes to the encoder's input; false when it no longer reads (it has ended).
     bool Write(const void* AData, size_t ACount);
@@ -48,6 +59,9 @@ private:
     void RecordEnd(int AStatus);
     // Reaps the encoder when it has ended; true then.
     bool PollEnd();
+    // True (and the encoder is to be ended) when the abort check says to give up or the encoder
+    // has stalled.
+    bool ShouldGiveUp();
     // Sleeps until the encoder ends or a short while has passed.
     void WaitForEnd(int AFallbackMilliseconds);
     void EndProcessGroup();
@@ -58,6 +72,8 @@ private:
     int FEndSignal = -1;
     bool FInputBroken = false;
     bool FAborted = false;
+    bool FStalled = false;
+    TStallWatch FStallWatch;
     std::function<bool()> FAbortCheck;
     bool FEnded = false;
     bool FSucceeded = false;

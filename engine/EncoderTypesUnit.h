@@ -163,6 +163,9 @@ struct TEncodeParams
     TLosslessVerification VerifyLossless = TLosslessVerification::lvLosslessSources;
     // How many files convert at once (the setting "ConversionJobs", --jobs); 1: one after another.
     int Jobs = 1;
+    // How long an encoder may show no sign of life before its file fails (the setting
+    // "EncoderStallSeconds", --stall-timeout); gain programs get ten times as long. 0: no limit.
+    int EncoderStallSeconds = 300;
     // For tests: runs on a lossless result just before it is verified.
     std::function<void(const QString&)> BeforeLosslessCheck;
 

@@ -11,6 +11,7 @@
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/ResultPlacementUnit.h"
+#include "engine/StallWatchUnit.h"
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
@@ -774,11 +775,28 @@ void TQAVMainForm::closeEvent(QCloseEvent* AEvent)
         AEvent->ignore();
         return;
     }
+    KeepWindowSettings();
+    AEvent->accept();
+}
+
+void TQAVMainForm::KeepWindowSettings()
+{
     SaveSettings();
     SaveColumnLayout();
     if (ACGlobal())
         ACGlobal()->StoreFormDimensions(this);
-    AEvent->accept();
+}
+
+void TQAVMainForm::EndWithoutAsking()
+{
+    if (FEncodeThread) {
+        FEncodeThread->UnpauseThread();
+        FEncodeThread->TerminateThread();
+        FAborted = FProgressForm != nullptr || FAborted;
+        if (FProgressForm)
+            FProgressForm->done(QDialog::Rejected);
+    }
+    KeepWindowSettings();
 }
 
 // --- The conversion run ---------------------------------------------------------------------
@@ -948,6 +966,8 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
     job.OggEncodeParams.VerboseVorbisGain = false;
     job.Jobs = Reg() ? std::max(Reg()->GetInteger("ConversionJobs", 0), 0) : 0;
+    if (Reg())
+        job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(*Reg());
     if (Reg())
         TResultPlacement::ReadSettings(*Reg(), job);
     FResultNamingPanel->ApplyTo(job);

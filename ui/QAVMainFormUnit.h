@@ -65,6 +65,10 @@ public:
     void BrowseSaveToFolderActionExecute();
     void ConvertActionExecute();
     void StopThreadActionExecute();
+    // The program is ended from outside (SIGTERM, SIGHUP, SIGQUIT, Ctrl+C): a running conversion
+    // is cancelled without asking, as after Cancel, and the window keeps its settings as when it
+    // closes. The caller then leaves the event loop.
+    void EndWithoutAsking();
     void MinimizeActionExecute();
     void EncodeToComboBoxChange();
     // The options window; a change that needs a restart closes the main window.
@@ -94,6 +98,8 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // Saves the settings, the column layout and the window's size (on every way out).
+    void KeepWindowSettings();
     QAction* CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut = {});
     void CreateActions();
     void CreateWidgets();

@@ -1,4 +1,5 @@
 #include "EngineTestFixtures.h"
+#include "ProgramRunFixtures.h"
 
 #include "engine/CommandLineConverterUnit.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -16,18 +18,9 @@
 #include <sys/resource.h>
 
 using namespace EngineFixtures;
+using namespace ProgramRunFixtures;
 
 namespace {
-
-// The environment of a program the test starts: its home and settings inside ARoot.
-QProcessEnvironment HomeIn(const QTemporaryDir& ARoot)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", ARoot.filePath("home"));
-    environment.insert("XDG_DATA_HOME", ARoot.filePath("home/data"));
-    environment.insert("XDG_CONFIG_HOME", ARoot.filePath("home/config"));
-    return environment;
-}
 
 TEST(CommandLineConverter, UsageErrorsExitWithTwo)
 {
@@ -42,6 +35,9 @@ TEST(CommandLineConverter, UsageErrorsExitWithTwo)
         {"--format", "flac", "--flac-compression", "9", "a.wav"},
         {"--format", "mp3", "--name", "{artst} - {title}", "a.wav"},
         {"--format", "mp3", "--name"},
+        {"--format", "mp3", "--stall-timeout", "-1", "a.wav"},
+        {"--format", "mp3", "--stall-timeout", "soon", "a.wav"},
+        {"--format", "mp3", "--stall-timeout"},
     };
     for (const QStringList& arguments : cases)
         EXPECT_EQ(RunConvertCommand(arguments), 2) << arguments.join(' ').toStdString();
@@ -54,7 +50,8 @@ TEST(CommandLineConverter, HelpNamesEverySwitch)
     for (const char* name : {"--format", "--output-folder", "--same-folder", "--conflict", "--delete-sources", "--mp3-cbr",
                              "--mp3-vbr", "--flac-compression", "--ogg-quality", "--mpc-preset", "--wv-mode", "--wma-bitrate",
                              "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom",
-                             "--keep-tree", "--name", "--verify", "--no-verify"})
+                             "--keep-tree", "--name", "--verify", "--no-verify", "--stall-timeout", "SIGTERM", "SIGHUP",
+                             "SIGQUIT"})
         EXPECT_TRUE(help.contains(name)) << name;
 }
 
@@ -192,47 +189,104 @@ TEST(CommandLineConverter, InterruptCancelsTheRun)
     EXPECT_TRUE(output.contains("the conversion was cancelled")) << output.toStdString();
 }
 
-// The encoder takes its input and never ends: Ctrl+C (pressed twice, as an impatient user does)
-// cancels the run, ends the encoder and everything it started, and the program exits.
-TEST(CommandLineConverter, InterruptEndsAHungEncoder)
+// The encoder takes its input and never ends (and ignores SIGTERM). Ctrl+C (pressed twice, as an
+// impatient user does), SIGTERM, SIGHUP and SIGQUIT cancel the run alike: the encoder and
+// everything it started are ended, no temporary file or folder is left, and the exit status is
+// that of a cancelled run.
+TEST(CommandLineConverter, CancellingSignalsEndAHungEncoderAndLeaveNothingBehind)
 {
-    const QString program = TestSupport::BuildDir() + "/telvane-audio-converter";
-    if (!QFileInfo(program).isExecutable())
+    if (!QFileInfo(Program()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    const struct
+    {
+        int Signal;
+        int Times;
+        const char* Name;
+    } cases[] = {{SIGINT, 2, "SIGINT"}, {SIGTERM, 1, "SIGTERM"}, {SIGHUP, 1, "SIGHUP"}, {SIGQUIT, 1, "SIGQUIT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir root;
+        ASSERT_TRUE(MakeSource(root.filePath("in/short.wav"), 0.5));
+        const QString pids = root.filePath("pids");
+        ASSERT_TRUE(WriteProgram(root, "lame", "trap '' TERM INT HUP QUIT\ncat > /dev/null\nsleep 300 &\necho $$ $! > \""
+                                                   + pids.toUtf8() + "\"\nwait\n"));
+        QProcess process;
+        process.setProcessEnvironment(IsolatedIn(root));
+        process.start(Program(), {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestSupport::ReadFile(pids).isEmpty(); }, 30000));
+        for (int press = 0; press < c.Times; ++press)
+            ::kill(static_cast<pid_t>(process.processId()), c.Signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_TRUE(output.contains(QByteArray("Cancelling (") + c.Name + ")")) << output.toStdString();
+        EXPECT_TRUE(output.contains("failed     " + root.filePath("in/short.wav").toUtf8() + ": the conversion was cancelled"))
+            << output.toStdString();
+        EXPECT_TRUE(AllEnded(pids)) << TestSupport::ReadFile(pids).toStdString();
+        EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
+        EXPECT_EQ(EntriesIn(root.filePath("tmp")), QStringList());
+    }
+}
+
+// A run killed outright (SIGKILL, a power cut) cannot clean up; the next start of the program
+// removes the temporary folder it left.
+TEST(CommandLineConverter, TheNextStartRemovesTheTemporaryFolderOfAKilledRun)
+{
+    if (!QFileInfo(Program()).isExecutable())
         GTEST_SKIP() << "the program is not built";
     QTemporaryDir root;
-    ASSERT_TRUE(MakeSource(root.filePath("in/short.wav"), 0.5));
+    ASSERT_TRUE(MakeSource(root.filePath("in/a.wav"), 0.5));
     const QString pids = root.filePath("pids");
-    const QString lame = root.filePath("bin/lame");
-    ASSERT_TRUE(QDir().mkpath(root.filePath("bin")));
-    ASSERT_TRUE(TestSupport::WriteFile(lame, "#!/bin/sh\ntrap '' TERM INT\ncat > /dev/null\nsleep 300 &\necho $$ $! > \""
-                                                 + pids.toUtf8() + "\"\nwait\n"));
-    QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = HomeIn(root);
-    environment.insert("PATH", root.filePath("bin") + ':' + environment.value("PATH"));
+    ASSERT_TRUE(WriteProgram(root, "lame", "cat > /dev/null\necho $$ > \"" + pids.toUtf8() + "\"\nexec sleep 300\n"));
+    QProcess killed;
+    killed.setProcessEnvironment(IsolatedIn(root));
+    killed.start(Program(), {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TestSupport::ReadFile(pids).isEmpty(); }, 30000));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    // The encoder, in a group of its own, outlives the program; it is no part of this test.
+    ::kill(TestSupport::ReadFile(pids).trimmed().toInt(), SIGKILL);
+    const QStringList left = EntriesIn(root.filePath("tmp"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith("telvane-"));
+
+    QProcess next;
+    next.setProcessEnvironment(IsolatedIn(root));
+    next.start(Program(), {"-convert", "--help"});
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(EntriesIn(root.filePath("tmp")), QStringList());
+}
+
+// A result that cannot take its final name (a folder holds it) fails its file: the summary and
+// the journal say why, and the converted file is not kept in the temporary folder.
+TEST(CommandLineConverter, AFailedMoveRemovesTheResultAndSaysWhy)
+{
+    if (!QFileInfo(Program()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir root;
+    ASSERT_TRUE(MakeSource(root.filePath("in/a.wav"), 0.5));
+    ASSERT_TRUE(QDir().mkpath(root.filePath("out/a.mp3")));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, {"-convert", "--format", "mp3", "--output-folder", root.filePath("out"), root.filePath("in")});
-    ASSERT_TRUE(process.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(pids) && waited.elapsed() < 30000)
-        process.waitForFinished(100);
-    ASSERT_TRUE(QFileInfo::exists(pids));
-    QThread::msleep(200);
-    for (int press = 0; press < 2; ++press)
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(30000));
+    process.setProcessEnvironment(IsolatedIn(root));
+    process.start(Program(), {"-convert", "--format", "mp3", "--conflict", "overwrite", "--output-folder",
+                              root.filePath("out"), root.filePath("in")});
+    ASSERT_TRUE(process.waitForFinished(120000));
     const QByteArray output = process.readAllStandardOutput();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(output.contains("failed     " + root.filePath("in/short.wav").toUtf8() + ": the conversion was cancelled"))
-        << output.toStdString();
-    for (const QByteArray& pid : TestSupport::ReadFile(pids).trimmed().split(' ')) {
-        const QByteArray status = TestSupport::ReadFile("/proc/" + pid + "/stat");
-        const int end = status.lastIndexOf(')');
-        EXPECT_TRUE(end < 0 || status.mid(end + 2, 1) == "Z") << "still running: " << pid.toStdString();
-    }
-    EXPECT_TRUE(FilesIn(root.filePath("out")).isEmpty());
+    EXPECT_EQ(process.exitCode(), 1) << output.toStdString();
+    const QByteArray reason = "Unable to move the result to " + root.filePath("out/a.mp3").toUtf8() + ": Is a directory";
+    EXPECT_TRUE(output.contains("failed     " + root.filePath("in/a.wav").toUtf8() + ": " + reason)) << output.toStdString();
+    EXPECT_TRUE(process.readAllStandardError().contains("the converted file was removed"));
+    EXPECT_EQ(EntriesIn(root.filePath("out/a.mp3")), QStringList());
+    EXPECT_EQ(EntriesIn(root.filePath("tmp")), QStringList());
+    const QString logs = root.filePath("home/data/Oskavel Software/Telvane Audio Converter/logs/");
+    const QStringList journals = QDir(logs).entryList({"qav-log*"}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    const QByteArray journal = TestSupport::ReadFile(logs + journals.first());
+    EXPECT_TRUE(journal.contains("Unable to rename file: ") && journal.contains(root.filePath("out/a.mp3").toUtf8() + ": Is a directory"))
+        << journal.toStdString();
 }
 
 // A disc that fills up during a conversion: every file fails with its own error, its source is kept

@@ -605,14 +605,15 @@ TEST_F(EncodeThreadTest, ThreeConflictPolicies)
             EXPECT_EQ(Probe(out + c.ExpectedResult).Codec, "flac");
             ExpectTempFolderClean();
         } else {
-            // The existing file stays; the result is a failure and is kept, not lost.
+            // The existing file stays; the result is a failure that says why, and it is removed
+            // with the run folder rather than left where nobody looks.
             EXPECT_EQ(TestSupport::ReadFile(out + "a.flac"), "existing");
             ASSERT_EQ(outcome.ErrorRecords.size(), 1);
             EXPECT_EQ(outcome.ErrorRecords[0].second, "Unable to move the result to " + out + "a.flac: File exists");
             ASSERT_EQ(outcome.ErrorList.size(), 1);
-            EXPECT_TRUE(outcome.ErrorList[0].contains(outcome.Results[0]));
-            EXPECT_EQ(Probe(outcome.Results[0]).Codec, "flac");
-            QDir(QFileInfo(outcome.Results[0]).absolutePath()).removeRecursively();
+            EXPECT_TRUE(outcome.ErrorList[0].contains("the converted file was removed"));
+            EXPECT_FALSE(QFileInfo::exists(outcome.Results[0]));
+            ExpectTempFolderClean();
         }
         if (!c.AppendNumber) {
             EXPECT_EQ(TestSupport::ReadFile(out + "a (1).flac"), "existing too");

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -542,3 +543,44 @@ TEST_F(ConversionRunTest, ARunOfOneFileCountsFileOneOfOne)
 }
 
 } // namespace
+
+// The program ended from outside (SIGTERM, SIGHUP, SIGQUIT and Ctrl+C reach the window as
+// EndWithoutAsking): the run is cancelled without a question, and once the window is gone the
+// encoder and everything it started have ended and the run folder is empty.
+TEST_F(ConversionRunTest, EndingFromOutsideCancelsTheRunAndLeavesNothingBehind)
+{
+    const QString programs = Folder("hung-programs");
+    const QString pids = Home() + "/pids";
+    ASSERT_TRUE(TestSupport::WriteFile(programs + "/lame", "#!/bin/sh\ntrap '' TERM INT HUP QUIT\ncat > /dev/null\n"
+                                                           "sleep 300 &\necho $$ $! > \"" + pids.toUtf8() + "\"\nwait\n"));
+    QFile::setPermissions(programs + "/lame", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.toUtf8() + ':' + path);
+    ASSERT_TRUE(UIFixtures::MakeWave(FSource + "/short.wav", 0.5));
+    auto form = CreateForm("MP3", true, {FSource + "/short.wav"});
+    const QString runs = Folder("runs");
+    form->SetRunTempFolder(runs);
+    TModalDriver driver;
+    driver.Then([&](QWidget* AWindow) {
+        auto* poll = new QTimer(AWindow);
+        QObject::connect(poll, &QTimer::timeout, AWindow, [&form, &pids] {
+            if (!TestSupport::ReadFile(pids).isEmpty())
+                form->EndWithoutAsking();
+        });
+        poll->start(50);
+    });
+    form->ConvertActionExecute();
+    qputenv("PATH", path);
+    EXPECT_TRUE(form->Aborted());
+    EXPECT_EQ(driver.Seen(), QStringList({"TTranscodeProgressForm"}));
+    form.reset();
+    const QList<QByteArray> started = TestSupport::ReadFile(pids).simplified().split(' ');
+    ASSERT_EQ(started.size(), 2);
+    for (const QByteArray& pid : started) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QByteArray status = TestSupport::ReadFile("/proc/" + pid + "/stat");
+            return status.isEmpty() || status.mid(status.lastIndexOf(')') + 2, 1) == "Z";
+        }, 20000)) << "still running: " << pid.toStdString();
+    }
+    EXPECT_TRUE(QDir(runs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
