@@ -2,7 +2,7 @@
 // Vorbis files of ten seconds, the tag writer writes a hub's tag into 60 files (the read-back
 // included, as always), then the read-back alone runs over the same files, in one run. Prints
 // the writes per second and the ratio of the write with the read-back to the write without it
-// (the write's time less the read-back's); the aim is a ratio below 1.25.
+// (the write's time less the read-back's).
 #include "bench/BenchSupport.h"
 
 #include "taglib/OSKAudioFileUnit.h"
