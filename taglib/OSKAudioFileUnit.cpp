@@ -149,6 +149,8 @@ const TTextProperty TextProperties[] = {
 TOSKAudioFile::TOSKAudioFile(bool AGiveAPE2Priority, bool AFastScanID3v2, bool ASaveTrueID3v24)
     : FGiveAPE2Priority(AGiveAPE2Priority), FFastScanID3v2(AFastScanID3v2), FSaveTrueID3v24(ASaveTrueID3v24)
 {
+    // Every rewrite starts from a loaded file, so the reader that checks it is in place by then.
+    InstallRewriteReadBack();
     ResetStreamObjects();
     CreateTags();
 }
@@ -224,10 +226,20 @@ bool TOSKAudioFile::SupportsLyrics3v2(TOSKAudioFileFileTypes AType)
 
 bool TOSKAudioFile::LoadFromFile(const QString& AFilename, bool ASkipID3v1)
 {
+    return Load(AFilename, FileTypeFromName(AFilename), ASkipID3v1);
+}
+
+bool TOSKAudioFile::LoadFromFileAs(const QString& AFilename, TOSKAudioFileFileTypes AType)
+{
+    return Load(AFilename, AType, false);
+}
+
+bool TOSKAudioFile::Load(const QString& AFilename, TOSKAudioFileFileTypes AType, bool ASkipID3v1)
+{
     if (!QFileInfo::exists(AFilename))
         throw EOSKTagLibraryError(QString("File not found (%1)").arg(AFilename));
     FActiveFilename = AFilename;
-    FActiveFileType = FileTypeFromName(AFilename);
+    FActiveFileType = AType;
     ResetStreamObjects();
     FVorbisTag->SetExists(false);
     FM4ATag->Clear();

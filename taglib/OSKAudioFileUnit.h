@@ -61,6 +61,12 @@ public:
     // Reads the stream properties and the tags. Raises "File not found (%s)" for a missing file;
     // false when the file cannot be opened.
     bool LoadFromFile(const QString& AFilename, bool ASkipID3v1 = false);
+    // The same for a file whose name does not tell its type (a rewrite's new file under its
+    // temporary name): it is read as AType.
+    bool LoadFromFileAs(const QString& AFilename, TOSKAudioFileFileTypes AType);
+    // Installs the check that reads every rewrite's new file back before it replaces the old one
+    // (TOSKRewriteReadBack); defined in taglib/RewriteReadBackReaderUnit.cpp, which uses this class.
+    static void InstallRewriteReadBack();
     // Forgets the named tags (nothing on disc changes).
     void InvalidateTags(bool AID3v1, bool ALyrics3, bool AApe2, bool AVorbis, bool AID3v2);
 
@@ -313,6 +319,7 @@ public:
     void DeleteWAVTagFromFile(const QString& AFilename, bool ADropID3Chunks = false);
 
 private:
+    bool Load(const QString& AFilename, TOSKAudioFileFileTypes AType, bool ASkipID3v1);
     void CreateTags();
     void ResetStreamObjects();
     void LoadStreamProperties(QIODevice& AStream);

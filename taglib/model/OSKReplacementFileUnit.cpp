@@ -1,5 +1,6 @@
 #include "taglib/model/OSKReplacementFileUnit.h"
 
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKWriteFaultUnit.h"
 
 #include <cerrno>
@@ -74,6 +75,11 @@ bool TOSKReplacementFile::Commit(QFileDevice::Permissions APermissions, const QD
         setFileTime(AModified, QFileDevice::FileModificationTime);
     close();
     setPermissions(APermissions);
+    if (FReadBack) {
+        const QString mismatch = TOSKRewriteReadBack::Mismatch(FTarget, fileName(), FMeantTags);
+        if (!mismatch.isEmpty())
+            return Fail(QString("%1 (%2)").arg(TOSKRewriteReadBack::FailureText, mismatch));
+    }
     if (!TOSKWriteFault::AllowOperation())
         return Fail(FailedDevice);
     if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(FTarget).constData()) != 0)

@@ -28,6 +28,8 @@ void TOSKSafeFileWriter::WriteFile(const QString& AFilename, const QByteArray& A
                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                            | QFileDevice::ReadOther;
     TOSKReplacementFile file(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
+    // The bytes are the whole file as the caller made them; no old stream is kept to check.
+    file.SkipReadBack();
     if (!file.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, file.errorString()));
     if (file.write(AData) != AData.size() || !file.Commit(permissions))

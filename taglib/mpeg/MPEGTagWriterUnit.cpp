@@ -3,10 +3,12 @@
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/TrackTotalUnit.h"
 #include "taglib/model/WriteQuestionUnit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -115,6 +117,30 @@ TMPEGTagWriter::TPiece AudioOf(const TOSKAudioFile& AFile)
     return SourceRange(start, size);
 }
 
+// The entries of the ID3v2 tag a piece of literal bytes holds (none for audio or other bytes),
+// read as the new file will be read back.
+QStringList ID3v2Entries(const TMPEGTagWriter::TPiece& APiece)
+{
+    if (APiece.SourceLength >= 0 || !APiece.Bytes.startsWith("ID3"))
+        return {};
+    QBuffer buffer;
+    buffer.setData(APiece.Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TOSKAudioFileID3v2TagClass tag;
+    tag.LoadFromStream(buffer, QString(), 0, soBeginning);
+    return TOSKRewriteReadBack::Entries(tag);
+}
+
+QStringList APEv2Entries(const QByteArray& ABytes)
+{
+    QBuffer buffer;
+    buffer.setData(ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    TOSKAPEv2Tag tag;
+    tag.LoadFromStream(buffer, QString(), 0, soEnd);
+    return TOSKRewriteReadBack::Entries(tag);
+}
+
 } // namespace
 
 QString TMPEGTagWriter::TemporaryName(const QString& AFilename)
@@ -130,7 +156,8 @@ bool TMPEGTagWriter::IsEmptyID3v1Cache(const QByteArray& ARecord)
            && static_cast<quint8>(ARecord.at(127)) == 0xFF;
 }
 
-void TMPEGTagWriter::RewriteFile(const QString& AFilename, const std::vector<TPiece>& APieces)
+void TMPEGTagWriter::RewriteFile(const QString& AFilename, const std::vector<TPiece>& APieces,
+                                 const QStringList& AMeantTags)
 {
     QFile source(AFilename);
     if (!source.open(QIODevice::ReadOnly))
@@ -138,6 +165,7 @@ void TMPEGTagWriter::RewriteFile(const QString& AFilename, const std::vector<TPi
     TOSKReplacementFile temporary(AFilename, TemporaryName(AFilename));
     if (!temporary.Create())
         throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(temporary.fileName(), temporary.errorString()));
+    temporary.SetMeantTags(AMeantTags);
     for (const TPiece& piece : APieces) {
         if (piece.SourceLength < 0) {
             if (temporary.write(piece.Bytes) != piece.Bytes.size())
@@ -165,7 +193,7 @@ void TMPEGTagWriter::RewriteKeepingTags(TOSKAudioFile& AFile, bool AKeepID3v2, b
         pieces.push_back(Bytes(AFile.Lyrics3v2Tag().SaveToBytes()));
     if (AKeepID3v1 && AFile.ID3v1Tag().Exists())
         pieces.push_back(Bytes(AFile.ID3v1Tag().SaveToBytes()));
-    RewriteFile(AFile.ActiveFilename(), pieces);
+    RewriteFile(AFile.ActiveFilename(), pieces, AKeepID3v2 ? ID3v2Entries(pieces.front()) : QStringList());
 }
 
 void TMPEGTagWriter::ApplyID3AndLyricsTags(TOSKAudioFile& AFile, const QString& AFilename, const QString& AID3v2Cache,
@@ -212,7 +240,7 @@ void TMPEGTagWriter::ApplyID3AndLyricsTags(TOSKAudioFile& AFile, const QString& 
         pieces.push_back(Bytes(id3v1));
     else if (AFile.ID3v1Tag().Exists() && !removeOwnID3v1)
         pieces.push_back(Bytes(AFile.ID3v1Tag().SaveToBytes()));
-    RewriteFile(AFilename, pieces);
+    RewriteFile(AFilename, pieces, ID3v2Entries(pieces.front()));
     permission.Restore();
 }
 
@@ -442,13 +470,14 @@ void TMPEGTagWriter::ApplyCachedAPE2Tag(TOSKAudioFile& AFile, const QString& AFi
     else
         pieces.push_back(SourceRange(0, AFile.AudioEndPosition()));
     pieces.push_back(Bytes(ape));
+    const QStringList meant = APEv2Entries(ape);
     if (AFile.Lyrics3v2Tag().Exists())
         pieces.push_back(Bytes(AFile.Lyrics3v2Tag().SaveToBytes()));
     if (!id3v1.isEmpty())
         pieces.push_back(Bytes(id3v1));
     else if (AFile.ID3v1Tag().Exists())
         pieces.push_back(Bytes(AFile.ID3v1Tag().SaveToBytes()));
-    RewriteFile(AFilename, pieces);
+    RewriteFile(AFilename, pieces, meant);
     permission.Restore();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
 
     // The rewrite itself: the pieces in order into "<file>~", then the rename. Raises
     // EFCreateError when the temporary file cannot be created, EOSKTagLibraryError for any other
-    // failure (the temporary file is then removed).
-    static void RewriteFile(const QString& AFilename, const std::vector<TPiece>& APieces);
+    // failure (the temporary file is then removed). AMeantTags: the tag entries the new file must
+    // hold when it is read back (TOSKRewriteReadBack).
+    static void RewriteFile(const QString& AFilename, const std::vector<TPiece>& APieces,
+                            const QStringList& AMeantTags = {});
     static QString TemporaryName(const QString& AFilename);
     // "TAG", 124 zero bytes and the genre 255: a cache that asks for the ID3v1 tag to go.
     static bool IsEmptyID3v1Cache(const QByteArray& ARecord);

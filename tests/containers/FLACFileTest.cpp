@@ -376,6 +376,58 @@ TEST_F(FLACFileTest, DamagedBlockChainsAreReadAsMutagenReadsThem)
     }
 }
 
+// STREAMINFO declaring ABody bytes: the 34 of its fields, then zero bytes (or cut short).
+QByteArray WithStreamInfoDeclaring(QByteArray AFile, int ABody)
+{
+    const qsizetype header = AFile.indexOf("fLaC") + 4;
+    constexpr int Fields = 34;
+    if (ABody > Fields)
+        AFile.insert(header + 4 + Fields, QByteArray(ABody - Fields, '\0'));
+    else
+        AFile.remove(header + 4 + ABody, Fields - ABody);
+    AFile[header + 3] = static_cast<char>(ABody);
+    return AFile;
+}
+
+TEST_F(FLACFileTest, StreamInfoIsCopiedAsLongAsItsHeaderSays)
+{
+    const QByteArray whole = TestSupport::ReadFile(MakeFLAC(FFolder.path(), "base.flac", {"--tag=TITLE=Old"}));
+    for (const int declared : {34, 35, 48}) {
+        SCOPED_TRACE(declared);
+        const QString flac = Path(QString("streaminfo-%1.flac").arg(declared));
+        ASSERT_TRUE(TestSupport::WriteFile(flac, WithStreamInfoDeclaring(whole, declared)));
+        ASSERT_TRUE(FlacTestPasses(flac));
+        // FFmpeg's reader takes STREAMINFO of 34 bytes only; its verdict must not change.
+        const int probed = TestSupport::Run("ffprobe", {"-v", "error", flac}).ExitCode;
+        TOSKAudioFile file;
+        ASSERT_TRUE(file.LoadFromFile(flac));
+        file.VorbisCommentTag().SetContentByKey("TITLE", "New");
+        const TOSKAudioFileFLACFile& properties = file.FLACFile();
+        TOSKAudioFileFLACFile::SaveTag(flac, &file.VorbisCommentTag(), false, properties.HasPadding(),
+                                       properties.HasUnknownBlocks(), properties.RawDataStart(),
+                                       properties.NumberOfUnknownBlocks(), true);
+
+        EXPECT_TRUE(FlacTestPasses(flac));
+        EXPECT_EQ(TestSupport::Run("ffprobe", {"-v", "error", flac}).ExitCode, probed);
+        EXPECT_EQ(probed == 0, declared == 34);
+        EXPECT_EQ(BlocksOf(TestSupport::ReadFile(flac)).first().Length, declared);
+        EXPECT_EQ(Strings(MutagenFLAC(flac)["comments"]), QStringList{"TITLE=New"});
+        TOSKAudioFile again;
+        ASSERT_TRUE(again.LoadFromFile(flac));
+        EXPECT_EQ(again.Title(), "New");
+    }
+
+    // A STREAMINFO shorter than its fields is no FLAC stream to rewrite: the file stays as it was.
+    const QString cut = Path("streaminfo-33.flac");
+    const QByteArray shortBlock = WithStreamInfoDeclaring(whole, 33);
+    ASSERT_TRUE(TestSupport::WriteFile(cut, shortBlock));
+    TOSKAudioFileVorbisCommentTag tag;
+    tag.SetContentByKey("TITLE", "New");
+    EXPECT_THROW(TOSKAudioFileFLACFile::SaveTag(cut, &tag, false, true, false, 0, 0, true), EOSKTagLibraryError);
+    EXPECT_EQ(TestSupport::ReadFile(cut), shortBlock);
+    EXPECT_FALSE(QFileInfo::exists(TOSKAudioFileFLACFile::TemporaryName(cut)));
+}
+
 TEST(FLACFile, TemporaryNameOfLongPaths)
 {
     EXPECT_EQ(TOSKAudioFileFLACFile::TemporaryName("/music/a.flac"), "/music/a.flac~");

@@ -2,6 +2,7 @@
 
 #include "taglib/containers/asf/ASFHeaderUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFile>
@@ -22,6 +23,16 @@ void CopyRest(QFile& ASource, QFile& ATarget, qint64 ACount)
     }
 }
 
+// The text attributes as the new file must answer them when it is read back.
+QStringList TextEntries(const QList<TASFAttribute>& AAttributes)
+{
+    QStringList entries;
+    for (const TASFAttribute& attribute : AAttributes)
+        if (attribute.DataType == adtString && !attribute.Text.isEmpty())
+            entries << TOSKRewriteReadBack::Entry(attribute.Name, attribute.Text);
+    return entries;
+}
+
 } // namespace
 
 void TASFFileWriter::ChangeAttributes(const QString& AFilename, const TAttributeChange& AChange)
@@ -36,11 +47,13 @@ void TASFFileWriter::ChangeAttributes(const QString& AFilename, const TAttribute
     if (!header.IsSound())
         throw EOSKTagLibraryError(QString("The ASF header of %1 is damaged; the file is not written").arg(AFilename));
     const qint64 restSize = source.size() - header.Size();
-    const QByteArray newHeader = header.Compose(AChange(header.Attributes()), restSize);
+    const QList<TASFAttribute> attributes = AChange(header.Attributes());
+    const QByteArray newHeader = header.Compose(attributes, restSize);
 
     TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
     if (!target.Create())
         throw EOSKTagLibraryError(QString("Unable to create the file %1: %2").arg(AFilename, target.errorString()));
+    target.SetMeantTags(TextEntries(attributes));
     if (target.write(newHeader) != newHeader.size() || !source.seek(header.Size()))
         throw EOSKTagLibraryError(QString("Unable to write the file %1: %2").arg(AFilename, target.errorString()));
     CopyRest(source, target, restSize);

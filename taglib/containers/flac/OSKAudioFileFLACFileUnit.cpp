@@ -3,6 +3,7 @@
 #include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
@@ -22,6 +23,7 @@ namespace {
 enum TFLACBlockType : quint8 { btStreamInfo = 0, btPadding = 1, btVorbisComment = 4, btPicture = 6 };
 
 constexpr qint64 MagicAndStreamInfoSize = 42; // "fLaC", the STREAMINFO header and its 34-byte body
+constexpr qint64 StreamInfoBodySize = 34;        // the fields; a block may declare more
 constexpr qint64 BlockHeaderSize = 4;
 constexpr quint8 LastBlockFlag = 0x80;
 constexpr int NewPaddingSize = 2040;
@@ -382,14 +384,15 @@ void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
 
     if (!source.seek(id3v2Size))
         throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC header").arg(AFilename));
-    QByteArray streamInfo = source.read(MagicAndStreamInfoSize);
-    if (streamInfo.size() < MagicAndStreamInfoSize || !streamInfo.startsWith("fLaC"))
+    const QByteArray magic = source.read(MagicAndStreamInfoSize);
+    if (magic.size() < MagicAndStreamInfoSize || !magic.startsWith("fLaC"))
         throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC header").arg(AFilename));
     std::vector<TBlockHeader> oldBlocks;
     qint64 rawDataStart = 0;
     bool resynchronised = false;
     if (!ReadBlockChain(source, id3v2Size + 4, sourceEnd, oldBlocks, rawDataStart, &resynchronised)
-        || oldBlocks.empty() || oldBlocks.front().Type != btStreamInfo)
+        || oldBlocks.empty() || oldBlocks.front().Type != btStreamInfo
+        || oldBlocks.front().Length < StreamInfoBodySize)
         throw EOSKTagLibraryError(QString("File %1 does not contain a valid FLAC meta-block").arg(AFilename));
     if (resynchronised)
         throw EOSKTagLibraryError(
@@ -407,9 +410,13 @@ void TOSKAudioFileFLACFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
     TOSKReplacementFile target(AFilename, temporary);
     if (!target.Create())
         throw EOSKTagLibraryError(QString("Error writing FLAC file %1: %2").arg(temporary, target.errorString()));
-    // STREAMINFO is no longer the last block: blocks always follow it now.
-    streamInfo[4] = static_cast<char>(static_cast<quint8>(streamInfo[4]) & ~LastBlockFlag);
-    WriteAll(target, streamInfo);
+    target.SetMeantTags(TOSKRewriteReadBack::Entries(*AVorbisTag));
+    // STREAMINFO is copied as long as its header says (a longer block is valid FLAC), and it is no
+    // longer the last block: blocks always follow it now.
+    const TBlockHeader& streamInfo = oldBlocks.front();
+    WriteAll(target, QByteArray("fLaC"));
+    WriteAll(target, BlockHeaderBytes(btStreamInfo, false, streamInfo.Length));
+    WriteAll(target, ReadExactly(source, streamInfo.BodyPosition, streamInfo.Length, AFilename));
     for (size_t index = 0; index < blocks.size(); ++index) {
         const bool last = index + 1 == blocks.size();
         WriteAll(target, BlockHeaderBytes(blocks[index].Type, last, blocks[index].Body.size()));

@@ -119,7 +119,7 @@ bool IsFragmented(const TM4AFile& AFile)
 } // namespace
 
 void TM4AMovieRewriter::ReplaceMetaAtom(const QString& AFilename, const TM4AFile& AFile, const TM4AAtom* AOldMeta,
-                                        const QByteArray& ANewMeta)
+                                        const QByteArray& ANewMeta, const QStringList& AMeantTags)
 {
     const TM4AAtom* movie = AFile.ChildAtom(nullptr, "moov");
     if (!movie)
@@ -147,6 +147,7 @@ void TM4AMovieRewriter::ReplaceMetaAtom(const QString& AFilename, const TM4AFile
     TOSKReplacementFile target(AFilename, TOSKReplacementFile::TemporaryNameFor(AFilename));
     if (!target.Create())
         Fail(AFilename, target.errorString());
+    target.SetMeantTags(AMeantTags);
     CopyRange(AFilename, source, target, 0, movie->Offset());
     if (target.write(newMovie) != newMovie.size())
         Fail(AFilename, target.errorString());

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TM4AAtom;
 class TM4AFile;
@@ -20,7 +21,8 @@ public:
     // AFile was loaded from AFilename with its chunk offset tables (LoadSTCO). AOldMeta is the
     // atom that ANewMeta replaces (a meta atom, or the free atom standing in for one), or none:
     // then ANewMeta is added. A damaged atom tree, a fragmented movie that would have to move
-    // and a chunk offset beyond what its table holds are refused with an error.
+    // and a chunk offset beyond what its table holds are refused with an error. AMeantTags are
+    // the tag entries the new file must hold when it is read back (TOSKRewriteReadBack).
     static void ReplaceMetaAtom(const QString& AFilename, const TM4AFile& AFile, const TM4AAtom* AOldMeta,
-                                const QByteArray& ANewMeta);
+                                const QByteArray& ANewMeta, const QStringList& AMeantTags = {});
 };

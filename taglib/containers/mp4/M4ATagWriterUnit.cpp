@@ -3,6 +3,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/mp4/M4AAtomBytesUnit.h"
 #include "taglib/containers/mp4/M4AMovieRewriterUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ void TM4ATagWriter::WriteM4ATagToFileFromID3v2Tag(const QString& AFilename, cons
     if (!AID3v2CacheName.isEmpty() && QFileInfo::exists(AID3v2CacheName))
         hub.LoadFromFile(AID3v2CacheName);
     TOSKAudioFile::CopyID3v2ToM4ATag(tag, hub, ACopyOriginalFields);
-    TM4AMovieRewriter::ReplaceMetaAtom(AFilename, tree, meta, tag.MetaAtomBytes());
+    TM4AMovieRewriter::ReplaceMetaAtom(AFilename, tree, meta, tag.MetaAtomBytes(), TOSKRewriteReadBack::Entries(tag));
 }
 
 void TM4ATagWriter::RemoveM4ATagFromFile(const QString& AFilename)

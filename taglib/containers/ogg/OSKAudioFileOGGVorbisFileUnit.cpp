@@ -3,8 +3,10 @@
 #include "taglib/containers/ogg/OggCommentEditorUnit.h"
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/containers/ogg/OggFileReplacerUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKByteStreamUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
@@ -194,12 +196,14 @@ TOSKAudioFileOGGVorbisFile::TWriteRoad TOSKAudioFileOGGVorbisFile::SaveTag(const
                                                                          TOSKAudioFileVorbisCommentTag& AVorbisTag,
                                                                          bool AModifyTime)
 {
-    return SaveCommentPacket(AFilename, TOggCommentPacket::Build(AVorbisTag), AModifyTime);
+    return SaveCommentPacket(AFilename, TOggCommentPacket::Build(AVorbisTag), AModifyTime,
+                             TOSKRewriteReadBack::Entries(AVorbisTag));
 }
 
 TOSKAudioFileOGGVorbisFile::TWriteRoad TOSKAudioFileOGGVorbisFile::SaveCommentPacket(const QString& AFilename,
                                                                                    const QByteArray& APacket,
-                                                                                   bool AModifyTime)
+                                                                                   bool AModifyTime,
+                                                                                   const QStringList& AMeantTags)
 {
     TOSKAudioFileOGGVorbisFile layout;
     QByteArray page;
@@ -232,7 +236,7 @@ TOSKAudioFileOGGVorbisFile::TWriteRoad TOSKAudioFileOGGVorbisFile::SaveCommentPa
             TOggFileReplacer::CopyRange(ASource, 0, position, ATarget);
             TOggFileReplacer::WriteAll(ATarget, page);
             TOggFileReplacer::CopyRange(ASource, oldEnd, -1, ATarget);
-        });
+        }, AMeantTags);
         return TWriteRoad::CommentPage;
     }
     TOggFileReplacer::Replace(AFilename, AModifyTime, [&](QFile& ASource, QFile& ATarget) {
@@ -244,6 +248,6 @@ TOSKAudioFileOGGVorbisFile::TWriteRoad TOSKAudioFileOGGVorbisFile::SaveCommentPa
             throw EOSKTagLibraryError(editor.LastError().isEmpty()
                                           ? QString("Cannot write comments")
                                           : "Cannot write comments: " + QString::fromLocal8Bit(editor.LastError()));
-    });
+    }, AMeantTags);
     return TWriteRoad::HeadersRepaged;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -48,7 +49,9 @@ public:
     // or its pages are damaged; the original is then unchanged.
     static TWriteRoad SaveTag(const QString& AFilename, TOSKAudioFileVorbisCommentTag& AVorbisTag, bool AModifyTime);
     // Writes APacket (0x03 "vorbis", the list, the framing byte) as the comment header.
-    static TWriteRoad SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime);
+    // AMeantTags: the tag entries the new file must hold when it is read back.
+    static TWriteRoad SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime,
+                                        const QStringList& AMeantTags = {});
 
     // File position right after the comment packet's 0x03 "vorbis" (where the list begins), or -1.
     qint64 VorbisCommentsOffset() const { return FVorbisCommentsOffset; }

@@ -2,8 +2,10 @@
 
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
 #include "taglib/containers/ogg/OggFileReplacerUnit.h"
+#include "taglib/containers/vorbis/OSKAudioFileVorbisCommentTagUnit.h"
 #include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKByteStreamUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
@@ -232,10 +234,12 @@ void TOSKAudioFileOpusFile::SaveTag(const QString& AFilename, TOSKAudioFileVorbi
             vendor = layout.Vendor();
         }
     }
-    SaveCommentPacket(AFilename, TOggCommentPacket::BuildOpus(AVorbisTag, vendor), AModifyTime);
+    SaveCommentPacket(AFilename, TOggCommentPacket::BuildOpus(AVorbisTag, vendor), AModifyTime,
+                      TOSKRewriteReadBack::Entries(AVorbisTag));
 }
 
-void TOSKAudioFileOpusFile::SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime)
+void TOSKAudioFileOpusFile::SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime,
+                                              const QStringList& AMeantTags)
 {
     TOSKAudioFileOpusFile layout;
     {
@@ -268,5 +272,5 @@ void TOSKAudioFileOpusFile::SaveCommentPacket(const QString& AFilename, const QB
         TOggFileReplacer::CopyRange(ASource, 0, layout.FCommentPagesStart, ATarget);
         TOggFileReplacer::WriteAll(ATarget, pages);
         CopyRenumbered(ASource, ATarget, layout.FCommentPagesEnd, layout.FSerial, shift);
-    });
+    }, AMeantTags);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -42,7 +43,9 @@ public:
     // is not Ogg Opus or its pages are damaged; the original is then unchanged.
     static void SaveTag(const QString& AFilename, TOSKAudioFileVorbisCommentTag& AVorbisTag, bool AModifyTime);
     // Writes APacket ("OpusTags" and the list) as the comment header.
-    static void SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime);
+    // AMeantTags: the tag entries the new file must hold when it is read back.
+    static void SaveCommentPacket(const QString& AFilename, const QByteArray& APacket, bool AModifyTime,
+                                  const QStringList& AMeantTags = {});
 
     // The whole comment packet as its pages carry it; empty when the file has none.
     const QByteArray& CommentPacket() const { return FCommentPacket; }

@@ -44,7 +44,8 @@ void TOggFileReplacer::CopyRange(QFile& ASource, qint64 AFrom, qint64 ATo, QFile
     }
 }
 
-void TOggFileReplacer::Replace(const QString& AFilename, bool AModifyTime, const TWriter& AWriter)
+void TOggFileReplacer::Replace(const QString& AFilename, bool AModifyTime, const TWriter& AWriter,
+                               const QStringList& AMeantTags)
 {
     QFile source(AFilename);
     if (!source.open(QIODevice::ReadOnly))
@@ -53,6 +54,7 @@ void TOggFileReplacer::Replace(const QString& AFilename, bool AModifyTime, const
     TOSKReplacementFile target(AFilename, temporary);
     if (!target.Create())
         throw WriteError(temporary, target.errorString());
+    target.SetMeantTags(AMeantTags);
     AWriter(source, target);
     source.close();
     // One rename replaces the original, so that there is never a moment without the file.

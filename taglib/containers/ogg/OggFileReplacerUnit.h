@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,7 +19,9 @@ public:
 
     using TWriter = std::function<void(QFile& ASource, QFile& ATarget)>;
     static QString TemporaryName(const QString& AFilename);
-    static void Replace(const QString& AFilename, bool AModifyTime, const TWriter& AWriter);
+    // AMeantTags: the tag entries the new file must hold when it is read back (TOSKRewriteReadBack).
+    static void Replace(const QString& AFilename, bool AModifyTime, const TWriter& AWriter,
+                        const QStringList& AMeantTags = {});
     // Copies the source's bytes from AFrom to ATo (or to its end when ATo is negative) to the target.
     static void CopyRange(QFile& ASource, qint64 AFrom, qint64 ATo, QFile& ATarget);
     static void WriteAll(QFile& ATarget, const QByteArray& ABytes);

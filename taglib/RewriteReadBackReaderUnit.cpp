@@ -1,0 +1,90 @@
+#include "taglib/RewriteReadBackReaderUnit.h"
+
+#include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool IsAudioType(TOSKAudioFileFileTypes AType)
+{
+    return AType != aftUnknown && AType != aftID3v2Cache && AType != aftLyrics3Cache && AType != aftCDA
+           && AType != aftCustomMedia;
+}
+
+// The stream as the check compares it; empty when the file's stream could not be read.
+QString StreamFacts(const TOSKAudioFile& AFile)
+{
+    const TOSKAbstractFile* stream = AFile.ActiveFileClass();
+    if (!stream || !stream->Exists())
+        return QString();
+    return QString("%1, %2 Hz, %3 channels, %4 s")
+        .arg(stream->FileType())
+        .arg(stream->SampleRate())
+        .arg(stream->Channels())
+        .arg(stream->Duration());
+}
+
+QStringList EntriesOfEveryTag(const TOSKAudioFile& AFile)
+{
+    QStringList entries;
+    for (const TOSKAbstractTagClass* tag :
+         {static_cast<const TOSKAbstractTagClass*>(&AFile.ID3v2Tag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.ID3v1Tag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.APEv2Tag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.Lyrics3v2Tag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.VorbisCommentTag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.M4ATag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.ASFTag()),
+          static_cast<const TOSKAbstractTagClass*>(&AFile.WAVTag())})
+        entries << TOSKRewriteReadBack::Entries(*tag);
+    return entries;
+}
+
+QString TagMismatch(const TOSKAudioFile& AFile, const QStringList& AMeantTags)
+{
+    QStringList found = EntriesOfEveryTag(AFile);
+    for (const QString& entry : AMeantTags) {
+        // Each meant entry needs one of its own: a name written twice must be there twice.
+        const qsizetype index = found.indexOf(entry);
+        if (index < 0)
+            return QString("the tag entry \"%1\" is missing").arg(entry.left(80));
+        found.removeAt(index);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString TRewriteReadBackReader::Mismatch(const QString& ATarget, const QString& ANewFile,
+                                         const QStringList& AMeantTags)
+{
+    const TOSKAudioFileFileTypes type = TOSKAudioFile::FileTypeFromName(ATarget);
+    if (!IsAudioType(type))
+        return QString();
+    try {
+        QString before;
+        if (QFileInfo::exists(ATarget)) {
+            TOSKAudioFile original;
+            if (original.LoadFromFile(ATarget))
+                before = StreamFacts(original);
+        }
+        TOSKAudioFile rewritten;
+        if (!rewritten.LoadFromFileAs(ANewFile, type))
+            return "it cannot be opened";
+        const QString after = StreamFacts(rewritten);
+        if (after != before && !before.isEmpty())
+            return after.isEmpty() ? QString("its stream (%1) is not found").arg(before)
+                                   : QString("its stream reads as %1 instead of %2").arg(after, before);
+        return TagMismatch(rewritten, AMeantTags);
+    } catch (const EOSKTagLibraryError& error) {
+        return error.Message();
+    }
+}
+
+void TOSKAudioFile::InstallRewriteReadBack()
+{
+    TOSKRewriteReadBack::Install(&TRewriteReadBackReader::Mismatch);
+}
