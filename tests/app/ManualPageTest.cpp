@@ -66,7 +66,7 @@ TEST_F(ManualPage_, NamesEverySwitchTheProgramPrints)
     };
     const QSet<QString> documented = SwitchesOfManualPage();
     for (const auto& command : commands) {
-        const ProgramOutput output = Run(Program(), command.Arguments);
+        const ProgramOutput output = TestSupport::Run(Program(), command.Arguments);
         const QString printed =
             QString::fromUtf8(command.UsageOnStandardError ? output.StandardError : output.StandardOutput);
         const QSet<QString> switches = SwitchesIn(printed);
@@ -81,7 +81,7 @@ TEST_F(ManualPage_, NamesEverySwitchTheProgramPrints)
 
 TEST_F(ManualPage_, ManFindsNothingToWarnAbout)
 {
-    const ProgramOutput shown = Run("man", {"--warnings", "-l", ManualPage()});
+    const ProgramOutput shown = TestSupport::Run("man", {"--warnings", "-l", ManualPage()});
     EXPECT_EQ(shown.ExitCode, 0);
     EXPECT_EQ(shown.StandardError, QByteArray());
     EXPECT_TRUE(shown.StandardOutput.contains("EXIT STATUS")) << shown.StandardOutput.constData();
