@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run install test test-build bench clean
+.PHONY: deps build run install test test-build bench deb clean
 
 deps:
 	@scripts/install-deps
@@ -38,5 +38,15 @@ bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks
 	@for b in $(BUILD_DIR)/bench/bench-*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
+# The Debian package, from a Release build of its own: build-deb/telvane-audio-converter_<version>_<arch>.deb
+# (install it with `apt-get install ./build-deb/telvane-audio-converter_*.deb`). Only what the package
+# holds is built: CPack's install step skips the build of everything else (tests, benchmarks).
+DEB_BUILD_DIR ?= build-deb
+deb: deps
+	cmake -S . -B $(DEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	      -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS) --target telvane-audio-converter faac tac_resources tac_icon tac_manual_page
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(DEB_BUILD_DIR)

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 
@@ -158,6 +159,9 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
     QApplication::setDesktopFileName("telvane-audio-converter");
+    // The icon theme's picture when the program is installed, else the one built into the program.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme("telvane-audio-converter", QIcon(":/icons/telvane-audio-converter.png")));
     // A window is open already: it takes the files, and this start ends before it reads or
     // writes any settings.
     QString refusal;
@@ -208,6 +212,11 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
 int main(int argc, char** argv)
 {
     const QStringList arguments = ArgumentsOf(argc, argv);
+    // "--version": the name and version only; nothing is read or written.
+    if (arguments.value(0) == "--version") {
+        std::printf("%s %s\n", ProgramName, qPrintable(TACGlobal::GetVersionText()));
+        return 0;
+    }
     const int convert = SwitchPosition(arguments, "convert");
     if (convert >= 0)
         return RunConsole(argc, argv, arguments.mid(convert + 1));

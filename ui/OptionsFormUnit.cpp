@@ -3,6 +3,7 @@
 #include "util/ACGlobalUnit.h"
 #include "util/ACRegistryUnit.h"
 #include "util/LanguageManagerUnit.h"
+#include "util/SystemLanguageUnit.h"
 #include "ui/InterfaceLanguageUnit.h"
 #include "ui/SaveWizardTemplateDialogFormUnit.h"
 #include "ui/UIHelpersUnit.h"
@@ -106,7 +107,8 @@ QString TOptionsForm::BuildText()
 
 QString TOptionsForm::ShownLanguageFile(const TACRegistryUnit& AReg)
 {
-    const QString file = AReg.GetString("ActiveLanguage");
+    const QString file = TSystemLanguage::EffectiveLanguageFile(AReg.GetString("ActiveLanguage"),
+                                                                 TACGlobal::GetLanguagePath());
     if (!file.isEmpty() && QFileInfo::exists(file))
         return file;
     return TACGlobal::GetLanguagePath() + "native.xml";

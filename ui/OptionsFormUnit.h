@@ -28,8 +28,8 @@ public:
     void StoreSettings(TACRegistryUnit& AReg) const;
     // "major.minor.release  (Build n)" of the running program.
     static QString BuildText();
-    // The language file the window shows: the setting ActiveLanguage, or the native file when
-    // that one does not exist.
+    // The language file the window shows: the setting ActiveLanguage (without one, the file of the
+    // system's locale), or the native file when that one does not exist.
     static QString ShownLanguageFile(const TACRegistryUnit& AReg);
 
 private:

@@ -6,6 +6,7 @@
 #include "util/JournalUnit.h"
 #include "util/OSKClassHelperUnit.h"
 #include "util/PrivateTempFolderUnit.h"
+#include "util/SystemLanguageUnit.h"
 #include "util/XPSorterUnit.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,9 @@
 #include <QUuid>
 
 
-#ifndef TAC_VERSION_MAJOR
-#define TAC_VERSION_MAJOR 0
-#define TAC_VERSION_MINOR 0
-#define TAC_VERSION_RELEASE 0
-#define TAC_VERSION_BUILD 0
+// The version comes from the build (project(VERSION) in the top CMakeLists.txt), never from here.
+#if !defined(TAC_VERSION_MAJOR) || !defined(TAC_VERSION_MINOR) || !defined(TAC_VERSION_RELEASE) || !defined(TAC_VERSION_BUILD)
+#error "TAC_VERSION_MAJOR, _MINOR, _RELEASE and _BUILD must be defined by the build"
 #endif
 
 namespace {
@@ -94,7 +93,7 @@ TACGlobal::TACGlobal()
     try {
         FReg->LoadSettings();
         FActiveLanguage = FReg->GetString("ActiveLanguage");
-        FTM->LoadTranslation(GetLanguagePath() + "native.xml", FActiveLanguage);
+        LoadActiveLanguage();
         CreateMP3ALabelingFile();
         if (TXPSorter::XPSortingAvailable())
             FXPSortObj = std::make_unique<TXPSorter>();
@@ -123,8 +122,16 @@ void TACGlobal::ChangeActiveLanguage(const QString& AFilename)
 {
     FReg->SetString("ActiveLanguage", AFilename);
     FActiveLanguage = AFilename;
-    FTM->LoadTranslation(GetLanguagePath() + "native.xml", FActiveLanguage);
+    LoadActiveLanguage();
     CreateMP3ALabelingFile();
+}
+
+void TACGlobal::LoadActiveLanguage()
+{
+    // Until the user chooses a language (choosing English stores native.xml), the system's
+    // locale decides.
+    FTM->LoadTranslation(GetLanguagePath() + "native.xml",
+                         TSystemLanguage::EffectiveLanguageFile(FActiveLanguage, GetLanguagePath()));
 }
 
 QString TACGlobal::GetUserBasePath(bool ARootOnly)

@@ -31,10 +31,12 @@ public:
     TACRegistryUnit* Reg() const { return FReg.get(); }
     bool NeedsRestart() const { return FNeedsRestart; }
     void SetNeedsRestart(bool AValue) { FNeedsRestart = AValue; }
+    // The language file the user chose (the ActiveLanguage setting); empty when none was chosen,
+    // and the system's locale then picks the language (TSystemLanguage).
     QString ActiveLanguage() const { return FActiveLanguage; }
     // Makes AFilename the language of the interface from now on: stored as ActiveLanguage, loaded
-    // over the native texts (an empty or missing file leaves the native texts alone) and written
-    // into labeling.xsl. Open windows are retranslated by their owners.
+    // over the native texts (a missing file leaves the native texts alone, an empty one lets the
+    // locale pick) and written into labeling.xsl. Open windows are retranslated by their owners.
     void ChangeActiveLanguage(const QString& AFilename);
 
     // Folders of the user (XDG data home) and of the program. The user base folder is
@@ -70,7 +72,7 @@ public:
     static QString GetUpdatesURL();
     static QString GetDownloadURL();
     static QString GetAppSiteURL();
-    // "major.minor.release.bbbb" of the running program; "0.0.0.0000" without version data.
+    // "major.minor.release.bbbb" of the running program, from the project's version in the build.
     static QString GetVersionText();
     // "%d.%d.%d.%.4d": 1, 5, 0, 285 gives "1.5.0.0285".
     static QString FormatVersion(int AMajor, int AMinor, int ARelease, int ABuild);
@@ -92,6 +94,8 @@ public:
     static void AddToLog(const QString& AText, bool ADetailedOnly = false);
 
 private:
+    void LoadActiveLanguage();
+
     QString FActiveLanguage;
     std::unique_ptr<TXPSorter> FXPSortObj;
     std::unique_ptr<TACSession> FACSession;

@@ -58,6 +58,19 @@ TEST_F(ProgramEntry, ConsoleStartAndEndLeaveSettingsJournalAndLabelsThatASecondR
     EXPECT_EQ(ReadFile(UserBase() + "Options.dat"), options) << "read back and written unchanged";
 }
 
+// The version named once in the build: printed with the program's name, and nothing else happens
+// (no user folder appears).
+TEST_F(ProgramEntry, VersionSwitchPrintsNameAndTheBuildsVersionOnly)
+{
+    const ProgramOutput version = TestSupport::Run(Program(), {"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.StandardOutput, "Telvane Audio Converter " + TACGlobal::GetVersionText().toUtf8() + "\n");
+    EXPECT_EQ(version.StandardError, QByteArray());
+    EXPECT_TRUE(TACGlobal::GetVersionText().startsWith(QString(TAC_PROJECT_VERSION) + "."))
+        << TACGlobal::GetVersionText().toStdString() << " is not the project's version " << TAC_PROJECT_VERSION;
+    EXPECT_FALSE(QFileInfo::exists(UserBase()));
+}
+
 TEST_F(ProgramEntry, WithoutADisplayTheWindowPathExplainsAndFails)
 {
     int exitCode = 0;
@@ -68,8 +81,9 @@ TEST_F(ProgramEntry, WithoutADisplayTheWindowPathExplainsAndFails)
 }
 
 // The installed program: the desktop entry passes the desktop's own checker and names the program
-// by its full path, and the program started through bin/ finds its Encoders folder (an M4A
-// conversion needs our own AAC encoder, which is nowhere else).
+// by its full path and its own icon, the metainfo passes AppStream's checker, the icon and the
+// manual page are in place, and the program started through bin/ finds its Encoders folder (an
+// M4A conversion needs our own AAC encoder, which is nowhere else).
 TEST_F(ProgramEntry, InstalledProgramStartsFromItsDesktopEntryAndFindsItsFolders)
 {
     if (!QFileInfo(BuildDir() + "/Encoders/faac").isExecutable())
@@ -85,6 +99,16 @@ TEST_F(ProgramEntry, InstalledProgramStartsFromItsDesktopEntryAndFindsItsFolders
     EXPECT_TRUE(ReadFile(entry).contains(("\nExec=\"" + program + "\" %F\n").toUtf8())) << ReadFile(entry).constData();
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(prefix + "/lib/telvane-audio-converter/Languages/native.xml"));
+    EXPECT_TRUE(ReadFile(entry).contains("\nIcon=telvane-audio-converter\n"));
+    for (const char* icon : {"scalable/apps/telvane-audio-converter.svg", "256x256/apps/telvane-audio-converter.png"})
+        EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/" + icon)) << icon;
+    EXPECT_TRUE(QFileInfo::exists(prefix + "/share/man/man1/telvane-audio-converter.1.gz"));
+    // The software centre's data: valid for AppStream, naming the entry and the build's version.
+    const QString metainfo = prefix + "/share/metainfo/io.github.telvane.AudioConverter.metainfo.xml";
+    const ProgramOutput appstream = TestSupport::Run("appstreamcli", {"validate", "--no-net", "--pedantic", metainfo});
+    EXPECT_EQ(appstream.ExitCode, 0) << appstream.StandardOutput.constData() << appstream.StandardError.constData();
+    EXPECT_TRUE(ReadFile(metainfo).contains("<launchable type=\"desktop-id\">telvane-audio-converter.desktop<"));
+    EXPECT_TRUE(ReadFile(metainfo).contains("<release version=\"" TAC_PROJECT_VERSION "\""));
 
     const QString wave = Home() + "/tone.wav";
     ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", wave}).ExitCode, 0);
