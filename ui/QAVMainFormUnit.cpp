@@ -1006,7 +1006,12 @@ void TQAVMainForm::StartConversion()
     });
     FRunStatus->Begin(FFileList, FSkippedList);
     FEncodeThread->SetFileWeights(FRunStatus->Durations());
-    connect(FEncodeThread.get(), &QThread::finished, this, &TQAVMainForm::OnEncodeThreadDone);
+    // The end of an older run may still be queued when this one starts: it must not close this
+    // run's window nor take this run's results before they exist.
+    connect(FEncodeThread.get(), &QThread::finished, this, [this, run = FEncodeThread.get()] {
+        if (FEncodeThread.get() == run)
+            OnEncodeThreadDone();
+    });
     FEncodeThread->start();
     progress->setWindowTitle(FormatCaption(true));
     progress->exec();

@@ -191,14 +191,16 @@ TEST_F(MPEGAnalyzeFormTest, MainWindowAnalysesItsRowsAndItsResultsAfterAConversi
         .Then([&](QWidget* AWindow) {
             auto* list = AWindow->findChild<QTreeWidget*>("ResultList");
             for (int row = 0; row < list->topLevelItemCount(); ++row)
-                rowTexts << list->topLevelItem(row)->text(0) + " | " + list->topLevelItem(row)->text(1);
+                rowTexts << list->topLevelItem(row)->text(0) + " | " + list->topLevelItem(row)->text(1) + " | "
+                                + list->topLevelItem(row)->text(2);
             qobject_cast<QDialog*>(AWindow)->accept();
         });
     form.ConvertActionExecute();
     EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
     EXPECT_FALSE(driver.Seen().contains("TMPEGAnalyzeForm"));
     EXPECT_TRUE(driver.Seen().contains("TSmallProgressForm")) << driver.Seen().join(", ").toStdString();
-    EXPECT_TRUE(rowTexts.contains(music + "/one.mp3 | OK")) << rowTexts.join('\n').toStdString();
+    // Each row names its source, with the result beside it.
+    EXPECT_TRUE(rowTexts.contains(music + "/one.flac | OK | " + music + "/one.mp3")) << rowTexts.join('\n').toStdString();
 }
 
 } // namespace
