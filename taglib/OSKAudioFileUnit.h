@@ -253,7 +253,8 @@ public:
     bool ID3v2AlbumPeak() const { return HasReplayGainTXXX("REPLAYGAIN_ALBUM_PEAK"); }
     int ReplayGain() const { return 1; }
     // Carries the ReplayGain values into the hub for an MPEG destination; true when a TXXX frame
-    // was added.
+    // was added. A value in a form that is no number is not carried (TReplayGainValues names it);
+    // the four getters above read it, and a value the file does not hold, as 0.
     bool ConvertReplayGainToID3v2(bool AWriteNORM);
     // " N1 N1 N2 N2 ..." of the iTunes normalisation comment for a gain in dB.
     static QString NormalisationText(double AGain);

@@ -29,14 +29,15 @@ public:
 
     // "5/12" gives (5, 12); "5" gives (5, -1); a part that is not a number is -1; "" gives (-1, -1).
     static TOSKAudioFileTrackRecord SplitTrackIntoParts(const QString& ATrack);
-    // (5, 12) gives "5/12"; (5, -1) "5"; (-1, 12) "-1/12"; neither part given: "".
+    // (5, 12) gives "5/12"; (5, -1) "5"; without a number "": a total alone is held apart
+    // (TTrackTotal), never with an invented number.
     static QString TrackItemToString(const TOSKAudioFileTrackRecord& ATrack);
 
     // A date text split by its length (TOSKDateHelperClass::ParseStringToISO8601Date).
     static TOSKAudioFileDateRecord GetDateItem(const QString& AString);
-    // "2004", "2004-07-21" or "2004-07-21T18:30:05": empty unless the year is given; month and
-    // day only together; the time only after a day and only when the hour is above 0. Unknown
-    // minutes or seconds of a written time are written as 00. ASkipEmpty has no effect.
+    // "2004", "2004-07", "2004-07-21", "2004-07-21T00:30" or "2004-07-21T18:30:05": as far as
+    // the date is given, each part only after the larger ones; empty without a year.
+    // ASkipEmpty has no effect.
     static QString GetDateTimeStringForSave(const TOSKAudioFileDateRecord& ADate, bool ASkipEmpty = false);
     // The date part only, as the tags that hold no time of day write it.
     static QString GetDateStringForSave(TOSKAudioFileDateRecord ADate);
