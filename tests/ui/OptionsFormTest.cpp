@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 
 const char* const GermanLanguage = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -198,6 +200,28 @@ TEST_F(OptionsFormTest, ADeletedLanguageFileShowsTheNativeLanguageName)
     ASSERT_TRUE(QFile::remove(languages + "/german.xml"));
     form.LoadSettings(*Reg());
     EXPECT_EQ(Child<QLabel>(&form, "LanguageNameLabel")->text(), "English");
+}
+
+// Before the user chooses, the window names the language the locale picked; a choice of English
+// is shown as English whatever the locale says.
+TEST_F(OptionsFormTest, WithoutAChoiceTheWindowShowsTheLanguageOfTheLocale)
+{
+    const QString languages = UseProgramFolderWithLanguages();
+    ASSERT_TRUE(QFile::copy(languages + "/german.xml", languages + "/de.xml"));
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("LC_ALL") ? std::optional<QByteArray>(qgetenv("LC_ALL")) : std::nullopt;
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    TOptionsForm form;
+    Reg()->SetString("ActiveLanguage", "");
+    form.LoadSettings(*Reg());
+    EXPECT_EQ(Child<QLabel>(&form, "LanguageNameLabel")->text(), "Deutsch");
+    Reg()->SetString("ActiveLanguage", languages + "/native.xml");
+    form.LoadSettings(*Reg());
+    EXPECT_EQ(Child<QLabel>(&form, "LanguageNameLabel")->text(), "English");
+    if (saved)
+        qputenv("LC_ALL", *saved);
+    else
+        qunsetenv("LC_ALL");
 }
 
 // Choosing another language turns the open windows into it at once; the program goes on with
