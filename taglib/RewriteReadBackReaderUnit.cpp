@@ -20,11 +20,13 @@ QString StreamFacts(const TOSKAudioFile& AFile)
     const TOSKAbstractFile* stream = AFile.ActiveFileClass();
     if (!stream || !stream->Exists())
         return QString();
-    return QString("%1, %2 Hz, %3 channels, %4 s")
-        .arg(stream->FileType())
-        .arg(stream->SampleRate())
-        .arg(stream->Channels())
-        .arg(stream->Duration());
+    const QString facts =
+        QString("%1, %2 Hz, %3 channels").arg(stream->FileType()).arg(stream->SampleRate()).arg(stream->Channels());
+    // An ADTS stream states no length: its length is estimated from the file's size, which the
+    // tags change, so it cannot be compared.
+    if (AFile.ActiveFileType() == aftAAC)
+        return facts;
+    return facts + QString(", %1 s").arg(stream->Duration());
 }
 
 QStringList EntriesOfEveryTag(const TOSKAudioFile& AFile)
