@@ -85,7 +85,9 @@ TMPEGWalkResult TMPEGFrameWalker::Walk()
 
 bool TMPEGFrameWalker::Accepts(qint64 AStart, const TMPEGFrame& AFrame) const
 {
-    if (FInSync && (!FAudioSeen || SameStream(AFrame, FLastAudio)))
+    const bool sameStream = AFrame.FMPEGVersion == FLastVersion && AFrame.FMPEGLayer == FLastLayer &&
+                            AFrame.FSampleRate == FLastSampleRate;
+    if (FInSync && (!FAudioSeen || sameStream))
         return true;
     return ConfirmedByNextHeader(AStart, AFrame);
 }
@@ -118,7 +120,9 @@ qint64 TMPEGFrameWalker::TakeFrame(qint64 AStart, TMPEGFrame& AFrame)
         return position;
 
     FAudioSeen = true;
-    FLastAudio = AFrame;
+    FLastVersion = AFrame.FMPEGVersion;
+    FLastLayer = AFrame.FMPEGLayer;
+    FLastSampleRate = AFrame.FSampleRate;
     ++FResult.AudioFrames;
     const auto length = static_cast<qint64>(AFrame.FFrameLength);
     FResult.LastFramePos = AStart;

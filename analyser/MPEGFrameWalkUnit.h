@@ -60,7 +60,11 @@ private:
     qint64 FEnd;
     bool FInSync = true; // the first position is taken as the walk's start
     bool FAudioSeen = false;
-    TMPEGFrame FLastAudio;
+    // Version, layer and sample rate of the last audio frame (the whole record would cost a copy
+    // per frame).
+    uint8_t FLastVersion = 0;
+    uint8_t FLastLayer = 0;
+    uint32_t FLastSampleRate = 0;
     int64_t FBitrateSum = 0;
     std::optional<TLostSync> FPendingBlankRegion; // counted once a frame follows it
     TMPEGWalkResult FResult;

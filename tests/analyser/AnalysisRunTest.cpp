@@ -328,11 +328,11 @@ TEST_F(ReportProducerTest, MissingCaptionsFallBackToEnglish)
     const QString page = Home() + "/partial.html";
     ASSERT_EQ(ReportPageOf(LameVBR(), page), page);
     const TParsedPage parsed = ParsePage(page);
-    for (const QString& caption : {"Analyse-Bericht", "Stream errors", "Undetected variable bitrate",
+    for (const char* caption : {"Analyse-Bericht", "Stream errors", "Undetected variable bitrate",
                                    "Incorrect VBR header", "Xing header at a wrong place", "Audio start", "Xing header"})
-        EXPECT_TRUE(parsed.Texts.contains(caption)) << caption.toStdString();
-    for (const QString& element : {"MPEGErrors", "BadVBR", "BadVBRHeader", "BrokenXING", "Start", "xing-tag"})
-        EXPECT_FALSE(parsed.Texts.contains(element)) << element.toStdString();
+        EXPECT_TRUE(parsed.Texts.contains(QString(caption))) << caption;
+    for (const char* element : {"MPEGErrors", "BadVBR", "BadVBRHeader", "BrokenXING", "Start", "xing-tag"})
+        EXPECT_FALSE(parsed.Texts.contains(QString(element))) << element;
 }
 
 TEST_F(ReportProducerTest, FLACPageNamesTheErrorWithoutAngleBrackets)
