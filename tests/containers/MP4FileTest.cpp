@@ -277,9 +277,10 @@ TEST_F(MP4FileTest, DamagedTreesLoadWithoutFaultAndAreNeverWritten)
     }
 }
 
-// A damaged movie whose item list is whole keeps its tag, as mutagen and ffprobe read it: a file
-// cut short inside the padding after the items, or a track atom of a wrong size that hides the
-// user data from the tree. The damaged file is never written.
+// A damaged movie whose item list is whole keeps its tag, as another reader reads it: a file cut
+// short inside the padding after the items (ffprobe and mutagen), a track atom counted 4 bytes
+// short (mutagen) or reaching past the file (ffprobe), which hides the user data from the atom
+// tree. The damaged file is never written.
 TEST_F(MP4FileTest, AnIntactItemListInADamagedMovieIsRead)
 {
     const QString clean = Tagged(MakeMP4(FFolder.path(), "intact.m4a"));
@@ -287,25 +288,35 @@ TEST_F(MP4FileTest, AnIntactItemListInADamagedMovieIsRead)
     ASSERT_LT(AtomOffset(clean, "mdat"), AtomOffset(clean, "moov")) << "the movie atom must come last";
     const qint64 track = AtomOffset(clean, "trak");
     const quint32 trackSize = qFromBigEndian<quint32>(cleanBytes.constData() + track);
-    const TDamage damages[] = {
-        {"cut short by 1 byte", [](QByteArray& A, const QString&) { A.chop(1); }},
-        {"cut short by 100 bytes", [](QByteArray& A, const QString&) { A.chop(100); }},
-        {"cut short by 200 bytes", [](QByteArray& A, const QString&) { A.chop(200); }},
-        {"trak 4 bytes short", [&](QByteArray& A, const QString&) { PutSize(A, track, trackSize - 4); }},
-        {"trak beyond the file", [&](QByteArray& A, const QString&) { PutSize(A, track, 0x7FFFFFF0); }},
+    struct TCase
+    {
+        TDamage Damage;
+        bool ReadByFfprobe;
+    };
+    const TCase cases[] = {
+        {{"cut short by 1 byte", [](QByteArray& A, const QString&) { A.chop(1); }}, true},
+        {{"cut short by 100 bytes", [](QByteArray& A, const QString&) { A.chop(100); }}, true},
+        {{"cut short by 200 bytes", [](QByteArray& A, const QString&) { A.chop(200); }}, true},
+        {{"trak 4 bytes short", [&](QByteArray& A, const QString&) { PutSize(A, track, trackSize - 4); }}, false},
+        {{"trak beyond the file", [&](QByteArray& A, const QString&) { PutSize(A, track, 0x7FFFFFF0); }}, true},
     };
     TOSKAudioFile hub;
     hub.Hub().SetTitle("New");
     hub.SaveID3v2CacheAsFile(Path("hub.ID32"), true);
-    for (const TDamage& damage : damages) {
-        SCOPED_TRACE(damage.Name);
+    const QString title = QString::fromUtf8("Tïtle ☃");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Damage.Name);
         QByteArray bytes = cleanBytes;
-        damage.Patch(bytes, clean);
+        c.Damage.Patch(bytes, clean);
         const QString name = Path("damaged.m4a");
         ASSERT_TRUE(TestSupport::WriteFile(name, bytes));
-        const auto probe = TestSupport::Run("ffprobe", {"-v", "quiet", "-show_entries", "format_tags=title",
-                                                        "-of", "default=nw=1:nk=1", name});
-        EXPECT_EQ(QString::fromUtf8(probe.StandardOutput).trimmed(), QString::fromUtf8("Tïtle ☃"));
+        if (c.ReadByFfprobe) {
+            const auto probe = TestSupport::Run("ffprobe", {"-v", "quiet", "-show_entries", "format_tags=title",
+                                                            "-of", "default=nw=1:nk=1", name});
+            EXPECT_EQ(QString::fromUtf8(probe.StandardOutput).trimmed(), title);
+        } else {
+            EXPECT_TRUE(MutagenItems(name).contains("\u00a9nam=" + title));
+        }
         TOSKAudioFile file;
         ASSERT_TRUE(file.LoadFromFile(name));
         ExpectRichTag(file, FJPEG, FPNG);
