@@ -70,7 +70,7 @@ QString LocalTimeText(const QDateTime& ATime)
 // The gain the file holds, or "none" for a file without one (0 dB is a gain like any other).
 QString GainText(const std::optional<double>& AGain)
 {
-    return AGain ? QString::number(*AGain, 'g', 6) + " dB" : QStringLiteral("none");
+    return AGain ? QString::number(*AGain, 'g', 6) + " dB" : MiscString(131, "none");
 }
 
 QString ExtensionOfMIME(const QString& AMIMEType)
