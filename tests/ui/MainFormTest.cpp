@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -275,6 +276,20 @@ TEST_F(MainFormTest, ClosingAsksOnlyWhileAConversionRuns)
     }
     EXPECT_EQ(Reg()->GetInteger("ActiveEncoderType", -1), 1);
 
+    // The FLAC encoder waits until the question was answered, so the run is still going when the
+    // window is closed however fast the machine is.
+    const QString realFLAC = QStandardPaths::findExecutable("flac");
+    ASSERT_FALSE(realFLAC.isEmpty());
+    const QString programs = Folder("waiting-programs");
+    const QString release = programs + "/answered";
+    ASSERT_TRUE(TestSupport::WriteFile(programs + "/flac", QString("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n"
+                                                                   "exec '%2' \"$@\"\n")
+                                                               .arg(release, realFLAC)
+                                                               .toUtf8()));
+    QFile::setPermissions(programs + "/flac", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.toUtf8() + ':' + path);
+
     form.show();
     form.findChild<QCheckBox*>("OutputToSameFolderCheckBox")->setChecked(true);
     form.AddPaths({folder + "/long.wav"});
@@ -282,13 +297,15 @@ TEST_F(MainFormTest, ClosingAsksOnlyWhileAConversionRuns)
     bool closed = true;
     QString question;
     TModalDriver driver;
-    driver.Then([&](QWidget*) { QTimer::singleShot(200, &form, [&] { closed = form.close(); }); })
+    driver.Then([&](QWidget*) { QTimer::singleShot(0, &form, [&] { closed = form.close(); }); })
         .Then([&](QWidget* AWindow) {
             question = qobject_cast<QMessageBox*>(AWindow)->text();
             TModalDriver::Answer(AWindow, QMessageBox::No);
+            TestSupport::WriteFile(release, "");
         })
         .Then([](QWidget* AWindow) { qobject_cast<QDialog*>(AWindow)->accept(); });
     form.ConvertActionExecute();
+    qputenv("PATH", path);
     EXPECT_TRUE(driver.Done()) << driver.Seen().join(", ").toStdString();
     EXPECT_EQ(question, "Do you want to close Telvane Audio Converter?");
     EXPECT_FALSE(closed);
