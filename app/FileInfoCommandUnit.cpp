@@ -1,5 +1,7 @@
 #include "app/FileInfoCommandUnit.h"
 
+#include "app/AudioDataStartUnit.h"
+
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
 #include "taglib/containers/mp4/OSKM4APictureDataAtomUnit.h"
@@ -129,18 +131,6 @@ QJsonObject ReplayGainOf(const TOSKAudioFile& AFile)
     return gain;
 }
 
-// The offset of the audio data: for WAV the body of the "data" chunk, which may follow any
-// other chunk; for the other formats the end of a leading ID3v2 tag.
-qint64 AudioStartOf(const TOSKAudioFile& AFile)
-{
-    if (AFile.ActiveFileType() != aftWAVE)
-        return AFile.AudioStartPosition();
-    for (const TRIFFChunk& chunk : AFile.WAVFile().ChunkList().Chunks())
-        if (chunk.HasId("data"))
-            return chunk.BodyPosition();
-    return -1;
-}
-
 // A file in which no stream reader found its stream (an empty or a foreign file) is left to the
 // unknown-file reader, which reads nothing: such a file has no stream facts to report.
 bool HoldsAudioStream(const TOSKAudioFile& AFile)
@@ -174,7 +164,7 @@ QJsonObject FileInfoReport(const QString& AFilename)
         }
         report["type"] = FileTypeNames[file.ActiveFileType()];
         report["stream"] = StreamOf(*file.ActiveFileClass(), file.ActiveFileType());
-        report["audioStart"] = AudioStartOf(file);
+        report["audioStart"] = AudioDataStart(file);
         report["audioEnd"] = file.AudioEndPosition();
         report["tags"] = TagsOf(file);
         QJsonObject properties;

@@ -677,8 +677,10 @@ QString TOSKAudioFile::ChooseText(TTextSlot ASlot, TTailRole ARole) const
     if (text.trimmed().isEmpty() && lyricsStep && FLyrics3Tag->Exists())
         text = (FLyrics3Tag->PropertyGetter()->*ASlot)();
     if (text.trimmed().isEmpty() && id3v1Step)
-        text = ID3v1TailText(ARole);
-    return text.trimmed();
+        text = ID3v1TailText(ARole).trimmed(); // ID3v1 fields are padded to their width
+    // Blanks and line breaks around a value are the source's and are carried; only a value
+    // of nothing but blanks counts as none.
+    return text.trimmed().isEmpty() ? QString() : text;
 }
 
 int TOSKAudioFile::ChooseInteger(TIntegerSlot ASlot, TIntegerKind AKind, bool AWithID3v1Track) const
@@ -1159,7 +1161,7 @@ void TOSKAudioFile::MergePlainCommentIntoHub()
     for (int index = 0; index < iterator->COMMCount(); ++index) {
         const TOSKID3v2CommentField* comment = iterator->COMMItem(index);
         if (comment->IsNative() && comment->Description().isEmpty() && !comment->Content().trimmed().isEmpty()) {
-            Hub().SetComment(comment->Content().trimmed());
+            Hub().SetComment(comment->Content());
             RelinkID3v2();
             return;
         }

@@ -6,6 +6,7 @@
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
+#include "taglib/UnreadableValuesUnit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -77,15 +78,17 @@ void DropSourceEncoderNames(TOSKAudioFile& ASource)
     hub->UpdateFieldLinks();
 }
 
-// The writer's own problem and the values left out because they are no numbers, as one text.
-QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains)
+// The writer's own problem and the values left out because they are not in a form the result can
+// carry, as one text.
+QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains,
+                          const QStringList& AUnreadableValues)
 {
     QStringList reasons;
     if (!AWriterProblem.isEmpty())
         reasons << AWriterProblem;
     for (const QString& gain : AUnreadableGains)
         reasons << gain + " is not a number";
-    return reasons.join("; ");
+    return (reasons + AUnreadableValues).join("; ");
 }
 
 } // namespace
@@ -103,6 +106,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     destination->InvalidateTags(true, true, true, true, true);
 
     source->LoadFromFile(ASource, false);
+    // Numbers, dates and pictures the canonical properties cannot take as they stand are left
+    // out (or, pictures of an unknown kind, kept as Other); the result names them.
+    const QStringList unreadableValues = TUnreadableValues::Of(*source);
     if (!TOSKClassHelper::IsMPEGFile(ASource)) {
         source->RemapTagContentsToID3v2();
     } else {
@@ -164,5 +170,5 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
                                               session && session->UseAPE2AndID3v1(),
                                               session && session->IgnoreReadOnly(), ACommand, false, true, nullptr,
                                               &incomplete);
-    return IncompleteReasons(incomplete, unreadableGains);
+    return IncompleteReasons(incomplete, unreadableGains, unreadableValues);
 }

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <limits>
 
 #include <typeinfo>
 
@@ -691,13 +692,20 @@ quint32 TOSKAudioFileID3v2TagClass::PCNTValue() const
     return counter ? counter->Counter() : 0;
 }
 
+// -1 counts one more play. Without a counter the plays so far are unknown, so one more is no
+// count either: no frame is made. A count the frame cannot hold changes nothing.
 void TOSKAudioFileID3v2TagClass::SetPCNT(qint64 AValue)
 {
     auto* counter = dynamic_cast<TOSKID3v2PCNTField*>(ItemByKey("PCNT"));
+    if (AValue == -1) {
+        if (counter && counter->Counter() < std::numeric_limits<quint32>::max())
+            counter->SetCounter(counter->Counter() + 1);
+        return;
+    }
+    if (AValue < 0 || AValue > std::numeric_limits<quint32>::max())
+        return;
     if (!counter)
-        AppendFrame(std::make_unique<TOSKID3v2PCNTField>(static_cast<quint32>(AValue == -1 ? 1 : AValue)));
-    else if (AValue == -1)
-        counter->SetCounter(counter->Counter() + 1);
+        AppendFrame(std::make_unique<TOSKID3v2PCNTField>(static_cast<quint32>(AValue)));
     else
         counter->SetCounter(static_cast<quint32>(AValue));
 }

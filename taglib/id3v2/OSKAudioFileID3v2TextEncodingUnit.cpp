@@ -58,7 +58,7 @@ QString TID3v2TextEncoding::ReadFixedUTF16(TOSKByteStream& AStream, qint64 ACoun
     if (bom == "\xFF\xFE")
         return DecodeUTF16(units, false);
     if (bom == "\xFE\xFF")
-        return TrimBlanksAndControls(DecodeUTF16(units, true));
+        return WithoutTerminators(DecodeUTF16(units, true));
     return QString();
 }
 
@@ -116,7 +116,6 @@ QString TID3v2TextEncoding::CleanValues(const QString& AText)
         }
         if (value.startsWith(QChar(0xFEFF)))
             value.remove(0, 1);
-        value = TrimBlanksAndControls(value);
         if (!value.isEmpty())
             values << value;
     }
@@ -127,6 +126,14 @@ QString TID3v2TextEncoding::TrimRight(const QString& AText)
 {
     qsizetype end = AText.size();
     while (end > 0 && IsBlankOrControl(AText.at(end - 1)))
+        --end;
+    return AText.left(end);
+}
+
+QString TID3v2TextEncoding::WithoutTerminators(const QString& AText)
+{
+    qsizetype end = AText.size();
+    while (end > 0 && AText.at(end - 1).isNull())
         --end;
     return AText.left(end);
 }

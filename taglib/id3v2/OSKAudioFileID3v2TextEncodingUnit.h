@@ -44,10 +44,13 @@ public:
     static QByteArray Encode(const QString& AText, quint8 AEncoding, bool ATerminated);
 
     // A zero-separated list of values as readers keep it: each value's own byte-order mark
-    // removed (a swapped one swaps the value), blanks and controls trimmed, empty values dropped.
+    // removed (a swapped one swaps the value), empty values (terminators) dropped. Blanks and
+    // line breaks stay as the writer gave them: they are part of the value.
     static QString CleanValues(const QString& AText);
 
     static QString TrimRight(const QString& AText);
+    // Removes the zero characters that end a text (its terminators), nothing else.
+    static QString WithoutTerminators(const QString& AText);
     // Removes leading and trailing blanks and control characters.
     static QString TrimBlanksAndControls(const QString& AText);
 };

@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A named pipe is reported at once; opening it would wait for a writer that never comes.
@@ -49,8 +52,8 @@ TEST(FileInfoCommand, OffsetsOfAFileOver2GiBAreExact)
 }
 
 // The stream facts as the stream holds them, and nothing for a file that holds no stream. The
-// fixtures are made by FFmpeg, lame 3.100, flac, metaflac and mutagen; the Musepack SV7 header by
-// hand (Debian's mpcenc writes only SV8).
+// fixtures are made by FFmpeg, lame 3.100, flac, metaflac and mutagen, the audio positions read by
+// ffprobe and mutagen; the Musepack SV7 header by hand (Debian's mpcenc writes only SV8).
 TEST(FileInfoCommand, StreamFactsAreWhatTheStreamSays)
 {
     QTemporaryDir folder;
@@ -78,6 +81,25 @@ TEST(FileInfoCommand, StreamFactsAreWhatTheStreamSays)
     QByteArray sv7 = QByteArray("MP+\x07", 4) + QByteArray("\x64\0\0\0", 4) + QByteArray(24, '\0');
     sv7[10] = char(0xA0);
     ASSERT_TRUE(TestSupport::WriteFile(path("sv7.mpc"), sv7 + QByteArray(4000, '\x11')));
+    // Where the audio data begins, as ffprobe reads it: the position of the first audio packet.
+    for (const auto& [name, codec] : std::vector<std::pair<const char*, QStringList>>{
+             {"tone.ogg", {"-c:a", "libvorbis"}}, {"tone.opus", {"-c:a", "libopus"}}, {"tone.m4a", {"-c:a", "aac"}},
+             {"faststart.m4a", {"-c:a", "aac", "-movflags", "+faststart"}}, {"tone.wma", {"-c:a", "wmav2"}}})
+        ASSERT_EQ(TestSupport::Run("ffmpeg", QStringList{"-v", "error", "-i", path("tone.wav")} + codec + QStringList{path(name)})
+                      .ExitCode, 0) << name;
+    const auto firstPacket = [&path](const char* AName) {
+        const auto probe = TestSupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pos",
+                                                        "-read_intervals", "%+#1", "-of", "csv=p=0", path(AName)});
+        return QJsonValue(QString::fromUtf8(probe.StandardOutput).section(',', 0, 0).trimmed().toLongLong());
+    };
+    // An MP3's audio data begins with its first frame, the LAME frame (which ffprobe skips), right
+    // after the ID3v2 tag.
+    ASSERT_TRUE(QFile::copy(path("lame.mp3"), path("id3.mp3")));
+    const auto id3Size = TestSupport::RunPython("import sys\nfrom mutagen.id3 import ID3, TIT2\n"
+                                                "t = ID3(); t.add(TIT2(encoding=3, text='x')); t.save(sys.argv[1])\n"
+                                                "print(ID3(sys.argv[1]).size)\n",
+                                                {path("id3.mp3")});
+    ASSERT_EQ(id3Size.ExitCode, 0) << id3Size.StandardError.toStdString();
     for (const char* empty : {"empty.flac", "empty.m4a", "empty.wav", "empty.mp3"})
         ASSERT_TRUE(TestSupport::WriteFile(path(empty), QByteArray()));
 
@@ -92,6 +114,14 @@ TEST(FileInfoCommand, StreamFactsAreWhatTheStreamSays)
         {"lame.mp3", "channels", 2},
         {"sv7.mpc", "channels", 2},
         {"id3.wav", "audioStart", wavDataStart},
+        {"tone.wav", "audioStart", firstPacket("tone.wav")},
+        {"plain.flac", "audioStart", firstPacket("plain.flac")},
+        {"tone.ogg", "audioStart", firstPacket("tone.ogg")},
+        {"tone.opus", "audioStart", firstPacket("tone.opus")},
+        {"tone.m4a", "audioStart", firstPacket("tone.m4a")},
+        {"faststart.m4a", "audioStart", firstPacket("faststart.m4a")},
+        {"tone.wma", "audioStart", firstPacket("tone.wma")},
+        {"id3.mp3", "audioStart", id3Size.StandardOutput.trimmed().toLongLong()},
         {"id3.wav", "channels", 2},
         {"plain.flac", "trackGain", QJsonValue::Undefined},
         {"zero-gain.flac", "trackGain", 0.0},

@@ -69,7 +69,9 @@ TEST(VorbisCommentTag, RatingsFollowTheStarAndScaleRules)
     const TCase cases[] = {
         {{"K2_RATING=3"}, {"K2_RATING=153"}, 153},
         {{"RATING=4"}, {"RATING=4", "K2_RATING=204"}, 204},
-        {{"RATING=0"}, {"RATING=", "K2_RATING="}, 0},
+        // A RATING of no stars stays as the file has it (a transfer names one that is no number).
+        {{"RATING=0"}, {"RATING=0"}, 0},
+        {{"RATING=4.5"}, {"RATING=4.5"}, 0},
         {{"K2_RATING=listener=255;=128", "RATING=2"}, {"K2_RATING=listener=255;=128", "RATING=2"}, 255},
     };
     for (const TCase& entry : cases) {

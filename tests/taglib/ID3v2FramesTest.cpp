@@ -60,7 +60,8 @@ TEST(ID3v2Frames, TextEncodings)
         {"encoding 2 is big-endian without BOM", QByteArray(1, '\x02') + UTF16BE(japanese).mid(2), japanese},
         {"unknown encoding", QByteArray("\x07zzz", 4), ""},
         {"only the encoding byte", QByteArray(1, '\x01'), ""},
-        {"values stay apart, blanks go", QByteArray("\x00 a\x00" "b \x01", 7), QString("a") + QChar(0) + "b"},
+        {"values stay apart, blanks stay", QByteArray("\x00 a\x00" "b\n", 6), QString(" a") + QChar(0) + "b\n"},
+        {"a terminator is no part of the value", QByteArray("\x00 a \x00", 5), " a "},
     };
     for (const Case& c : cases) {
         const auto frame = ReadFrame<TOSKID3v2TextField>("TIT2", c.Body);
@@ -84,7 +85,7 @@ TEST(ID3v2Frames, MisreadUnsynchronisedUTF16IsRecovered)
 TEST(ID3v2Frames, BPMRules)
 {
     struct Case { QByteArray Text; QString Loaded; bool Exists; };
-    const Case cases[] = {{"12000", "120", true}, {"128.5", "128", true}, {"", "000", false}, {"abc", "000", false},
+    const Case cases[] = {{"12000", "120", true}, {"128.5", "128", true}, {"", "", false}, {"abc", "", false},
                           {"95", "95", true},      {"0.5", "0.5", false},  {" 140 ", "140", true}};
     for (const Case& c : cases) {
         const auto frame = ReadFrame<TOSKID3v2TextField>("TBPM", Latin1Text(c.Text));
@@ -159,7 +160,7 @@ TEST(ID3v2Frames, UserTextReading)
 {
     struct Case { const char* Name; QByteArray Body; QString Description; QString Content; };
     const Case cases[] = {
-        {"ANSI", QByteArray("\x00" "key\x00 value ", 12), "key", "value"},
+        {"ANSI, blanks kept", QByteArray("\x00" "key\x00 value ", 12), "key", " value "},
         {"UTF-8", QByteArray("\x03k\xC3\xA9\x00v\xC3\xA9", 8), QString::fromUtf8("k\xC3\xA9"), QString::fromUtf8("v\xC3\xA9")},
         {"UTF-16", QByteArray(1, '\x01') + UTF16LE("key") + QByteArray(2, '\0') + UTF16LE("value"), "key", "value"},
         {"UTF-16 value with terminator",

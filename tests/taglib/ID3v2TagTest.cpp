@@ -414,8 +414,11 @@ TEST(ID3v2Tag, TagLevelOperations)
     EXPECT_EQ(iterator->APICCount(), 0);
     tag->ClearPCNT();
     EXPECT_EQ(tag->PCNTValue(), 0u);
-    tag->SetPCNT(-1);
-    EXPECT_EQ(tag->PCNTValue(), 1u);
+    tag->SetPCNT(-1); // one more play of an uncounted file is still no count
+    EXPECT_EQ(tag->PCNTValue(), 0u);
+    EXPECT_EQ(tag->ItemByKey("PCNT"), nullptr);
+    tag->SetPCNT(-5);
+    EXPECT_EQ(tag->ItemByKey("PCNT"), nullptr);
     tag->ClearComments(false);
     EXPECT_EQ(iterator->COMMCount(), 0);
     tag->Clear();

@@ -92,7 +92,7 @@ struct TRow
     const char* Name;
     QStringList Comments;
     std::vector<TExpectation> Expected;
-    const char* Incomplete = ""; // what the run must name as left out
+    QStringList Incomplete; // what the run must name as left out
     bool JPEG = false;
 };
 
@@ -182,11 +182,12 @@ protected:
                 }
             }
             for (const QString& format : ResultFormats) {
-                if (QString(row.Incomplete).isEmpty())
+                if (row.Incomplete.isEmpty())
                     EXPECT_EQ(incomplete[format], "") << format.toStdString();
-                else
-                    EXPECT_TRUE(incomplete[format].contains(row.Incomplete)) << format.toStdString() << ": "
-                                                                             << incomplete[format].toStdString();
+                for (const QString& named : row.Incomplete) {
+                    EXPECT_TRUE(incomplete[format].contains(named)) << format.toStdString() << ": "
+                                                                    << incomplete[format].toStdString();
+                }
             }
         }
         EXPECT_TRUE(CachesLeft().isEmpty()) << CachesLeft().join(' ').toStdString();
@@ -213,7 +214,7 @@ TEST_F(NoInventedValueTest, ReplayGainIsReadInEveryCommonFormOrLeftOut)
          {{"mp3 wav", "!TXXX:REPLAYGAIN_TRACK_GAIN"}, {"flac ogg wv m4a", "!REPLAYGAIN_TRACK_GAIN"},
           {"opus", "!R128_TRACK_GAIN"}, {"mp3 wav", "TXXX:REPLAYGAIN_ALBUM_GAIN=-3.00 dB"},
           {"flac ogg wv m4a", "REPLAYGAIN_ALBUM_GAIN=-3.00 dB"}},
-         "REPLAYGAIN_TRACK_GAIN \"loud\" is not a number"},
+         {"REPLAYGAIN_TRACK_GAIN \"loud\" is not a number"}},
     });
 }
 
@@ -280,16 +281,73 @@ TEST_F(NoInventedValueTest, JPEGPicturesAreLabelledImageJpeg)
     Check({row});
 }
 
-// Line breaks of lyrics and comments arrive as the source wrote them.
+// Line breaks of lyrics and comments, and blanks around any value, arrive as the source wrote them.
 TEST_F(NoInventedValueTest, LineBreaksArriveAsTheSourceWroteThem)
 {
     Check({
+        {"blanks", {"TITLE=  Title  ", "ARTIST=\tTabbed", "COMMENT=ends with a line feed\n"},
+         {{"mp3 wav", "TIT2=  Title  "}, {"mp3 wav", "TPE1=\tTabbed"}, {"mp3 wav", "COMM:=ends with a line feed\n"},
+          {"flac ogg opus wv", "TITLE=  Title  "}, {"flac ogg opus wv", "ARTIST=\tTabbed"},
+          {"flac ogg opus wv", "COMMENT=ends with a line feed\n"}, {"m4a", "\xC2\xA9nam=  Title  "},
+          {"m4a", "\xC2\xA9" "cmt=ends with a line feed\n"}, {"wma", "Title=  Title  "},
+          {"wma", "Description=ends with a line feed\n"}}},
         {"line-feeds", {"LYRICS=one\ntwo", "COMMENT=first\nsecond"},
          {{"mp3 wav", "USLT=one\ntwo"}, {"mp3 wav", "COMM:=first\nsecond"}, {"flac ogg opus", "LYRICS=one\ntwo"},
           {"flac ogg opus", "COMMENT=first\nsecond"}, {"m4a", "\xC2\xA9lyr=one\ntwo"},
           {"m4a", "\xC2\xA9" "cmt=first\nsecond"}, {"wma", "WM/Lyrics=one\ntwo"}, {"wma", "Description=first\nsecond"},
           {"wv", "LYRICS=one\ntwo"}, {"wv", "COMMENT=first\nsecond"}}},
     });
+}
+
+// Numbers, pairs, ratings and dates in a form that is no number or no date of a known form are
+// not guessed at: they are left out and the run names each.
+TEST_F(NoInventedValueTest, ValuesInNoKnownFormAreNamedNotGuessed)
+{
+    Check({
+        {"track-letters", {"TRACKNUMBER=a/b", "DISCNUMBER=1"},
+         {{"mp3 wav", "!TRCK"}, {"flac ogg opus", "!TRACKNUMBER"}, {"m4a", "!trkn"}, {"wma", "!WM/TrackNumber"},
+          {"wv", "!TRACK"}, {"mp3 wav", "TPOS=1"}, {"flac ogg opus", "DISCNUMBER=1"}},
+         {"TRACKNUMBER \"a/b\" is not a number"}},
+        {"date-day-first", {"DATE=21.07.2004", "TITLE=Dated"},
+         {{"mp3 wav", "!TDRC"}, {"flac ogg opus", "!DATE"}, {"m4a", "!\xC2\xA9" "day"}, {"wma", "!WM/Year"},
+          {"mp3 wav", "TIT2=Dated"}},
+         {"DATE \"21.07.2004\" is not a date of a known form"}},
+        {"date-fraction", {"DATE=2004-07-21T18:30:05.5", "TITLE=Timed"},
+         {{"flac ogg opus", "!DATE"}, {"mp3 wav", "!TDRC"}, {"mp3 wav", "TIT2=Timed"}},
+         {"DATE \"2004-07-21T18:30:05.5\" is not a date of a known form"}},
+        {"numbers-unreadable", {"K2_OBSCURE=yes", "K2_RELEASE_TYPE=album", "K2_QUALITY=good", "RATING=4.5", "BPM=fast"},
+         {{"mp3 wav", "!TBPM"}, {"flac ogg opus", "!BPM"}, {"m4a", "!tmpo"}},
+         {"K2_OBSCURE \"yes\" is not a number", "K2_RELEASE_TYPE \"album\" is not a number",
+          "K2_QUALITY \"good\" is not a number", "RATING \"4.5\" is not a number",
+          "BPM \"fast\" is not a whole number"}},
+        {"numbers-readable", {"TRACKNUMBER=03/12", "DATE=2004/07/21", "RATING=4"}, {{"mp3 wav", "TRCK=3/12"}}},
+    });
+}
+
+// An APEv2 source (WavPack): a track that is no number is named; a picture under a key of no known
+// kind is kept, as Other, and named too, for its kind is lost.
+TEST_F(NoInventedValueTest, AnAPEv2PictureOfAnUnknownKindIsKeptAsOtherAndNamed)
+{
+    const QString source = Work("ape-source.wv");
+    ASSERT_TRUE(QFile::copy(Template("wv"), source));
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.apev2 import APEv2, APEValue, BINARY\n"
+        "t = APEv2(); t['Title'] = 'Posted'; t['Track'] = 'a/b'\n"
+        "t['Cover Art (Poster)'] = APEValue(b'poster.jpg\\x00\\xff\\xd8\\xff\\xe0\\x00\\x10JFIF\\x00' + b'\\x11' * 300, BINARY)\n"
+        "t.save(sys.argv[1])\n",
+        {source});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    const QString result = Work("ape-result.mp3");
+    ASSERT_TRUE(QFile::copy(Template("mp3"), result));
+    QFile(result).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+    EXPECT_TRUE(incomplete.contains("picture \"Cover Art (Poster)\" is of a kind that is not carried (kept as Other)"))
+        << incomplete.toStdString();
+    EXPECT_TRUE(incomplete.contains("Track \"a/b\" is not a number")) << incomplete.toStdString();
+    const auto read = TestSupport::RunPython("import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+                                             "print([(int(p.type), p.mime) for p in t.getall('APIC')], 'TRCK' in t)\n",
+                                             {result});
+    EXPECT_EQ(read.StandardOutput.trimmed(), "[(0, 'image/jpeg')] False") << read.StandardError.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/QAVMainFormUnit.h"
 #include "ui/TagExaminerFrameUnit.h"
 #include "ui/TranscodeSummaryFormUnit.h"
+#include "ui/UIHelpersUnit.h"
 #include "util/ACGlobalUnit.h"
 #include "util/ACSessionUnit.h"
 #include "ui/FileListModelUnit.h"
@@ -410,6 +411,22 @@ TEST_F(FilePropertiesFormTest, OverviewShowsStreamFactsAndTheTagFormatsPresent)
     TFilePropertiesForm untagged;
     untagged.Fill(plain, false);
     EXPECT_EQ(untagged.OverviewValue("TagsValueLabel"), "none");
+    // No ReplayGain is said in the language file's word, never as a gain of 0 dB.
+    ASSERT_FALSE(UIHelpers::MiscString(131).isEmpty());
+    EXPECT_EQ(untagged.OverviewValue("TrackGainValueLabel"), UIHelpers::MiscString(131));
+    EXPECT_EQ(untagged.OverviewValue("AlbumGainValueLabel"), UIHelpers::MiscString(131));
+
+    const QString gained = Folder("plain") + "/gained.mp3";
+    ASSERT_TRUE(QFile::copy(plain, gained));
+    const auto tagged = TestSupport::RunPython("import sys\nfrom mutagen.id3 import ID3, TXXX\nt = ID3()\n"
+                                               "t.add(TXXX(encoding=3, desc='REPLAYGAIN_TRACK_GAIN', text='-6.20 dB'))\n"
+                                               "t.save(sys.argv[1])\n",
+                                               {gained});
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    TFilePropertiesForm withGain;
+    withGain.Fill(gained, false);
+    EXPECT_EQ(withGain.OverviewValue("TrackGainValueLabel"), "-6.2 dB");
+    EXPECT_EQ(withGain.OverviewValue("AlbumGainValueLabel"), UIHelpers::MiscString(131));
 }
 
 // An MP3 with pictures in both ID3v2 and APEv2 shows the ID3v2 ones, unless the session uses

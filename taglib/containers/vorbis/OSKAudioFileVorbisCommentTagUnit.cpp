@@ -171,8 +171,11 @@ void TOSKAudioFileVorbisCommentTag::ImportStandardRating()
 {
     if (!ItemByKey("RATING") || ItemByKey("K2_RATING"))
         return;
+    // A RATING that gives no stars (0, or no number) stays as the file has it: setting an empty
+    // K2_RATING would remove it, and with it what a reader could still report.
     const int scaled = DecimalOrZero(GetContentByKey("RATING")) * 51;
-    SetContentByKey("K2_RATING", scaled >= 1 ? QString::number(scaled) : QString());
+    if (scaled >= 1)
+        SetContentByKey("K2_RATING", QString::number(scaled));
 }
 
 void TOSKAudioFileVorbisCommentTag::ParseRatings()

@@ -32,7 +32,7 @@ void TOSKID3v2CommentField::ReadBody(TOSKByteStream& ABody)
     } else {
         ReadSingleByteBody(ABody, hasLanguage);
     }
-    FContent = Enc::TrimBlanksAndControls(FContent);
+    FContent = Enc::WithoutTerminators(FContent); // blanks and line breaks are the writer's
     FLanguage = FLanguage.trimmed();
 }
 

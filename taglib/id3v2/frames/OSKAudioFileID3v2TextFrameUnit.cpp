@@ -71,9 +71,11 @@ void TOSKID3v2TextField::ReadBody(TOSKByteStream& ABody)
         return;
     // Several values stay apart (zero-separated) so that every destination can keep them so.
     FContent = IsListFrame(FKey) ? WithoutValueMarks(ReadEncodedText(ABody)) : Enc::CleanValues(ReadEncodedText(ABody));
+    // Blanks and line breaks around a text are the writer's and are kept; around a tempo they
+    // mean nothing.
     if (FKey == "TBPM")
         NormaliseBPM();
-    FContent = Enc::TrimBlanksAndControls(FContent);
+    FContent = FKey == "TBPM" ? Enc::TrimBlanksAndControls(FContent) : Enc::WithoutTerminators(FContent);
 }
 
 QString TOSKID3v2TextField::ReadEncodedText(TOSKByteStream& ABody)
@@ -130,7 +132,7 @@ void TOSKID3v2TextField::NormaliseBPM()
     if (dot < 0) {
         const QString trimmed = Enc::TrimBlanksAndControls(FContent);
         if (!IsInteger(trimmed))
-            FContent = "000";
+            FContent = QString(); // no tempo rather than an invented one of 0
         else if (trimmed.size() > 3)
             FContent = trimmed.left(trimmed.size() - 2);
         return;
