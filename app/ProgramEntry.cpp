@@ -15,6 +15,7 @@
 #include "util/JournalUnit.h"
 #include "util/PrivateTempFolderUnit.h"
 #include "util/TerminationSignalsUnit.h"
+#include "engine/AudioShapeUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "ui/QAVMainFormUnit.h"
@@ -78,6 +79,7 @@ public:
         TACTranslationEngine* translation = FGlobal->TM();
         translation->AddLanguageLoadedHandler([translation] {
             LoadDescriptionWords([translation](int AIndex) { return translation->MiscString(AIndex); });
+            LoadAudioShapeWords([translation](int AIndex) { return translation->MiscString(AIndex); });
         });
     }
     ~TProcessFrame()

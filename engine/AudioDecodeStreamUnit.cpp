@@ -1,6 +1,7 @@
 #include "engine/AudioDecodeStreamUnit.h"
 
 #include "engine/AudioLibraryErrorUnit.h"
+#include "engine/PCMShaperUnit.h"
 #include "engine/RepairedFLACInputUnit.h"
 #include "engine/WavPackUnpackerUnit.h"
 
@@ -201,7 +202,7 @@ void TAudioDecodeStream::OpenInput(const QString& AFilename)
 
 void TAudioDecodeStream::OpenDecoder()
 {
-    FSampleRate = FCodec->sample_rate;
+    FSourceRate = FSampleRate = FCodec->sample_rate;
     FSourceChannels = FChannels = FCodec->ch_layout.nb_channels;
     if (FSampleRate <= 0 || FChannels <= 0 || FChannels > MaximumChannels)
         throw TDecodeOpenError(BASS_ERROR_FORMAT, "unsupported sample rate or channel count");
@@ -219,7 +220,7 @@ void TAudioDecodeStream::OpenDecoder()
     ConfigureOutput();
 }
 
-void TAudioDecodeStream::ConfigureOutput()
+bool TAudioDecodeStream::ConfigureOutput()
 {
     AVChannelLayout outputLayout;
     av_channel_layout_from_mask(&outputLayout, FChannelMask);
@@ -227,24 +228,50 @@ void TAudioDecodeStream::ConfigureOutput()
         av_channel_layout_uninit(&outputLayout);
         av_channel_layout_default(&outputLayout, FChannels);
     }
-    av_opt_set_chlayout(FResampler, "out_chlayout", &outputLayout, 0);
-    av_opt_set_int(FResampler, "out_sample_rate", FSampleRate, 0);
-    av_opt_set_sample_fmt(FResampler, "out_sample_fmt", FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32, 0);
+    // The exact path: the source's own samples, widened to a whole byte count at most.
+    FQuantizer.reset();
+    bool configured = true;
+    if (FSampleRate == FSourceRate && FChannels == FSourceChannels && FBits == FSourceBits) {
+        av_opt_set_chlayout(FResampler, "out_chlayout", &outputLayout, 0);
+        av_opt_set_int(FResampler, "out_sample_rate", FSampleRate, 0);
+        av_opt_set_sample_fmt(FResampler, "out_sample_fmt", FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32, 0);
+    } else {
+        // Samples deeper than a float's mantissa keep them through doubles.
+        FDoubleSamples = FBits > 24 || FSourceBits > 24;
+        configured = ConfigureShapingResampler(FResampler, FCodec->ch_layout, FSourceRate, outputLayout, FSampleRate,
+                                               FDoubleSamples);
+        if (configured)
+            FQuantizer = std::make_unique<TDitheredQuantizer>(FBits, FBits < FSourceBits);
+    }
     av_channel_layout_uninit(&outputLayout);
+    return configured;
 }
 
 void TAudioDecodeStream::LimitFormat(int AMaximumChannels, int AMaximumBits)
 {
-    if (FPosition > 0 || swr_is_initialized(FResampler))
-        return;
-    if (FSourceChannels > AMaximumChannels) {
-        FChannels = AMaximumChannels >= 2 ? 2 : 1;
-        FChannelMask = ChannelMaskFor(AVChannelLayout{}, FChannels);
-    }
-    if (FBits > AMaximumBits)
-        FBits = AMaximumBits <= 16 ? 16 : (AMaximumBits <= 24 ? 24 : 32);
-    ConfigureOutput();
+    int channels = FSourceChannels;
+    if (channels > AMaximumChannels)
+        channels = AMaximumChannels >= 2 ? 2 : 1;
+    int bits = FSourceBits;
+    if (bits > AMaximumBits)
+        bits = AMaximumBits <= 16 ? 16 : (AMaximumBits <= 24 ? 24 : 32);
+    SetOutputFormat(FSourceRate, channels, bits);
+}
+
+bool TAudioDecodeStream::SetOutputFormat(int ARate, int AChannels, int ABits)
+{
+    if (FPosition > 0 || swr_is_initialized(FResampler) || ARate <= 0 || AChannels <= 0 || AChannels > MaximumChannels
+        || (ABits != 8 && ABits != 16 && ABits != 24 && ABits != 32))
+        return false;
+    if (AChannels != FChannels)
+        FChannelMask = AChannels == FSourceChannels ? ChannelMaskFor(FCodec->ch_layout, AChannels)
+                                                    : ChannelMaskFor(AVChannelLayout{}, AChannels);
+    FSampleRate = ARate;
+    FChannels = AChannels;
+    FBits = ABits;
+    const bool configured = ConfigureOutput();
     ComputeLength();
+    return configured;
 }
 
 void TAudioDecodeStream::ComputeLength()
@@ -317,7 +344,10 @@ AVFrame* TAudioDecodeStream::NewOutputFrame() const
     AVFrame* converted = av_frame_alloc();
     if (!converted)
         return nullptr;
-    converted->format = FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
+    if (Shaped())
+        converted->format = FDoubleSamples ? AV_SAMPLE_FMT_DBL : AV_SAMPLE_FMT_FLT;
+    else
+        converted->format = FBits == 16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
     converted->sample_rate = FSampleRate;
     av_channel_layout_from_mask(&converted->ch_layout, FChannelMask);
     if (converted->ch_layout.nb_channels != FChannels) {
@@ -343,16 +373,22 @@ void TAudioDecodeStream::AppendFrame(const AVFrame* AFrame)
     av_frame_free(&converted);
 }
 
+// A resampler holds the last few milliseconds back until it is flushed.
 void TAudioDecodeStream::DrainResampler()
 {
     if (!swr_is_initialized(FResampler))
         return;
-    AVFrame* converted = NewOutputFrame();
-    if (!converted)
-        return;
-    if (swr_convert_frame(FResampler, converted, nullptr) >= 0)
-        AppendConverted(converted);
-    av_frame_free(&converted);
+    for (;;) {
+        AVFrame* converted = NewOutputFrame();
+        if (!converted)
+            return;
+        const bool more = swr_convert_frame(FResampler, converted, nullptr) >= 0 && converted->nb_samples > 0;
+        if (more)
+            AppendConverted(converted);
+        av_frame_free(&converted);
+        if (!more)
+            return;
+    }
 }
 
 // 24-bit samples are the top three bytes of the resampler's 32-bit ones (little-endian, as the
@@ -363,6 +399,13 @@ void TAudioDecodeStream::AppendConverted(const AVFrame* AConverted)
         return;
     const size_t samples = static_cast<size_t>(AConverted->nb_samples) * FChannels;
     const uint8_t* data = AConverted->data[0];
+    if (Shaped()) {
+        if (FDoubleSamples)
+            FQuantizer->Append(reinterpret_cast<const double*>(data), samples, FPending);
+        else
+            FQuantizer->Append(reinterpret_cast<const float*>(data), samples, FPending);
+        return;
+    }
     if (FBits != 24) {
         FPending.insert(FPending.end(), data, data + samples * (FBits / 8));
         return;

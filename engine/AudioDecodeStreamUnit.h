@@ -14,6 +14,7 @@ struct AVIOContext;
 struct AVPacket;
 struct SwrContext;
 class TDecoderInput;
+class TDitheredQuantizer;
 
 // Why a file could not be opened for decoding; Code is one of the audio library's error codes.
 class TDecodeOpenError : public std::runtime_error
@@ -27,7 +28,8 @@ public:
 // stream's own sample rate, channel count and resolution: 16-bit for 16-bit and lossy sources,
 // 24-bit for lossless sources of 17 to 24 bits and 32-bit for deeper ones, so that a lossless
 // result keeps every bit. Channels come in the order of a WAV channel mask. Damaged packets are
-// skipped; a read error ends the stream as if the file ended there.
+// skipped; a read error ends the stream as if the file ended there. An encoder's needs or the
+// user's audio settings can ask for another rate, channel count or depth (SetOutputFormat).
 class TAudioDecodeStream
 {
 public:
@@ -53,6 +55,12 @@ public:
     // mixed down to stereo (or mono for a one-channel limit), deeper samples are reduced to
     // AMaximumBits. Only before the first Read.
     void LimitFormat(int AMaximumChannels, int AMaximumBits);
+    // Makes the PCM ARate Hz, AChannels channels of ABits (8, 16, 24 or 32) through the shaping
+    // resampler, dithered whenever ABits is below the source's resolution. Keeping all three is
+    // the exact path. Only before the first Read; false when the channels cannot be mixed so.
+    bool SetOutputFormat(int ARate, int AChannels, int ABits);
+    // The source's own sample rate, whatever SetOutputFormat made of it.
+    int SourceSampleRate() const { return FSourceRate; }
     // The expected length of the decoded PCM in bytes, from the container's duration.
     int64_t LengthInBytes() const { return FLengthInBytes; }
     // Bytes handed out so far.
@@ -75,8 +83,10 @@ private:
     void ReceiveFrames();
     void AppendFrame(const AVFrame* AFrame);
     void DrainResampler();
-    // Sets the resampler's output to FChannels channels of FBits.
-    void ConfigureOutput();
+    // Sets the resampler's output to FChannels channels of FBits at FSampleRate; false when the
+    // shaping resampler cannot be set up for it.
+    bool ConfigureOutput();
+    bool Shaped() const { return FQuantizer != nullptr; }
     // A frame the resampler fills in the output format.
     AVFrame* NewOutputFrame() const;
     void AppendConverted(const AVFrame* AConverted);
@@ -94,6 +104,7 @@ private:
     AVFrame* FFrame = nullptr;
     int FStreamIndex = -1;
     int FSampleRate = 0;
+    int FSourceRate = 0;
     int FChannels = 0;
     int FBits = 16;
     uint64_t FChannelMask = 0;
@@ -104,6 +115,10 @@ private:
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;
     bool FEnded = false;
+    // Set while the PCM is shaped (another rate, channel count or depth than the source's): the
+    // resampler then gives floating-point samples and this makes them integers.
+    std::unique_ptr<TDitheredQuantizer> FQuantizer;
+    bool FDoubleSamples = false;
     std::vector<uint8_t> FPending; // decoded bytes not yet handed out
     size_t FPendingStart = 0;
     QString FRepairNote;

@@ -124,7 +124,7 @@ TChannelInfo FormatOf(const TAudioDecodeStream& ADecoder)
 {
     return TChannelInfo{ADecoder.SampleRate(),  ADecoder.Channels(),       ADecoder.BitsPerSample(),
                         ADecoder.ChannelMask(), ADecoder.SourceChannels(), ADecoder.SourceBits(),
-                        ADecoder.SourceLossless(), ADecoder.RepairNote()};
+                        ADecoder.SourceLossless(), ADecoder.RepairNote(), ADecoder.SourceSampleRate()};
 }
 
 } // namespace
@@ -349,6 +349,18 @@ bool TAudioLibrary::ChannelLimitFormat(HSTREAM AStream, int AMaximumChannels, in
     if (entry->Decoder->Position() > 0)
         return Fail(BASS_ERROR_NOTAVAIL);
     entry->Decoder->LimitFormat(AMaximumChannels, AMaximumBits);
+    return true;
+}
+
+bool TAudioLibrary::ChannelSetOutputFormat(HSTREAM AStream, int ARate, int AChannels, int ABits)
+{
+    TStreamEntry* entry = FindStream(AStream);
+    if (!entry)
+        return false;
+    if (entry->Decoder->Position() > 0)
+        return Fail(BASS_ERROR_NOTAVAIL);
+    if (!entry->Decoder->SetOutputFormat(ARate, AChannels, ABits))
+        return Fail(BASS_ERROR_FORMAT);
     return true;
 }
 

@@ -48,6 +48,7 @@ struct TChannelInfo
     int OriginalBits = 16;
     bool OriginalLossless = false; // the source's codec stores its samples exactly
     QString RepairNote; // how a damaged source had to be read, empty when it was read as it is
+    int OriginalFrequency = 0; // the source's rate, before any resampling
 };
 
 class TAudioDecodeStream;
@@ -75,6 +76,9 @@ public:
     // Narrows a stream for an encoder that takes at most AMaximumChannels channels (more are mixed
     // down to stereo) of at most AMaximumBits. Before the first ChannelGetData only.
     bool ChannelLimitFormat(HSTREAM AStream, int AMaximumChannels, int AMaximumBits);
+    // Makes a stream's PCM ARate Hz, AChannels channels of ABits: resampled, mixed and dithered
+    // as needed. Before the first ChannelGetData only.
+    bool ChannelSetOutputFormat(HSTREAM AStream, int ARate, int AChannels, int ABits);
     // The decoded length in bytes (interleaved PCM as ChannelGetInfo describes), -1 on a bad handle.
     int64_t ChannelGetLength(HSTREAM AStream, int AMode);
     double ChannelBytes2Seconds(HSTREAM AStream, int64_t ABytes);

@@ -3,6 +3,7 @@
 #include "util/ACGlobalUnit.h"
 #include "util/ACRegistryUnit.h"
 #include "util/ACSessionUnit.h"
+#include "engine/AudioShapeUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncoderTablesUnit.h"
@@ -86,6 +87,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     job.FLACEncodeParams.FLACCompression = integer("FLAC_Compression", 4);
     job.FLACEncodeParams.UseFLACGain = boolean("FLAC_UseFLACGain");
     TOpusEncoder::ReadSettings(ASettings, job.OpusEncodeParams);
+    TAudioShapeRules::ReadSettings(ASettings, job.AudioShape);
     TResultPlacement::ReadSettings(ASettings, job);
     // 0: as many files at once as the machine has cores.
     job.Jobs = std::max(integer("ConversionJobs", 0), 0);
@@ -282,6 +284,11 @@ QString TCommandLineConverter::HelpText()
                "  --aac-quality N          AAC, MP4 and M4A quality step 0 (~30 kbps) to 10 (~305 kbps)\n"
                "  --opus-bitrate KBPS      Opus bit rate 6 to 510\n"
                "  --opus-mode MODE         Opus: vbr, cvbr (constrained) or cbr\n"
+               "  --rate HZ|keep           sample rate of every result but WMA's (keep: the source's, or the\n"
+               "                           nearest rate the encoder takes)\n"
+               "  --bits N|keep            bit depth of WAV and WAVPack (8, 16, 24, 32) and FLAC (16, 24)\n"
+               "                           results; a lower depth than the source's is dithered\n"
+               "  --channels 1|2|keep      mono or stereo results (all but WMA); more channels are mixed down\n"
                "  --gain off|track|album   ReplayGain for MP3, FLAC (per file), Ogg Vorbis, WAVPack and Opus\n"
                "  --custom SWITCHES        the encoder's own switches instead of the settings above\n"
                "                           (MPC, WAVPack, AAC, MP4 and M4A: must name the input \"-\"\n"
@@ -386,6 +393,9 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
     if (AOptions.Help)
         return true;
     TEncodeParams& job = AOptions.Job;
+    // The audio switches given, checked against the format; settings the format does not take
+    // are passed over when the result is made.
+    TAudioShape askedShape;
     for (const auto& [name, text] : formatSwitches) {
         int number = 0;
         bool ok = true;
@@ -429,6 +439,8 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
             const int index = QStringList{"vbr", "cvbr", "cbr"}.indexOf(text);
             ok = index >= 0;
             job.OpusEncodeParams.RateMode = index;
+        } else if (TAudioShapeRules::IsSwitch(name)) {
+            ok = TAudioShapeRules::ParseSwitch(name, text, askedShape) && TAudioShapeRules::ParseSwitch(name, text, job.AudioShape);
         } else if (name == "--gain") {
             ok = ApplyGain(job, text);
         } else if (name == "--custom") {
@@ -444,6 +456,11 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
             AError = QString("%1 does not take \"%2\" for this format").arg(name, text);
             return false;
         }
+    }
+    const QString shapeProblem = TAudioShapeRules::Problem(job.EncoderMode, askedShape);
+    if (!shapeProblem.isEmpty()) {
+        AError = shapeProblem;
+        return false;
     }
     if (AOptions.Inputs.isEmpty()) {
         AError = "no files or folders to convert";

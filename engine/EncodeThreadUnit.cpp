@@ -3,6 +3,8 @@
 #include "util/ACGlobalUnit.h"
 #include "util/JournalUnit.h"
 #include "util/OSKClassHelperUnit.h"
+#include "engine/AudioShapeUnit.h"
+#include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/DeclaredLengthUnit.h"
@@ -542,8 +544,13 @@ void TEncodeThread::EncodeCurrentFile()
         AddErrorItem(reason);
         return;
     }
-    NarrowToEncoderInput();
-    FLosslessVerifier.Start(TLosslessVerifier::Applies(FEncodeParams, FLibrary->ChannelGetInfo(FChan)));
+    if (!NarrowToEncoderInput()) {
+        FLibrary->StreamFree(FChan);
+        FChan = 0;
+        return;
+    }
+    const TChannelInfo encoderInput = FLibrary->ChannelGetInfo(FChan);
+    FLosslessVerifier.Start(TLosslessVerifier::Applies(FEncodeParams, encoderInput), encoderInput.Bits);
     FPos = FLibrary->ChannelGetLength(FChan, BASS_POS_BYTE);
     FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
     FDecodedBytes = 0;
@@ -570,21 +577,30 @@ void TEncodeThread::EncodeCurrentFile()
     AddTraceLine("EncDone");
 }
 
-// The source reaches the encoder at its own resolution and channels where the encoder takes
-// them. A source with more channels than the encoder takes is mixed down to stereo; the result
-// then lacks the source's other channels, so the file is marked (and its source is never deleted),
-// as is a source that could only be read after a repair.
-void TEncodeThread::NarrowToEncoderInput()
+// The source reaches the encoder at its own rate, resolution and channels where the encoder takes
+// them and the audio settings ask nothing else (see TAudioShapeRules). A source with more channels
+// than the encoder takes is mixed down to stereo; unless the settings asked for that, the result
+// lacks the source's other channels, so the file is marked (and its source is never deleted), as
+// is a source that could only be read after a repair.
+bool TEncodeThread::NarrowToEncoderInput()
 {
-    const TEncoderInputLimits limits = EncoderInputLimits(FEncodeParams.EncoderMode);
-    FLibrary->ChannelLimitFormat(FChan, limits.MaximumChannels, limits.MaximumBits);
+    const TChannelInfo source = FLibrary->ChannelGetInfo(FChan);
+    const TOutputFormat output = TAudioShapeRules::Resolve(FEncodeParams.EncoderMode, FEncodeParams.AudioShape, source);
+    if (!FLibrary->ChannelSetOutputFormat(FChan, output.SampleRate, output.Channels, output.Bits)) {
+        const QString reason = QString("the source's %1 channels cannot be mixed into %2").arg(source.Channels).arg(output.Channels);
+        FErrorList << QString("Unable to convert %1: %2").arg(FOrgSourceName, reason);
+        AddErrorItem(reason);
+        return false;
+    }
     const TChannelInfo format = FLibrary->ChannelGetInfo(FChan);
-    if (format.Channels < format.OriginalChannels)
+    const bool channelsAsked = TAudioShapeRules::TakesShape(FEncodeParams.EncoderMode) && FEncodeParams.AudioShape.Channels != 0;
+    if (format.Channels < format.OriginalChannels && !channelsAsked)
         AddWarningItem(QString("down-mixed to stereo: the source has %1 channels and the encoder takes at most %2")
                            .arg(format.OriginalChannels)
-                           .arg(limits.MaximumChannels));
+                           .arg(EncoderInputLimits(FEncodeParams.EncoderMode).MaximumChannels));
     if (!format.RepairNote.isEmpty())
         AddWarningItem(format.RepairNote);
+    return true;
 }
 
 HENCODE TEncodeThread::StartEncoder()

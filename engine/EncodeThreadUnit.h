@@ -136,7 +136,8 @@ private:
     void MarkCancelled();
     QString FormTemporaryResultName();
     void EncodeCurrentFile();
-    void NarrowToEncoderInput();
+    // Sets the PCM the encoder gets; false (and the file failed) when it cannot be made.
+    bool NarrowToEncoderInput();
     HENCODE StartEncoder();
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);

@@ -36,7 +36,7 @@ struct TModeInputLimits
 };
 
 constexpr TModeInputLimits InputLimits[] = {
-    {TEncoderMode::emToWAVE, {8, 32}},    {TEncoderMode::emToFLAC, {8, 32}}, {TEncoderMode::emToWAVPack, {8, 32}},
+    {TEncoderMode::emToWAVE, {8, 32}},    {TEncoderMode::emToFLAC, {8, 24}}, {TEncoderMode::emToWAVPack, {8, 32}},
     {TEncoderMode::emToMP3, {2, 16}},     {TEncoderMode::emToMPC, {2, 16}},  {TEncoderMode::emToWMA, {2, 16}},
     {TEncoderMode::emToOgg, {8, 16}},     {TEncoderMode::emToAAC, {8, 16}},  {TEncoderMode::emToMP4, {8, 16}},
     {TEncoderMode::emToM4A, {8, 16}},     {TEncoderMode::emToOpus, {8, 16}},

@@ -26,8 +26,8 @@ QString FAACQualitySwitch(const TAACEncodeParams& AParams);
 // texts are split into arguments by the usual quoting rules, with no expansion of any kind.
 TEncoderCommand BuildEncoderCommandLine(const TEncodeParams& AParams, const QString& ADestination);
 
-// The PCM an output format's encoder takes. Lossless results keep up to 32 bits and eight
-// channels; lossy encoders get 16 bits (more would only be rounded away), and lame, mpcenc and
+// The PCM an output format's encoder takes. Lossless results keep up to 32 bits (FLAC 24, as
+// FFmpeg decodes no 32-bit FLAC) and eight channels; lossy encoders get 16 bits (more would only be rounded away), and lame, mpcenc and
 // the WMA encoder at most two channels, so wider sources reach them as a stereo down-mix.
 struct TEncoderInputLimits
 {

@@ -129,6 +129,17 @@ struct TOpusEncodeParams
     bool VerboseLoudGain = false;
 };
 
+// The sample rate, bit depth and channels the user asks of every result but a WMA one (which has
+// rate and channel controls of its own). 0 keeps the source's value where the encoder takes it.
+struct TAudioShape
+{
+    int SampleRate = 0; // Hz
+    int Bits = 0;       // 8, 16, 24 or 32; lossless and Wave results only
+    int Channels = 0;   // 1 or 2
+    bool KeepsSource() const { return SampleRate == 0 && Bits == 0 && Channels == 0; }
+    bool operator==(const TAudioShape&) const = default;
+};
+
 // Which lossless results are decoded again and compared with the audio that went into them.
 enum class TLosslessVerification
 {
@@ -151,6 +162,7 @@ struct TEncodeParams
     TAACEncodeParams MP4EncodeParams;
     TAACEncodeParams M4AEncodeParams;
     TOpusEncodeParams OpusEncodeParams;
+    TAudioShape AudioShape;
     QString CustomFolder; // with a trailing separator; empty: each result next to its source
     TEncoderMode EncoderMode = TEncoderMode::emUnknown;
     const TToolFileList* FileList = nullptr; // the window's list; the worker copies its items

@@ -39,16 +39,28 @@ bool TLosslessVerifier::Applies(const TEncodeParams& AJob, const TChannelInfo& A
     return false;
 }
 
-void TLosslessVerifier::Start(bool AActive)
+void TLosslessVerifier::Start(bool AActive, int ABits)
 {
     FActive = AActive;
+    FBits = ABits;
     FSourceHash.reset();
 }
 
 void TLosslessVerifier::AddSourceAudio(const char* AData, int ALength)
 {
-    if (FActive && ALength > 0)
+    if (!FActive || ALength <= 0)
+        return;
+    if (FBits != 8) {
         FSourceHash.addData(QByteArrayView(AData, ALength));
+        return;
+    }
+    // 8-bit results decode as 16-bit samples: the unsigned byte, centred and moved to the top.
+    QByteArray widened(ALength * 2, Qt::Uninitialized);
+    for (int i = 0; i < ALength; ++i) {
+        widened[2 * i] = 0;
+        widened[2 * i + 1] = static_cast<char>(static_cast<uint8_t>(AData[i]) - 128);
+    }
+    FSourceHash.addData(widened);
 }
 
 QString TLosslessVerifier::Verify(TAudioLibrary& ALibrary, const QString& AResult)

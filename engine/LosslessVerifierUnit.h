@@ -17,10 +17,12 @@ public:
     // Whether a result of AJob from a source of ASource is to be checked.
     static bool Applies(const TEncodeParams& AJob, const TChannelInfo& ASource);
 
-    // Starts a file: AActive says whether it is checked at all.
-    void Start(bool AActive);
+    // Starts a file: AActive says whether it is checked at all; ABits is the depth of the PCM the
+    // encoder gets.
+    void Start(bool AActive, int ABits);
     bool Active() const { return FActive; }
-    // PCM as it goes to the encoder.
+    // PCM as it goes to the encoder: exactly what was fed, whatever resampling, mixing or dither
+    // made it, since dither cannot be derived from the source again.
     void AddSourceAudio(const char* AData, int ALength);
     // Decodes AResult through ALibrary; an empty text when its PCM equals what went in, else why not.
     QString Verify(TAudioLibrary& ALibrary, const QString& AResult);
@@ -29,5 +31,6 @@ private:
     static bool IsLosslessResult(const TEncodeParams& AJob);
 
     bool FActive = false;
+    int FBits = 16;
     QCryptographicHash FSourceHash{QCryptographicHash::Md5};
 };

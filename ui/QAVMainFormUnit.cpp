@@ -5,6 +5,7 @@
 #include "util/ACSessionUnit.h"
 #include "util/ACTranslationUnit.h"
 #include "util/OSKClassHelperUnit.h"
+#include "engine/AudioShapeUnit.h"
 #include "engine/OpusEncoderUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
@@ -14,6 +15,7 @@
 #include "engine/StallWatchUnit.h"
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
+#include "ui/AudioShapeFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
 #include "ui/ConflictPolicyBoxUnit.h"
 #include "ui/FLACSettingsFormUnit.h"
@@ -40,6 +42,7 @@
 #include "ui/WMASettingsFormUnit.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -280,6 +283,9 @@ void TQAVMainForm::CreateWidgets()
     FEncodeToComboBox = Named(new QComboBox(outputPanel), "EncodeToComboBox");
     for (const char* item : ComboItems)
         FEncodeToComboBox->addItem(item);
+    FAudioShapeButton = Named(new QPushButton(outputPanel), "AudioShapeButton");
+    FAudioShapeButton->setToolTip("Sample rate, bit depth and channels of the results");
+    connect(FAudioShapeButton, &QPushButton::clicked, this, &TQAVMainForm::AudioShapeButtonClick);
     auto* optionsButton = Named(new QPushButton(outputPanel), "EncoderOptionsButton");
     auto* settingsLabel = Named(new QLabel("Encoder settings:", outputPanel), "SettingsLabel");
     FSettingsDescriptionLabel = Named(new QLabel(outputPanel), "SettingsDescriptionLabel");
@@ -312,7 +318,11 @@ void TQAVMainForm::CreateWidgets()
     bind(convertButton, FConvertAction);
 
     grid->addWidget(encodeToLabel, 0, 0);
-    grid->addWidget(FEncodeToComboBox, 0, 1);
+    // The audio settings stand beside the format they apply to.
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(FEncodeToComboBox, 1);
+    formatRow->addWidget(FAudioShapeButton);
+    grid->addLayout(formatRow, 0, 1);
     grid->addWidget(optionsButton, 0, 2);
     grid->addWidget(settingsLabel, 1, 0);
     grid->addWidget(FSettingsDescriptionLabel, 1, 1, 1, 2);
@@ -554,13 +564,16 @@ void TQAVMainForm::EncodeToComboBoxChange()
     // Disabled rather than hidden, so that nothing below it moves.
     FPostAnalyseCheckBox->setEnabled(mode == TEncoderMode::emToMP3 || mode == TEncoderMode::emToFLAC);
     FMP3SettingsAction->setEnabled(mode != TEncoderMode::emToWAVE && mode != TEncoderMode::emUnknown);
+    // WMA has rate and channel controls of its own.
+    FAudioShapeButton->setEnabled(TAudioShapeRules::TakesShape(mode));
     UpdateSettingsLabel();
 }
 
 void TQAVMainForm::UpdateSettingsLabel()
 {
     const TEncoderMode mode = ActiveMode();
-    FSettingsDescriptionLabel->setText(mode == TEncoderMode::emToWAVE ? QStringLiteral("Wave") : DescribeSettings(mode, FSettings));
+    FSettingsDescriptionLabel->setText(TAudioShapeRules::DescribeJob(mode, FSettings));
+    FAudioShapeButton->setText(TAudioShapeRules::Describe(TAudioShapeRules::ApplicableShape(mode, FSettings.AudioShape)));
 }
 
 QString TQAVMainForm::SettingsText() const
@@ -591,6 +604,14 @@ void TQAVMainForm::MP3SettingsActionExecute()
     case TEncoderMode::emToOpus: TOpusSettingsForm::OpusSettings(FSettings.OpusEncodeParams, true, this); break;
     default: return;
     }
+    SaveSettings();
+    UpdateSettingsLabel();
+}
+
+void TQAVMainForm::AudioShapeButtonClick()
+{
+    if (!TAudioShapeForm::AudioShapeSettings(FSettings.AudioShape, ActiveMode(), this))
+        return;
     SaveSettings();
     UpdateSettingsLabel();
 }
@@ -658,6 +679,7 @@ void TQAVMainForm::LoadSettings()
     FSettings.MP4EncodeParams.VBRQuality = reg->GetInteger("MP4_VBRQuality", -1);
     FSettings.M4AEncodeParams.VBRQuality = reg->GetInteger("M4A_VBRQuality", -1);
     TOpusEncoder::ReadSettings(*reg, FSettings.OpusEncodeParams);
+    TAudioShapeRules::ReadSettings(*reg, FSettings.AudioShape);
     EncodeToComboBoxChange();
     UpdateOutputFolderEnabling();
 }
@@ -711,6 +733,7 @@ void TQAVMainForm::SaveSettings()
     reg->SetInteger("MP4_VBRQuality", FSettings.MP4EncodeParams.VBRQuality);
     reg->SetInteger("M4A_VBRQuality", FSettings.M4AEncodeParams.VBRQuality);
     TOpusEncoder::WriteSettings(*reg, FSettings.OpusEncodeParams);
+    TAudioShapeRules::WriteSettings(*reg, FSettings.AudioShape);
 }
 
 void TQAVMainForm::LoadColumnLayout()

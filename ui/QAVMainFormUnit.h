@@ -62,6 +62,8 @@ public:
     void AnalyseActionExecute();
     void AnalyseRunResults();
     void MP3SettingsActionExecute();
+    // The audio settings (rate, bit depth, channels) of the chosen format's results.
+    void AudioShapeButtonClick();
     void BrowseSaveToFolderActionExecute();
     void ConvertActionExecute();
     void StopThreadActionExecute();
@@ -178,6 +180,7 @@ private:
     QLabel* FHeaderLabel = nullptr;
     QComboBox* FEncodeToComboBox = nullptr;
     QLabel* FSettingsDescriptionLabel = nullptr;
+    QPushButton* FAudioShapeButton = nullptr;
     QLabel* FSaveToFolderLabel = nullptr;
     QLineEdit* FSaveToFolderEdit = nullptr;
     QPushButton* FBrowseSaveToFolderButton = nullptr;

@@ -38,6 +38,11 @@ TEST(CommandLineConverter, UsageErrorsExitWithTwo)
         {"--format", "mp3", "--stall-timeout", "-1", "a.wav"},
         {"--format", "mp3", "--stall-timeout", "soon", "a.wav"},
         {"--format", "mp3", "--stall-timeout"},
+        {"--format", "mp3", "--bits", "24", "a.wav"},
+        {"--format", "mpc", "--rate", "96000", "a.wav"},
+        {"--format", "flac", "--channels", "3", "a.wav"},
+        {"--format", "wma", "--rate", "44100", "a.wav"},
+        {"--format", "wav", "--rate", "fast", "a.wav"},
     };
     for (const QStringList& arguments : cases)
         EXPECT_EQ(RunConvertCommand(arguments), 2) << arguments.join(' ').toStdString();
@@ -50,7 +55,7 @@ TEST(CommandLineConverter, HelpNamesEverySwitch)
     for (const char* name : {"--format", "--output-folder", "--same-folder", "--conflict", "--delete-sources", "--mp3-cbr",
                              "--mp3-vbr", "--flac-compression", "--ogg-quality", "--mpc-preset", "--wv-mode", "--wma-bitrate",
                              "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom",
-                             "--keep-tree", "--name", "--verify", "--no-verify", "--stall-timeout", "SIGTERM", "SIGHUP",
+                             "--keep-tree", "--name", "--verify", "--no-verify", "--stall-timeout", "--rate", "--bits", "--channels", "SIGTERM", "SIGHUP",
                              "SIGQUIT"})
         EXPECT_TRUE(help.contains(name)) << name;
 }

@@ -158,3 +158,45 @@ TEST_F(EncoderDialogsTest, WMAOffersOnlyWhatTheEncoderTakes)
 }
 
 } // namespace
+
+namespace {
+
+// The audio settings beside the format: the dialog offers what the format's encoder takes, OK
+// stores the choice (also in the settings), and the description and the button say what results get.
+TEST_F(EncoderDialogsTest, AudioSettingsOfferWhatTheEncoderTakesAndShowInTheDescription)
+{
+    TQAVMainForm form;
+    auto* formats = form.findChild<QComboBox*>("EncodeToComboBox");
+    auto* button = form.findChild<QPushButton*>("AudioShapeButton");
+    ASSERT_NE(button, nullptr);
+    formats->setCurrentIndex(formats->findText("MPC"));
+    EXPECT_EQ(button->text(), "Audio: keep as source");
+    QStringList rates;
+    bool bitsEnabled = true;
+    TModalDriver driver;
+    driver.Then([&](QWidget* AWindow) {
+        EXPECT_EQ(AWindow->objectName(), "TAudioShapeForm");
+        auto* rate = AWindow->findChild<QComboBox*>("RateComboBox");
+        for (int i = 0; i < rate->count(); ++i)
+            rates << rate->itemText(i);
+        bitsEnabled = AWindow->findChild<QComboBox*>("BitsComboBox")->isEnabled();
+        rate->setCurrentIndex(rate->findText("44100 Hz"));
+        auto* channels = AWindow->findChild<QComboBox*>("ChannelsComboBox");
+        channels->setCurrentIndex(channels->findText("mono"));
+        AWindow->findChild<QPushButton*>("OKButton")->click();
+    });
+    button->click();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(rates, QStringList({"keep as source", "32000 Hz", "44100 Hz", "48000 Hz"}));
+    EXPECT_FALSE(bitsEnabled); // lossy results take no bit depth
+    EXPECT_EQ(form.Settings().AudioShape, (TAudioShape{44100, 0, 1}));
+    EXPECT_EQ(Reg()->GetInteger("Audio_SampleRate", -1), 44100);
+    EXPECT_EQ(button->text(), "Audio: 44100 Hz, mono");
+    EXPECT_TRUE(form.SettingsText().endsWith("; Audio: 44100 Hz, mono")) << form.SettingsText().toStdString();
+    // WMA has rate and channel controls of its own.
+    formats->setCurrentIndex(formats->findText("WMA"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(form.SettingsText().contains("Audio:"));
+}
+
+} // namespace
