@@ -5,6 +5,7 @@
 #include "engine/LosslessVerifierUnit.h"
 #include "engine/ManualResetEventUnit.h"
 #include "engine/OpenSourceFileUnit.h"
+#include "engine/ResultFileDatesUnit.h"
 #include "engine/RunScheduleUnit.h"
 #include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
@@ -137,6 +138,8 @@ private:
     QString FormTemporaryResultName();
     void EncodeCurrentFile();
     void NarrowToEncoderInput();
+    // False (and the file fails) when the chosen format cannot hold the source's audio as it is.
+    bool AcceptedByEncoder();
     HENCODE StartEncoder();
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);
@@ -154,6 +157,8 @@ private:
     // The results of the files converted so far.
     QStringList CompletedResults() const;
     bool MoveResult(int AIndex);
+    // Gives a result in place the dates ADates; a warning for the current file when that fails.
+    void KeepDates(const QString& AResult, const TResultFileDates& ADates);
     // Why AFinal must not be taken by item AIndex's result; empty when it may.
     QString ClaimedByThisRun(const QString& AFinal, int AIndex);
     bool IsRunResult(const QString& APath) const;
@@ -206,6 +211,8 @@ private:
     double FDeclaredSeconds = 0;
     double FDecodedSeconds = 0;
     int FSourceRate = 0;
+    // The current source's dates as it was opened, before it was read.
+    TResultFileDates FSourceDates;
     TLosslessVerifier FLosslessVerifier;
     std::shared_ptr<TRunSchedule> FSchedule;
     std::function<void(int, TFileOutcome)> FFileDoneMethod;
