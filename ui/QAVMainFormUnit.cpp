@@ -12,7 +12,6 @@
 #include "engine/OutputNamingUnit.h"
 #include "engine/ResultPlacementUnit.h"
 #include "engine/StallWatchUnit.h"
-#include "taglib/OSKAudioFileUnit.h"
 #include "ui/AACSettingsFormUnit.h"
 #include "ui/AddFolderFormUnit.h"
 #include "ui/BrowseForFolderFormUnit.h"
@@ -98,18 +97,11 @@ QString ReadingStatus(int ARowsRead)
     return UIHelpers::Format(MiscString(74, "Reading files: %d added"), {QString::number(ARowsRead)});
 }
 
-// An M4A file holds AAC (lossy) or Apple Lossless; only its sample description tells.
-bool HoldsAppleLossless(const QString& APath)
-{
-    TOSKAudioFile file;
-    return file.LoadFromFile(APath) && file.ActiveFileType() == aftM4A && file.M4AFile().IsAppleLossless();
-}
-
 bool IsLossySource(const QString& APath)
 {
     return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath) || TOSKClassHelper::IsOpusFile(APath)
            || TOSKClassHelper::IsMPEGPlusFile(APath) || TOSKClassHelper::IsWMAFile(APath)
-           || TOSKClassHelper::IsAACFile(APath) || (TOSKClassHelper::IsM4AFile(APath) && !HoldsAppleLossless(APath));
+           || TOSKClassHelper::IsAACFile(APath) || (TOSKClassHelper::IsM4AFile(APath) && !TFileListModel::HoldsAppleLossless(APath));
 }
 
 bool IsLosslessTarget(TEncoderMode AMode)
