@@ -88,7 +88,6 @@ TEST(CommandLineConverter, KeepDatesGivesEachResultItsSourcesDates)
     const QString source = root.filePath("dated.wav");
     ASSERT_TRUE(MakeSource(source, 0.5));
     const timespec dates[2] = {{981173106, 123456789}, {1015218367, 987654321}}; // accessed, modified
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), dates, 0), 0);
     struct TCase
     {
         QStringList Switches;
@@ -103,6 +102,8 @@ TEST(CommandLineConverter, KeepDatesGivesEachResultItsSourcesDates)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Result);
+        // Each run reads the source, which may move its access time on; every case starts anew.
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), dates, 0), 0);
         const QString result = root.filePath(QString("out/") + c.Result);
         ASSERT_EQ(RunConvertCommand(c.Switches + QStringList{"--output-folder", QFileInfo(result).path(), source}), 0);
         struct stat status = {};
