@@ -4,6 +4,7 @@
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
+#include "taglib/containers/mp4/OSKM4AFileUnit.h"
 #include "taglib/containers/mp4/OSKM4APictureDataAtomUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
@@ -35,6 +36,8 @@ QJsonObject StreamOf(const TOSKAbstractFile& AStream, TOSKAudioFileFileTypes ATy
     // The WAV reader keeps the count less one (0 mono, 1 stereo).
     if (AType == aftWAVE)
         stream["channels"] = AStream.Channels() + 1;
+    if (const auto* mp4 = dynamic_cast<const TM4AFile*>(&AStream); mp4 && mp4->IsAppleLossless() && mp4->BitsPerSample() > 0)
+        stream["bitsPerSample"] = static_cast<qint64>(mp4->BitsPerSample());
     if (AType == aftMPEG) {
         // The MPEG reader keeps the frame's channel mode; "channels" is the count, as elsewhere.
         static const char* const modes[] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};

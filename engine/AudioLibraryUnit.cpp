@@ -1,5 +1,7 @@
 #include "engine/AudioLibraryUnit.h"
 
+#include "engine/ALACEncoderUnit.h"
+#include "engine/AttachedEncoderUnit.h"
 #include "engine/AudioDecodeStreamUnit.h"
 #include "engine/EncoderProcessUnit.h"
 #include "engine/FFmpegAudioWriterUnit.h"
@@ -128,21 +130,6 @@ TChannelInfo FormatOf(const TAudioDecodeStream& ADecoder)
 }
 
 } // namespace
-
-// Something that receives every block decoded from a stream.
-class TAttachedEncoder
-{
-public:
-    virtual ~TAttachedEncoder() = default;
-    virtual void Write(const uint8_t* AData, int ACount) = 0;
-    virtual bool IsActive() = 0;
-    // Completes the output; false when it failed.
-    virtual bool Stop() = 0;
-    // How it ended, when it failed.
-    virtual QString Diagnostics() const { return QString(); }
-    // Whether it was ended because it stopped responding.
-    virtual bool Stalled() const { return false; }
-};
 
 namespace {
 
@@ -438,6 +425,25 @@ HENCODE TAudioLibrary::EncodeStart(HSTREAM AStream, const TEncoderCommand& AComm
             return FailWith(BASS_ERROR_CREATE);
         }
         encoder = std::move(process);
+    }
+    const HENCODE handle = NewHandle();
+    entry->Encoders.push_back(std::move(encoder));
+    entry->EncoderHandles.push_back(handle);
+    FErrorCode = BASS_OK;
+    return handle;
+}
+
+HENCODE TAudioLibrary::ALACEncodeStartFile(HSTREAM AStream, const QString& AFilename, uint32_t AFlags)
+{
+    Q_UNUSED(AFlags);
+    TStreamEntry* entry = FindStream(AStream);
+    if (!entry)
+        return 0;
+    const TChannelInfo format = FormatOf(*entry->Decoder);
+    auto encoder = std::make_unique<TALACEncoder>(AFilename, format.Frequency, format.Channels, format.Bits);
+    if (!encoder->Opened()) {
+        FLastEncoderMessage = encoder->OpenError();
+        return FailWith(BASS_ERROR_CREATE);
     }
     const HENCODE handle = NewHandle();
     entry->Encoders.push_back(std::move(encoder));

@@ -94,6 +94,10 @@ public:
     // ACommand.CommandLine, otherwise ACommand's program fed a WAV header and the PCM on its
     // standard input. 0 when it cannot be started.
     HENCODE EncodeStart(HSTREAM AStream, const TEncoderCommand& ACommand, uint32_t AFlags);
+    // Attaches an Apple Lossless writer to the stream: AFilename becomes an MP4 file with the
+    // stream's PCM as it is (16 or 24 bits, up to eight channels). 0 when it cannot be created;
+    // LastEncoderMessage() says why.
+    HENCODE ALACEncodeStartFile(HSTREAM AStream, const QString& AFilename, uint32_t AFlags);
     // The state of the encoder (by its handle or its stream's): BASS_ACTIVE_PLAYING while it
     // takes data, BASS_ACTIVE_STOPPED once it has ended or failed.
     int EncodeIsActive(uint32_t AHandle);

@@ -129,6 +129,7 @@ QList<int> TAudioShapeRules::AcceptedBits(TEncoderMode AMode)
     case TEncoderMode::emToWAVPack:
         return WaveBits;
     case TEncoderMode::emToFLAC:
+    case TEncoderMode::emToALAC:
         return FLACBits;
     default:
         return NoBits;
@@ -162,7 +163,11 @@ int TAudioShapeRules::ResultBits(TEncoderMode AMode, const TAudioShape& AShape, 
 {
     if (TakesShape(AMode) && AcceptedBits(AMode).contains(AShape.Bits))
         return AShape.Bits;
-    return std::min(ASourceBits, EncoderInputLimits(AMode).MaximumBits);
+    const int kept = std::min(ASourceBits, EncoderInputLimits(AMode).MaximumBits);
+    // Apple Lossless holds 16 or 24 bits: a shallower source widens to 16, which loses nothing.
+    if (AMode == TEncoderMode::emToALAC && kept < 16)
+        return 16;
+    return kept;
 }
 
 TOutputFormat TAudioShapeRules::Resolve(TEncoderMode AMode, const TAudioShape& AShape, const TChannelInfo& ASource)

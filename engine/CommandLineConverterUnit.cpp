@@ -42,6 +42,7 @@ constexpr TFormatName FormatNames[] = {
     {"ogg", TEncoderMode::emToOgg},  {"mpc", TEncoderMode::emToMPC}, {"wv", TEncoderMode::emToWAVPack},
     {"wma", TEncoderMode::emToWMA},  {"aac", TEncoderMode::emToAAC}, {"mp4", TEncoderMode::emToMP4},
     {"m4a", TEncoderMode::emToM4A},  {"opus", TEncoderMode::emToOpus},
+    {"alac", TEncoderMode::emToALAC},
 };
 
 constexpr const char* ConflictNames[] = {"overwrite", "skip", "number"};
@@ -260,8 +261,11 @@ QString TCommandLineConverter::HelpText()
                "                           folder named on the command line\n"
                "  --name PATTERN           name results by their tags, e.g. \"{albumartist}/{album}/{track:02} - {title}\"\n"
                "                           (keys: %2; numbers take :02 padding)\n"
-               "  --verify, --no-verify    decode each FLAC, WAVPack and Wave result again and compare it with\n"
-               "                           the audio that went in (default: for lossless sources)\n"
+               "  --verify, --no-verify    decode each FLAC, WAVPack, Apple Lossless (alac) and Wave result\n"
+               "                           again and compare it with the audio that went in (default: for\n"
+               "                           lossless sources)\n"
+               "  --keep-dates             give each result its source's modification and access time\n"
+               "                           (default: the setting KeepFileDates, off unless changed)\n"
                "  --jobs N                 convert N files at once (default: one per core; 1: one after another)\n"
                "  --stall-timeout S        fail a file whose encoder shows no sign of life (takes no input,\n"
                "                           writes nothing) for S seconds (default: the setting\n"
@@ -381,6 +385,8 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
                 AError = QString("--stall-timeout takes a number of seconds (0: no limit), not \"%1\"").arg(text);
                 return false;
             }
+        } else if (argument == "--keep-dates") {
+            AOptions.Job.KeepFileDates = true;
         } else if (argument == "--verify" || argument == "--no-verify") {
             AOptions.Job.VerifyLossless = argument == "--verify" ? TLosslessVerification::lvAlways
                                                                  : TLosslessVerification::lvNever;

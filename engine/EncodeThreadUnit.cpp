@@ -3,6 +3,7 @@
 #include "util/ACGlobalUnit.h"
 #include "util/JournalUnit.h"
 #include "util/OSKClassHelperUnit.h"
+#include "engine/ALACEncoderUnit.h"
 #include "engine/AudioShapeUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncodingHelpersUnit.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -430,6 +432,7 @@ void TEncodeThread::ProcessFile(int AIndex)
         return;
     }
     FSourceIdentities[AIndex] = opened.Identity();
+    FSourceDates = TResultFileDates::OfPath(opened.Alias());
     FSourceFile = opened.Alias();
     AddTraceLine("NewSourceName: " + FSourceFile);
     AddTraceLine("-->Start to encode file");
@@ -544,7 +547,7 @@ void TEncodeThread::EncodeCurrentFile()
         AddErrorItem(reason);
         return;
     }
-    if (!NarrowToEncoderInput()) {
+    if (!NarrowToEncoderInput() || !AcceptedByEncoder()) {
         FLibrary->StreamFree(FChan);
         FChan = 0;
         return;
@@ -603,6 +606,20 @@ bool TEncodeThread::NarrowToEncoderInput()
     return true;
 }
 
+bool TEncodeThread::AcceptedByEncoder()
+{
+    if (FEncodeParams.EncoderMode != TEncoderMode::emToALAC)
+        return true;
+    const int bits = FLibrary->ChannelGetInfo(FChan).Bits;
+    if (ALACResultBits(bits) != 0)
+        return true;
+    // Cutting the lowest bits off would pass for lossless; the file is refused instead.
+    const QString reason = QString("Apple Lossless holds at most 24 bits per sample; the source has %1").arg(bits);
+    FErrorList << QString("%1. File: %2").arg(reason, FOrgSourceName);
+    AddErrorItem(reason);
+    return false;
+}
+
 HENCODE TEncodeThread::StartEncoder()
 {
     switch (FEncodeParams.EncoderMode) {
@@ -615,6 +632,8 @@ HENCODE TEncodeThread::StartEncoder()
         const int channels = std::clamp(wma.Channels, 1, EncoderInputLimits(TEncoderMode::emToWMA).MaximumChannels);
         return FLibrary->WMAEncodeOpenFile(wma.Frequency, channels, BASS_UNICODE, bitRate, FEncoderString, FChan);
     }
+    case TEncoderMode::emToALAC:
+        return FLibrary->ALACEncodeStartFile(FChan, FEncoderCommand.CommandLine, BASS_UNICODE);
     case TEncoderMode::emUnknown:
         return 0;
     default:
@@ -791,7 +810,27 @@ void TEncodeThread::RunGainTools(const QStringList& AResults)
 QString TEncodeThread::RunGainProgram(const TGainToolCommand& ACommand, const QStringList& AFiles)
 {
     const qint64 limit = static_cast<qint64>(FEncodeParams.EncoderStallSeconds) * 1000 * TStallWatch::HelperLimitFactor;
-    return TGainProgramRun::Run(ACommand, AFiles, [this] { return Terminated(); }, limit);
+    // The results have their sources' dates by now; the gain program's rewrite must not lose them.
+    std::vector<TResultFileDates> kept;
+    if (FEncodeParams.KeepFileDates)
+        for (const QString& file : AFiles)
+            kept.push_back(TResultFileDates::OfPath(file));
+    const QString failure = TGainProgramRun::Run(ACommand, AFiles, [this] { return Terminated(); }, limit);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const int item = ItemOfResult(AFiles[static_cast<int>(i)]);
+        FOrgSourceName = item >= 0 ? FFileList.GetFilename(item) : AFiles[static_cast<int>(i)];
+        KeepDates(AFiles[static_cast<int>(i)], kept[i]);
+    }
+    return failure;
+}
+
+void TEncodeThread::KeepDates(const QString& AResult, const TResultFileDates& ADates)
+{
+    const QString failure = ADates.ApplyTo(AResult);
+    if (failure.isEmpty())
+        return;
+    TACGlobal::AddToLog(QString("The dates of %1 were not kept: %2").arg(AResult, failure));
+    AddWarningItem("dates not kept: " + failure);
 }
 
 // The files stay converted; each one is marked with the reason its gain values are missing.
@@ -933,6 +972,8 @@ bool TEncodeThread::MoveResult(int AIndex)
         FRunResults << CleanAbsolutePath(final);
         FRunResultPaths.insert(FRunResults.last());
         FRunResultKeys.insert(FileKeyOf(final));
+        if (FEncodeParams.KeepFileDates)
+            KeepDates(final, FSourceDates);
         if (FSchedule)
             FSchedule->AddResult(final, AIndex);
         return true;

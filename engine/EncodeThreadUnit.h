@@ -5,6 +5,7 @@
 #include "engine/LosslessVerifierUnit.h"
 #include "engine/ManualResetEventUnit.h"
 #include "engine/OpenSourceFileUnit.h"
+#include "engine/ResultFileDatesUnit.h"
 #include "engine/RunScheduleUnit.h"
 #include "engine/SourceIdentityUnit.h"
 #include "engine/ToolFileListUnit.h"
@@ -138,6 +139,8 @@ private:
     void EncodeCurrentFile();
     // Sets the PCM the encoder gets; false (and the file failed) when it cannot be made.
     bool NarrowToEncoderInput();
+    // False (and the file fails) when the chosen format cannot hold the source's audio as it is.
+    bool AcceptedByEncoder();
     HENCODE StartEncoder();
     bool PumpBlocks();
     bool CheckWMAWrite(bool AWritten);
@@ -155,6 +158,8 @@ private:
     // The results of the files converted so far.
     QStringList CompletedResults() const;
     bool MoveResult(int AIndex);
+    // Gives a result in place the dates ADates; a warning for the current file when that fails.
+    void KeepDates(const QString& AResult, const TResultFileDates& ADates);
     // Why AFinal must not be taken by item AIndex's result; empty when it may.
     QString ClaimedByThisRun(const QString& AFinal, int AIndex);
     bool IsRunResult(const QString& APath) const;
@@ -207,6 +212,8 @@ private:
     double FDeclaredSeconds = 0;
     double FDecodedSeconds = 0;
     int FSourceRate = 0;
+    // The current source's dates as it was opened, before it was read.
+    TResultFileDates FSourceDates;
     TLosslessVerifier FLosslessVerifier;
     std::shared_ptr<TRunSchedule> FSchedule;
     std::function<void(int, TFileOutcome)> FFileDoneMethod;

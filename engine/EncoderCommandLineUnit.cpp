@@ -40,6 +40,8 @@ constexpr TModeInputLimits InputLimits[] = {
     {TEncoderMode::emToMP3, {2, 16}},     {TEncoderMode::emToMPC, {2, 16}},  {TEncoderMode::emToWMA, {2, 16}},
     {TEncoderMode::emToOgg, {8, 16}},     {TEncoderMode::emToAAC, {8, 16}},  {TEncoderMode::emToMP4, {8, 16}},
     {TEncoderMode::emToM4A, {8, 16}},     {TEncoderMode::emToOpus, {8, 16}},
+    // Deeper PCM is refused for Apple Lossless rather than cut (see ALACResultBits).
+    {TEncoderMode::emToALAC, {8, 32}},
 };
 
 QString Quoted(const QString& APath)
@@ -195,6 +197,8 @@ TEncoderCommand CommandOfMode(const TEncodeParams& AParams, const QString& ADest
         return InProcessCommand(ADestination, "ToWave");
     case TEncoderMode::emToWMA:
         return InProcessCommand(ADestination, "ToWMA");
+    case TEncoderMode::emToALAC:
+        return InProcessCommand(ADestination, "ToALAC");
     case TEncoderMode::emToMP3:
         return TCommandBuilder(TOSKClassHelper::GetShortFilename(AParams.MP3EncodeParams.LameLocation))
             .Switches(AParams.MP3EncodeParams.LamePreset)

@@ -5,11 +5,13 @@
 namespace {
 
 // Combo box position -> mode; the captions are in alphabetical order.
-// Opus came later and stands last, so that the stored positions of the others keep their meaning.
-constexpr std::array<TEncoderMode, 11> ComboModes = {
+// Opus and Apple Lossless came later and stand last, so that the stored positions of the others
+// keep their meaning.
+constexpr std::array<TEncoderMode, 12> ComboModes = {
     TEncoderMode::emToAAC,  TEncoderMode::emToFLAC, TEncoderMode::emToM4A,     TEncoderMode::emToMP3,
     TEncoderMode::emToMP4,  TEncoderMode::emToMPC,  TEncoderMode::emToOgg,     TEncoderMode::emToWAVE,
     TEncoderMode::emToWAVPack, TEncoderMode::emToWMA, TEncoderMode::emToOpus,
+    TEncoderMode::emToALAC,
 };
 
 } // namespace

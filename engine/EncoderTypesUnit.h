@@ -23,6 +23,7 @@ enum class TEncoderMode : uint8_t {
     emToMP4 = 9,
     emToM4A = 10,
     emToOpus = 11,
+    emToALAC = 12, // Apple Lossless in an .m4a file
 };
 
 // What a running job is doing when it reports progress.
@@ -173,6 +174,9 @@ struct TEncodeParams
     bool KeepSourceTree = false;
     QString NamingPattern; // "{artist}/{album}/{track:02} - {title}"; empty: named after the source
     TLosslessVerification VerifyLossless = TLosslessVerification::lvLosslessSources;
+    // Each result gets its source's modification and access time once it is in place (the
+    // setting "KeepFileDates", --keep-dates); the gain programs' rewrites keep them too.
+    bool KeepFileDates = false;
     // How many files convert at once (the setting "ConversionJobs", --jobs); 1: one after another.
     int Jobs = 1;
     // How long an encoder may show no sign of life before its file fails (the setting

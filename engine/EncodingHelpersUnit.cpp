@@ -14,7 +14,7 @@ struct TModeInfo
     const char* Caption;
 };
 
-constexpr std::array<TModeInfo, 11> ModeInfos = {{
+constexpr std::array<TModeInfo, 12> ModeInfos = {{
     {TEncoderMode::emToWAVE, ".wav", "Wave"},
     {TEncoderMode::emToMP3, ".mp3", "MP3"},
     {TEncoderMode::emToFLAC, ".flac", "FLAC"},
@@ -26,6 +26,7 @@ constexpr std::array<TModeInfo, 11> ModeInfos = {{
     {TEncoderMode::emToMP4, ".mp4", "MP4"},
     {TEncoderMode::emToM4A, ".m4a", "M4A"},
     {TEncoderMode::emToOpus, ".opus", "Opus"},
+    {TEncoderMode::emToALAC, ".m4a", "M4A (Apple Lossless)"},
 }};
 
 const TModeInfo* FindMode(TEncoderMode AMode)
@@ -196,6 +197,11 @@ QString DescribeOpusSettings(const TOpusEncodeParams& AParams)
            + GainSuffix(AParams.UseLoudGain, AParams.UseLoudTrackGain);
 }
 
+QString DescribeALACSettings()
+{
+    return QStringLiteral("Lossless, the source's bit depth (16 or 24 bits)");
+}
+
 QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
 {
     switch (AMode) {
@@ -219,6 +225,8 @@ QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams)
         return DescribeAACSettings(AParams.AACFamilyParams(AMode));
     case TEncoderMode::emToOpus:
         return DescribeOpusSettings(AParams.OpusEncodeParams);
+    case TEncoderMode::emToALAC:
+        return DescribeALACSettings();
     case TEncoderMode::emUnknown:
         break;
     }
@@ -231,6 +239,7 @@ int EstimateOutputBitrate(TEncoderMode AMode, const TEncodeParams& AParams, int 
     case TEncoderMode::emToWAVE:
         return 1411;
     case TEncoderMode::emToFLAC:
+    case TEncoderMode::emToALAC:
         return 900;
     case TEncoderMode::emToWAVPack:
         return 700;

@@ -47,6 +47,8 @@ QString DescribeAACSettings(const TAACEncodeParams& AParams);
 // "Variable bitrate, 128 kbps, complexity 10" (the rate mode, the bit rate, the complexity),
 // "Custom: <text>" in custom mode, plus the track or album suffix when the loudness pass is on.
 QString DescribeOpusSettings(const TOpusEncodeParams& AParams);
+// Apple Lossless has no settings of its own: it keeps the source's depth where it can.
+QString DescribeALACSettings();
 // The description of the active mode's settings as the main window shows it.
 QString DescribeSettings(TEncoderMode AMode, const TEncodeParams& AParams);
 

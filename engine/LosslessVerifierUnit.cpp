@@ -13,6 +13,7 @@ bool TLosslessVerifier::IsLosslessResult(const TEncodeParams& AJob)
     switch (AJob.EncoderMode) {
     case TEncoderMode::emToWAVE:
     case TEncoderMode::emToFLAC:
+    case TEncoderMode::emToALAC:
         return true;
     case TEncoderMode::emToWAVPack: {
         // "-b<bits>" (hybrid mode) makes a lossy WavPack file.

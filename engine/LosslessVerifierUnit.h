@@ -9,7 +9,7 @@
 
 // Proof that a lossless result holds exactly the audio that went into it: the PCM handed to the
 // encoder is hashed as it goes, and the finished (tagged) result is decoded again and hashed the
-// same way. Only the FLAC, WavPack and Wave results are checked; a WavPack result made with the
+// same way. Only the FLAC, WavPack, Apple Lossless and Wave results are checked; a WavPack result made with the
 // encoder's own hybrid (lossy) switch is not lossless and is left alone.
 class TLosslessVerifier
 {

@@ -21,6 +21,7 @@ void TResultPlacement::ReadSettings(const TACRegistryUnit& ASettings, TEncodePar
 {
     AJob.KeepSourceTree = ASettings.GetBoolean("KeepSourceTree");
     AJob.NamingPattern = ASettings.GetString("NamingPattern");
+    AJob.KeepFileDates = ASettings.GetBoolean("KeepFileDates");
     AJob.VerifyLossless = ASettings.GetInteger("VerifyLosslessResults", 1) != 0 ? TLosslessVerification::lvLosslessSources
                                                                              : TLosslessVerification::lvNever;
 }

@@ -22,8 +22,9 @@ public:
                                const QString& AResultExtension, const QString& ATagSource);
     // Whether the job places results anywhere but flat, named after their sources.
     static bool UsesTreeOrPattern(const TEncodeParams& AJob);
-    // The job's tree, pattern and lossless check from the settings ("KeepSourceTree",
-    // "NamingPattern", "VerifyLosslessResults"; by default flat, no pattern, verified).
+    // The job's tree, pattern, dates and lossless check from the settings ("KeepSourceTree",
+    // "NamingPattern", "KeepFileDates", "VerifyLosslessResults"; by default flat, no pattern,
+    // the dates of the conversion, verified).
     static void ReadSettings(const TACRegistryUnit& ASettings, TEncodeParams& AJob);
 
 private:

@@ -24,6 +24,13 @@ int CompareNumbers(qint64 A, qint64 B)
 
 } // namespace
 
+bool TFileListModel::HoldsAppleLossless(const QString& APath)
+{
+    TOSKAudioFile file;
+    return TOSKClassHelper::IsM4AFile(APath) && file.LoadFromFile(APath) && file.ActiveFileType() == aftM4A
+           && file.M4AFile().IsAppleLossless();
+}
+
 QString TFileListModel::FormatTextOf(const QString& APath)
 {
     struct TFormatName { bool (*Test)(const QString&); int Index; const char* English; };

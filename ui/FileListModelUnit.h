@@ -59,6 +59,9 @@ public:
 
     // The name of a file's format class, by its extension (nothing is read).
     static QString FormatTextOf(const QString& APath);
+    // Whether APath is an M4A file of Apple Lossless audio (a lossless source), not AAC; only its
+    // sample description tells.
+    static bool HoldsAppleLossless(const QString& APath);
     // The text a cell shows.
     static QString CellText(const TFileListRow& ARow, int AColumn);
     // The details of a file as the list shows them; a file that cannot be read still gets a row

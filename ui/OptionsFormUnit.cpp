@@ -66,6 +66,8 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     layout->addWidget(FDeleteSourceCheckBox);
     layout->addWidget(FPreCheckCheckBox);
     layout->addWidget(FVerifyLosslessCheckBox);
+    FKeepDatesCheckBox = Named(new QCheckBox("Give results the date of their source file", this), "KeepDatesCheckBox");
+    layout->addWidget(FKeepDatesCheckBox);
 
     // 0 stands for one file per core, the default.
     auto* jobsRow = new QHBoxLayout;
@@ -124,6 +126,7 @@ void TOptionsForm::LoadSettings(const TACRegistryUnit& AReg)
     FDeleteSourceCheckBox->setChecked(AReg.GetBoolean("DeleteSourceFiles"));
     FPreCheckCheckBox->setChecked(AReg.GetBoolean("PerformConversionPreChecks"));
     FVerifyLosslessCheckBox->setChecked(AReg.GetInteger("VerifyLosslessResults", 1) != 0);
+    FKeepDatesCheckBox->setChecked(AReg.GetBoolean("KeepFileDates"));
     FJobsSpinBox->setValue(qMax(AReg.GetInteger("ConversionJobs", 0), 0));
     FLanguageNameLabel->setText(TLanguageManager::GetActiveLanguage(ShownLanguageFile(AReg)));
 }
@@ -134,6 +137,7 @@ void TOptionsForm::StoreSettings(TACRegistryUnit& AReg) const
     AReg.SetBoolean("DeleteSourceFiles", FDeleteSourceCheckBox->isChecked());
     AReg.SetBoolean("PerformConversionPreChecks", FPreCheckCheckBox->isChecked());
     AReg.SetInteger("VerifyLosslessResults", FVerifyLosslessCheckBox->isChecked() ? 1 : 0);
+    AReg.SetBoolean("KeepFileDates", FKeepDatesCheckBox->isChecked());
     AReg.SetInteger("ConversionJobs", FJobsSpinBox->value());
 }
 

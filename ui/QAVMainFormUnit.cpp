@@ -71,8 +71,10 @@ using UIHelpers::Named;
 
 namespace {
 
-// Opus stands last: the stored "ActiveEncoderType" positions of the others keep their meaning.
-const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA", "Opus"};
+// Opus and Apple Lossless stand last: the stored "ActiveEncoderType" positions of the others keep
+// their meaning.
+const char* const ComboItems[] = {"AAC", "FLAC", "M4A", "MP3", "MP4", "MPC", "Ogg Vorbis", "Wave", "WAVPack", "WMA", "Opus",
+                                  "M4A (Apple Lossless)"};
 const int MP3ComboIndex = 3;
 // The list's smallest height, in rows.
 const int MinimumListRows = 6;
@@ -102,12 +104,13 @@ bool IsLossySource(const QString& APath)
 {
     return TOSKClassHelper::IsMPEGFile(APath) || TOSKClassHelper::IsOggFile(APath) || TOSKClassHelper::IsOpusFile(APath)
            || TOSKClassHelper::IsMPEGPlusFile(APath) || TOSKClassHelper::IsWMAFile(APath)
-           || TOSKClassHelper::IsAACFile(APath) || TOSKClassHelper::IsM4AFile(APath);
+           || TOSKClassHelper::IsAACFile(APath) || (TOSKClassHelper::IsM4AFile(APath) && !TFileListModel::HoldsAppleLossless(APath));
 }
 
 bool IsLosslessTarget(TEncoderMode AMode)
 {
-    return AMode == TEncoderMode::emToWAVE || AMode == TEncoderMode::emToFLAC || AMode == TEncoderMode::emToWAVPack;
+    return AMode == TEncoderMode::emToWAVE || AMode == TEncoderMode::emToFLAC || AMode == TEncoderMode::emToWAVPack
+           || AMode == TEncoderMode::emToALAC;
 }
 
 // The format caption of a run ("Flac" is written so in the progress and results captions).
@@ -563,7 +566,9 @@ void TQAVMainForm::EncodeToComboBoxChange()
     const TEncoderMode mode = ActiveMode();
     // Disabled rather than hidden, so that nothing below it moves.
     FPostAnalyseCheckBox->setEnabled(mode == TEncoderMode::emToMP3 || mode == TEncoderMode::emToFLAC);
-    FMP3SettingsAction->setEnabled(mode != TEncoderMode::emToWAVE && mode != TEncoderMode::emUnknown);
+    // Wave and Apple Lossless have no settings of their own.
+    FMP3SettingsAction->setEnabled(mode != TEncoderMode::emToWAVE && mode != TEncoderMode::emToALAC
+                                   && mode != TEncoderMode::emUnknown);
     // WMA has rate and channel controls of its own.
     FAudioShapeButton->setEnabled(TAudioShapeRules::TakesShape(mode));
     UpdateSettingsLabel();

@@ -133,7 +133,7 @@ TEST_F(MP4FileTest, LoadsWhatMutagenWroteInEveryAtomLayout)
     }
     TOSKAudioFile file;
     file.LoadFromFile(alac);
-    EXPECT_EQ(file.M4AFile().ProfileName(), "ALAC");
+    EXPECT_EQ(file.M4AFile().ProfileName(), "Apple Lossless, 16-bit");
     file.LoadFromFile(aac);
     EXPECT_EQ(file.M4AFile().ProfileName(), "AAC");
     EXPECT_EQ(file.M4AFile().Version(), "AAC");

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace EngineFixtures;
@@ -55,7 +58,8 @@ TEST(CommandLineConverter, HelpNamesEverySwitch)
     for (const char* name : {"--format", "--output-folder", "--same-folder", "--conflict", "--delete-sources", "--mp3-cbr",
                              "--mp3-vbr", "--flac-compression", "--ogg-quality", "--mpc-preset", "--wv-mode", "--wma-bitrate",
                              "--wma-vbr", "--wma-frequency", "--wma-channels", "--aac-quality", "--gain", "--custom",
-                             "--keep-tree", "--name", "--verify", "--no-verify", "--stall-timeout", "--rate", "--bits", "--channels", "SIGTERM", "SIGHUP",
+                             "--keep-tree", "--name", "--verify", "--no-verify", "--stall-timeout", "--rate", "--bits", "--channels",
+                             "--keep-dates", "SIGTERM", "SIGHUP",
                              "SIGQUIT"})
         EXPECT_TRUE(help.contains(name)) << name;
 }
@@ -79,6 +83,42 @@ TEST(CommandLineConverter, FoldersAreScannedRecursivelyAndFailuresSetTheExitStat
     EXPECT_TRUE(QFileInfo::exists(out + "/one.ogg"));
     EXPECT_FALSE(QFileInfo::exists(out + "/broken.ogg"));
     EXPECT_EQ(RunConvertCommand({"--format", "ogg", root.filePath("nothing here")}), 1);
+}
+
+// With --keep-dates a result gets the modification and access time its source had before it was
+// read, to the nanosecond, also when the gain program rewrote it afterwards; without, it is dated
+// by its conversion.
+TEST(CommandLineConverter, KeepDatesGivesEachResultItsSourcesDates)
+{
+    QTemporaryDir root;
+    const QString source = root.filePath("dated.wav");
+    ASSERT_TRUE(MakeSource(source, 0.5));
+    const timespec dates[2] = {{981173106, 123456789}, {1015218367, 987654321}}; // accessed, modified
+    struct TCase
+    {
+        QStringList Switches;
+        const char* Result;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        {{"--format", "wav", "--keep-dates"}, "wav/dated.wav", true},
+        {{"--format", "alac", "--keep-dates"}, "alac/dated.m4a", true},
+        {{"--format", "flac", "--gain", "track", "--keep-dates"}, "flac/dated.flac", true},
+        {{"--format", "wav"}, "plain/dated.wav", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Result);
+        // Each run reads the source, which may move its access time on; every case starts anew.
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), dates, 0), 0);
+        const QString result = root.filePath(QString("out/") + c.Result);
+        ASSERT_EQ(RunConvertCommand(c.Switches + QStringList{"--output-folder", QFileInfo(result).path(), source}), 0);
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(result).constData(), &status), 0);
+        const bool modifiedKept = status.st_mtim.tv_sec == dates[1].tv_sec && status.st_mtim.tv_nsec == dates[1].tv_nsec;
+        EXPECT_EQ(modifiedKept, c.Kept);
+        if (c.Kept)
+            EXPECT_EQ(std::pair(status.st_atim.tv_sec, status.st_atim.tv_nsec), std::pair(dates[0].tv_sec, dates[0].tv_nsec));
+    }
 }
 
 TEST(CommandLineConverter, SkipPolicyLeavesExistingResultsAlone)

@@ -37,6 +37,7 @@ const TFormatExpectation OutputFormats[] = {
     {TEncoderMode::emToMPC, "musepack8", 1152}, {TEncoderMode::emToWAVPack, "wavpack", 0},
     {TEncoderMode::emToWMA, "wmav2", 2048},     {TEncoderMode::emToAAC, "aac", 2048},
     {TEncoderMode::emToMP4, "aac", 1024},       {TEncoderMode::emToM4A, "aac", 1024},
+    {TEncoderMode::emToALAC, "alac", 0},
 };
 
 // An executable shell script standing in for an encoder.
@@ -141,7 +142,8 @@ int StoredBits(const QString& APath)
 // Lossless to lossless keeps every bit of every sample, at the source's own resolution.
 TEST_F(EncodeThreadTest, LosslessResultsKeepTheSourcesPCMBitForBit)
 {
-    const TEncoderMode targets[] = {TEncoderMode::emToFLAC, TEncoderMode::emToWAVPack, TEncoderMode::emToWAVE};
+    const TEncoderMode targets[] = {TEncoderMode::emToFLAC, TEncoderMode::emToWAVPack, TEncoderMode::emToWAVE,
+                                    TEncoderMode::emToALAC};
     for (const int bits : {16, 24}) {
         const QString source = Path(QString("in%1/noise.flac").arg(bits));
         ASSERT_TRUE(MakeNoiseSource(source, bits));
@@ -161,6 +163,26 @@ TEST_F(EncodeThreadTest, LosslessResultsKeepTheSourcesPCMBitForBit)
             EXPECT_EQ(StoredBits(result), bits);
         }
     }
+}
+
+// Apple Lossless holds 16 and 24 bits: a deeper source is refused with the reason, never cut
+// down to 24 bits as if that were lossless.
+TEST_F(EncodeThreadTest, AppleLosslessRefusesSourcesDeeperThan24Bits)
+{
+    const QString source = Path("deep32.wav");
+    ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=duration=0.5:seed=3",
+                                          "-c:a", "pcm_s32le", source})
+                  .ExitCode,
+              0);
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    TToolFileList files;
+    files.AddFile(source, -1, true);
+    const TRunOutcome outcome = RunJob(JobFor(TEncoderMode::emToALAC, files, Path("out")), Temp());
+    EXPECT_EQ(outcome.Modified, QList<bool>({false}));
+    ASSERT_EQ(outcome.ErrorRecords.size(), 1);
+    EXPECT_EQ(outcome.ErrorRecords[0].second, "Apple Lossless holds at most 24 bits per sample; the source has 32");
+    EXPECT_TRUE(FilesIn(Path("out")).isEmpty());
+    ExpectTempFolderClean();
 }
 
 // Encoders that take more than two channels get them all (in a WAVE_FORMAT_EXTENSIBLE header);

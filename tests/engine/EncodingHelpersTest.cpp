@@ -12,6 +12,7 @@ TEST(EncodingHelpers, ExtensionsAndComboPositions)
         {TEncoderMode::emToOgg, ".ogg", 6},   {TEncoderMode::emToMPC, ".mpc", 5},  {TEncoderMode::emToWAVPack, ".wv", 8},
         {TEncoderMode::emToWMA, ".wma", 9},   {TEncoderMode::emToAAC, ".aac", 0},  {TEncoderMode::emToMP4, ".mp4", 4},
         {TEncoderMode::emToM4A, ".m4a", 2},   {TEncoderMode::emToOpus, ".opus", 10},
+        {TEncoderMode::emToALAC, ".m4a", 11},
     };
     for (const auto& [mode, extension, combo] : cases) {
         EXPECT_EQ(TEncodingHelpers::GetFileExtByType(mode), extension);
@@ -19,9 +20,10 @@ TEST(EncodingHelpers, ExtensionsAndComboPositions)
         EXPECT_EQ(EncoderModeFromComboIndex(combo), mode);
     }
     EXPECT_TRUE(TEncodingHelpers::GetFileExtByType(TEncoderMode::emUnknown).isEmpty());
-    EXPECT_EQ(EncoderModeFromComboIndex(11), TEncoderMode::emUnknown);
+    EXPECT_EQ(EncoderModeFromComboIndex(12), TEncoderMode::emUnknown);
     EXPECT_EQ(EncoderModeFromComboIndex(-1), TEncoderMode::emUnknown);
     EXPECT_EQ(TEncodingHelpers::GetModeCaption(TEncoderMode::emToOgg), "Ogg Vorbis");
+    EXPECT_EQ(TEncodingHelpers::GetModeCaption(TEncoderMode::emToALAC), "M4A (Apple Lossless)");
 }
 
 TEST(EncodingHelpers, MP3Descriptions)

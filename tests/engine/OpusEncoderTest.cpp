@@ -61,7 +61,7 @@ TEST(OpusEncoderTest, CommandAndDescriptionFollowTheSettings)
     // The ten older formats keep their positions; Opus comes after them.
     EXPECT_EQ(EncoderModeFromComboIndex(10), TEncoderMode::emToOpus);
     EXPECT_EQ(EncoderModeFromComboIndex(9), TEncoderMode::emToWMA);
-    EXPECT_EQ(EncoderModeFromComboIndex(11), TEncoderMode::emUnknown);
+    EXPECT_EQ(EncoderModeFromComboIndex(12), TEncoderMode::emUnknown);
 }
 
 TEST(OpusEncoderTest, TheLoudnessPassIsLoudgain)

@@ -300,6 +300,29 @@ TEST_F(ConversionRunTest, PreCheckWarningAnswers)
     }
 }
 
+// An M4A file holding Apple Lossless is a lossless source; one holding AAC is warned about.
+TEST_F(ConversionRunTest, PreCheckTellsAppleLosslessFromAACInM4AFiles)
+{
+    for (const char* codec : {"alac", "aac"})
+        ASSERT_EQ(TestSupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", codec,
+                                              FSource + "/" + codec + ".m4a"})
+                      .ExitCode,
+                  0);
+    Reg()->SetBoolean("PerformConversionPreChecks", true);
+    auto form = CreateForm("FLAC", true, {FSource + "/alac.m4a", FSource + "/aac.m4a"});
+    QStringList warned;
+    TModalDriver driver;
+    driver.Then([&](QWidget* AWindow) {
+        auto* list = AWindow->findChild<QTreeWidget*>("WarningList");
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            warned << QFileInfo(list->topLevelItem(row)->text(0)).fileName();
+        AWindow->findChild<QPushButton*>("AbortButton")->click();
+    });
+    form->ConvertActionExecute();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(warned, QStringList{"aac.m4a"});
+}
+
 TEST_F(ConversionRunTest, ALowerSourceBitrateThanTheEstimateIsReported)
 {
     ASSERT_TRUE(UIFixtures::MakeMP3(FSource + "/low.mp3", 96));

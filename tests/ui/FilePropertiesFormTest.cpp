@@ -548,6 +548,37 @@ TEST_F(FilePropertiesFormTest, FilesCutShortInsideTheirTagsOpenWithTheFileGroup)
     }
 }
 
+// The file group names an M4A file's codec: Apple Lossless with its bit depth, or AAC.
+TEST_F(FilePropertiesFormTest, AnM4AFileShowsWhetherItHoldsAppleLosslessAndItsDepth)
+{
+    struct TCase
+    {
+        QStringList Codec;
+        const char* Format;
+        const char* Profile;
+    };
+    const TCase cases[] = {
+        {{"alac", "-sample_fmt", "s32p"}, "Apple Lossless", "Apple Lossless, 24-bit"},
+        {{"alac"}, "Apple Lossless", "Apple Lossless, 16-bit"},
+        {{"aac"}, "AAC", "AAC"},
+    };
+    int index = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Profile);
+        const QString path = Folder("m4a") + QString("/%1.m4a").arg(++index);
+        ASSERT_EQ(TestSupport::Run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a"}
+                                                 + c.Codec + QStringList{path})
+                      .ExitCode,
+                  0);
+        TTagExaminerFrame frame;
+        frame.PopulateFromFile(path);
+        const QTreeWidgetItem* group = Group(*frame.TagTree(), "File properties");
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(HasRow(*group, "Format", c.Format)) << RowsOf(*group).toStdString();
+        EXPECT_TRUE(HasRow(*group, "Profile", c.Profile)) << RowsOf(*group).toStdString();
+    }
+}
+
 // An MP3 whose only tags are the plain ones at its end: ID3v1 and, before it, Lyrics3v2.
 TEST_F(FilePropertiesFormTest, PlainTagsAtTheEndGetAGroupEachWithTheirFieldsSortedByName)
 {

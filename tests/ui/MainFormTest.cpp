@@ -193,7 +193,7 @@ TEST_F(MainFormTest, FormatChoiceSetsOptionsAnalyseBoxAndSettingsLabel)
     auto* combo = form.findChild<QComboBox*>("EncodeToComboBox");
     auto* analyse = form.findChild<QCheckBox*>("PostAnalyseCheckBox");
     QAction* options = form.findChild<QAction*>("MP3SettingsAction");
-    ASSERT_EQ(combo->count(), 11);
+    ASSERT_EQ(combo->count(), 12);
     EXPECT_EQ(combo->currentText(), "MP3"); // the store's default
 
     struct TCase { QString Item; TEncoderMode Mode; bool Analyse; bool Options; };
@@ -201,6 +201,7 @@ TEST_F(MainFormTest, FormatChoiceSetsOptionsAnalyseBoxAndSettingsLabel)
         {"Wave", TEncoderMode::emToWAVE, false, false}, {"MP3", TEncoderMode::emToMP3, true, true},
         {"FLAC", TEncoderMode::emToFLAC, true, true},   {"Ogg Vorbis", TEncoderMode::emToOgg, false, true},
         {"M4A", TEncoderMode::emToM4A, false, true},    {"WMA", TEncoderMode::emToWMA, false, true},
+        {"M4A (Apple Lossless)", TEncoderMode::emToALAC, false, false},
     };
     for (const TCase& entry : cases) {
         combo->setCurrentIndex(combo->findText(entry.Item));

@@ -83,6 +83,7 @@ struct TOptionValues
     bool PreChecks;
     bool VerifyLossless;
     int Jobs;
+    bool KeepDates;
 };
 
 // Every control is written on OK and comes back after a restart of the program (a new
@@ -90,9 +91,9 @@ struct TOptionValues
 TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
 {
     const TOptionValues cases[] = {
-        {"OverwriteRadioButton", 0, true, true, false, 1},
-        {"AppendNumberRadioButton", 2, false, true, true, 0},
-        {"SkipRadioButton", 1, true, false, false, 3},
+        {"OverwriteRadioButton", 0, true, true, false, 1, true},
+        {"AppendNumberRadioButton", 2, false, true, true, 0, false},
+        {"SkipRadioButton", 1, true, false, false, 3, true},
     };
     for (const TOptionValues& values : cases) {
         SCOPED_TRACE(values.ConflictButton);
@@ -103,6 +104,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
             Child<QCheckBox>(AWindow, "PreCheckCheckBox")->setChecked(values.PreChecks);
             Child<QCheckBox>(AWindow, "VerifyLosslessCheckBox")->setChecked(values.VerifyLossless);
             Child<QSpinBox>(AWindow, "JobsSpinBox")->setValue(values.Jobs);
+            Child<QCheckBox>(AWindow, "KeepDatesCheckBox")->setChecked(values.KeepDates);
             Click(AWindow, "OKButton");
         });
         EXPECT_TRUE(TOptionsForm::ConfigureOptions());
@@ -112,6 +114,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
         EXPECT_EQ(Reg()->GetBoolean("PerformConversionPreChecks"), values.PreChecks);
         EXPECT_EQ(Reg()->GetInteger("VerifyLosslessResults", 1) != 0, values.VerifyLossless);
         EXPECT_EQ(Reg()->GetInteger("ConversionJobs", -1), values.Jobs);
+        EXPECT_EQ(Reg()->GetBoolean("KeepFileDates"), values.KeepDates);
 
         // The window shows what was stored; changes then cancelled are not written.
         driver.Then([&](QWidget* AWindow) {
@@ -120,6 +123,7 @@ TEST_F(OptionsFormTest, EveryOptionIsStoredOnOKAndReadBackAfterARestart)
             EXPECT_EQ(Child<QCheckBox>(AWindow, "PreCheckCheckBox")->isChecked(), values.PreChecks);
             EXPECT_EQ(Child<QCheckBox>(AWindow, "VerifyLosslessCheckBox")->isChecked(), values.VerifyLossless);
             EXPECT_EQ(Child<QSpinBox>(AWindow, "JobsSpinBox")->value(), values.Jobs);
+            EXPECT_EQ(Child<QCheckBox>(AWindow, "KeepDatesCheckBox")->isChecked(), values.KeepDates);
             Child<QCheckBox>(AWindow, "DeleteSourceCheckBox")->setChecked(!values.DeleteSources);
             Click(AWindow, values.Conflict == 0 ? "SkipRadioButton" : "OverwriteRadioButton");
             Click(AWindow, "CancelButton");

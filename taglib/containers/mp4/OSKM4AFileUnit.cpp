@@ -23,7 +23,7 @@ struct TProfileName
     const char* Name;
 };
 
-const TProfileName ProfileNames[] = {{"mp4a", "AAC"}, {"mp4s", "MPEG4 multiplexed stream"}, {"alac", "ALAC"}};
+const TProfileName ProfileNames[] = {{"mp4a", "AAC"}, {"mp4s", "MPEG4 multiplexed stream"}, {"alac", "Apple Lossless"}};
 
 std::unique_ptr<TM4AAtom> NewAtomFor(const QByteArray& AName)
 {
@@ -58,7 +58,10 @@ void TM4AFile::LoadFromStream(QIODevice* AStream, const QString& AFilename, int6
     if (!FExists)
         return;
     SetProperties();
-    FVersion = QFileInfo(AFilename).suffix().compare("m4p", Qt::CaseInsensitive) == 0 ? "AAC (Protected)" : "AAC";
+    if (IsAppleLossless())
+        FVersion = QStringLiteral("Apple Lossless");
+    else
+        FVersion = QFileInfo(AFilename).suffix().compare("m4p", Qt::CaseInsensitive) == 0 ? "AAC (Protected)" : "AAC";
 }
 
 std::unique_ptr<TM4AAtom> TM4AFile::ReadAtom(QIODevice& AStream, qint64 AEnd, int AParentID)
@@ -141,6 +144,12 @@ void TM4AFile::ReadBodyOf(QIODevice& AStream, TM4AAtom& AAtom)
     }
 }
 
+bool TM4AFile::IsAppleLossless() const
+{
+    const TM4ASTSDAtom* description = SoundDescription();
+    return description && description->SampleDescriptionTable().DataFormat == "alac";
+}
+
 const TM4ASTSDAtom* TM4AFile::SoundDescription() const
 {
     for (const TM4ASTSDAtom* description : FDescriptions)
@@ -164,6 +173,11 @@ void TM4AFile::SetProperties()
         for (const TProfileName& profile : ProfileNames)
             if (entry.DataFormat == profile.DataFormat)
                 FProfileName = QString::fromLatin1(profile.Name);
+        // An Apple Lossless entry says 16 bits whatever the depth; only its configuration knows.
+        if (entry.DataFormat == "alac")
+            FBitsPerSample = entry.ALACBitDepth;
+        if (entry.ALACBitDepth > 0)
+            FProfileName += QString(", %1-bit").arg(entry.ALACBitDepth);
     }
     qint64 mediaData = 0;
     bool hasMediaData = false;

@@ -48,6 +48,8 @@ public:
     // Some atom's size did not fit (or the tree was deeper than any real file's).
     bool IsDamaged() const { return FDamaged; }
     bool IsValid() const { return FIsValid; }
+    // Whether the sound track holds Apple Lossless audio (a lossless source, unlike AAC).
+    bool IsAppleLossless() const;
     qint64 StreamSize() const { return FStreamSize; }
 
 protected:

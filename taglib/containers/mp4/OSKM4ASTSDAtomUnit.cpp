@@ -3,6 +3,33 @@
 #include "taglib/model/OSKByteStreamUnit.h"
 #include "taglib/model/RoundingUnit.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The sound description's fields after the first version's (QuickTime versions 1 and 2).
+constexpr qint64 SoundVersionExtraBytes[] = {0, 16, 36};
+// Where the bit depth stands in an "alac" box: size, name, version and flags, frame length,
+// compatible version.
+constexpr qint64 ALACBitDepthOffset = 17;
+
+// The depth named by the "alac" box among the boxes from AStart to AEnd of AEntry; 0 without one.
+quint32 ALACBitDepthIn(const TOSKByteStream& AEntry, qint64 AStart, qint64 AEnd)
+{
+    for (qint64 box = AStart; box + 8 <= AEnd && AEntry.HasAt(box, 8);) {
+        const quint32 size = AEntry.U32BEAt(box);
+        if (size < 8 || box + size > AEnd)
+            return 0;
+        if (AEntry.MatchesAt(box + 4, "alac") && size > ALACBitDepthOffset)
+            return AEntry.U8At(box + ALACBitDepthOffset);
+        box += size;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TM4ASTSDAtom::ReadBody(const QByteArray& ABody)
 {
     TOSKByteStream body(ABody);
@@ -26,6 +53,9 @@ void TM4ASTSDAtom::ReadBody(const QByteArray& ABody)
             entry.AudioCompressionID = body.ReadU16BE();
             entry.AudioPacketSize = body.ReadU16BE();
             entry.AudioSampleRate = RoundToUnsigned(body.ReadU32BE() / 65536.0);
+            if (entry.EncoderVersion < std::size(SoundVersionExtraBytes) && entry.DataFormat == "alac")
+                entry.ALACBitDepth = ALACBitDepthIn(body, body.Position() + SoundVersionExtraBytes[entry.EncoderVersion],
+                                                    std::min<qint64>(start + entry.Size, body.Size()));
         }
         FSampleDescriptionTable = entry;
         if (entry.Size < 16)

@@ -17,6 +17,9 @@ struct TSampleDescriptionTable
     quint32 AudioCompressionID = 0;
     quint32 AudioPacketSize = 0;
     quint32 AudioSampleRate = 0;
+    // The sample depth an Apple Lossless configuration ("alac" box) names; 0 without one. The
+    // entry's own AudioBitDepth says 16 whatever the depth.
+    quint32 ALACBitDepth = 0;
 };
 
 // The sample description of a track: the format of its samples and, for sound, channels, bits
