@@ -6,6 +6,7 @@
 #include "tagtransfer/ThrededTagUpdateManagerUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
+#include "taglib/SourceTagMarkersUnit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -77,10 +78,13 @@ void DropSourceEncoderNames(TOSKAudioFile& ASource)
     hub->UpdateFieldLinks();
 }
 
-// The writer's own problem and the values left out because they are no numbers, as one text.
-QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains)
+// A source tag that could not be read, the writer's own problem and the values left out because
+// they are no numbers, as one text.
+QString IncompleteReasons(bool AUnreadTags, const QString& AWriterProblem, const QStringList& AUnreadableGains)
 {
     QStringList reasons;
+    if (AUnreadTags)
+        reasons << TTagTranscoder::SourceTagsUnreadable;
     if (!AWriterProblem.isEmpty())
         reasons << AWriterProblem;
     for (const QString& gain : AUnreadableGains)
@@ -103,6 +107,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     destination->InvalidateTags(true, true, true, true, true);
 
     source->LoadFromFile(ASource, false);
+    const QStringList unreadTags = TSourceTagMarkers::UnreadTags(*source);
+    if (!unreadTags.isEmpty())
+        TACGlobal::AddToLog(QString("%1: the %2 tag could not be read").arg(ASource, unreadTags.join(", ")));
     if (!TOSKClassHelper::IsMPEGFile(ASource)) {
         source->RemapTagContentsToID3v2();
     } else {
@@ -139,8 +146,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     }
     else if (TOSKClassHelper::IsFLACFile(ADestination) || TOSKClassHelper::IsOggFile(ADestination)
              || TOSKClassHelper::IsOpusFile(ADestination) || TOSKClassHelper::IsWAVEFile(ADestination)
-             || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination))
-        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2 and MP4 writers take the values from the hub
+             || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination)
+             || TOSKClassHelper::IsWMAFile(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2, MP4 and WMA writers take the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 
@@ -164,5 +172,5 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
                                               session && session->UseAPE2AndID3v1(),
                                               session && session->IgnoreReadOnly(), ACommand, false, true, nullptr,
                                               &incomplete);
-    return IncompleteReasons(incomplete, unreadableGains);
+    return IncompleteReasons(!unreadTags.isEmpty(), incomplete, unreadableGains);
 }
