@@ -759,7 +759,9 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     // fails this file only (see ProcessFileContained); a result whose tags are incomplete is
     // converted with a warning.
     const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
-    if (!incomplete.isEmpty())
+    if (incomplete.startsWith(QLatin1String(TTagTranscoder::SourceTagsUnreadable)))
+        AddWarningItem(incomplete);
+    else if (!incomplete.isEmpty())
         AddWarningItem("tags not written: " + incomplete);
 }
 

@@ -4,6 +4,7 @@
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
+#include "taglib/model/MusicBrainzNamesUnit.h"
 #include "taglib/model/OSKSafeFileWriterUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 #include "taglib/model/TrackTotalUnit.h"
@@ -1233,6 +1234,8 @@ void TOSKAudioFile::RemapAPEItemsToID3v2()
             hub.SetAcoustID_ID(value);
         else if (upper == "ACOUSTID_FINGERPRINT")
             hub.SetAcoustID_Fingerprint(value);
+        else if (const QString musicBrainz = TMusicBrainzNames::HubName(key); !musicBrainz.isEmpty())
+            hub.AddTXXXItemToID3v2List(musicBrainz, value);
         else if (!upper.startsWith("K2_") && !upper.startsWith("REPLAYGAIN_") && !upper.startsWith("MP3GAIN_")
                  && !readKeys.contains(upper))
             hub.AddTXXXItemToID3v2List(key, value);

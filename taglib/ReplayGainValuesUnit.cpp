@@ -1,6 +1,7 @@
 #include "taglib/ReplayGainValuesUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/containers/asf/OSKASFTextFieldUnit.h"
 #include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 #include "taglib/model/R128GainUnit.h"
 #include "taglib/model/ReplayGainTextUnit.h"
@@ -33,6 +34,18 @@ QString OpusText(const TOSKAudioFile& AFile, const QString& AKey)
     return r128.isEmpty() ? QString() : TR128Gain::ReplayGainTextFromR128(r128).value_or(r128);
 }
 
+// ReplayGain values of WMA files are string attributes named like the Vorbis comments.
+QString WMAText(const TOSKAudioFileASFTag& ATag, const QString& AKey)
+{
+    const TOSKTagFieldList& fields = ATag.TagList();
+    for (int index = 0; index < fields.Count(); ++index) {
+        const auto* field = dynamic_cast<const TOSKASFTextField*>(fields.Items(index));
+        if (field && QString::fromUtf8(field->Key()).trimmed().compare(AKey, Qt::CaseInsensitive) == 0)
+            return field->Content();
+    }
+    return QString();
+}
+
 bool IsVorbisType(TOSKAudioFileFileTypes AType)
 {
     return AType == aftFLAC || AType == aftOGG || AType == aftOpus;
@@ -62,6 +75,8 @@ QString TReplayGainValues::TextOf(const TOSKAudioFile& AFile, const QString& AKe
         text = AFile.VorbisCommentTag().GetContentByKey(AKey);
     else if (type == aftM4A)
         text = M4ACustomText(AFile.M4ATag(), AKey);
+    else if (type == aftWMA)
+        text = WMAText(AFile.ASFTag(), AKey);
     else if (AFile.ID3v2Tag().Exists() || AFile.ID3v2Iterator()->TXXXCount() > 0)
         if (const TOSKID3v2TXXXWXXXField* frame = AFile.ID3v2Iterator()->FindTXXXFrame(AKey))
             text = frame->Content();

@@ -7,6 +7,7 @@
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
 #include "taglib/UnreadableValuesUnit.h"
+#include "taglib/SourceTagMarkersUnit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -78,12 +79,14 @@ void DropSourceEncoderNames(TOSKAudioFile& ASource)
     hub->UpdateFieldLinks();
 }
 
-// The writer's own problem and the values left out because they are not in a form the result can
-// carry, as one text.
-QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnreadableGains,
+// A source tag that could not be read, the writer's own problem and the values left out because
+// they are not in a form the result can carry, as one text.
+QString IncompleteReasons(bool AUnreadTags, const QString& AWriterProblem, const QStringList& AUnreadableGains,
                           const QStringList& AUnreadableValues)
 {
     QStringList reasons;
+    if (AUnreadTags)
+        reasons << TTagTranscoder::SourceTagsUnreadable;
     if (!AWriterProblem.isEmpty())
         reasons << AWriterProblem;
     for (const QString& gain : AUnreadableGains)
@@ -109,6 +112,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     // Numbers, dates and pictures the canonical properties cannot take as they stand are left
     // out (or, pictures of an unknown kind, kept as Other); the result names them.
     const QStringList unreadableValues = TUnreadableValues::Of(*source);
+    const QStringList unreadTags = TSourceTagMarkers::UnreadTags(*source);
+    if (!unreadTags.isEmpty())
+        TACGlobal::AddToLog(QString("%1: the %2 tag could not be read").arg(ASource, unreadTags.join(", ")));
     if (!TOSKClassHelper::IsMPEGFile(ASource)) {
         source->RemapTagContentsToID3v2();
     } else {
@@ -145,8 +151,9 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     }
     else if (TOSKClassHelper::IsFLACFile(ADestination) || TOSKClassHelper::IsOggFile(ADestination)
              || TOSKClassHelper::IsOpusFile(ADestination) || TOSKClassHelper::IsWAVEFile(ADestination)
-             || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination))
-        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2 and MP4 writers take the values from the hub
+             || IsAPEv2Result(ADestination) || TOSKClassHelper::IsM4AFile(ADestination)
+             || TOSKClassHelper::IsWMAFile(ADestination))
+        source->ConvertReplayGainToID3v2(false); // the FLAC, Ogg, APEv2, MP4 and WMA writers take the values from the hub
 
     destination->ClearTags(ADestination, true, true, true, true, true, true, true, true, false);
 
@@ -170,5 +177,5 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
                                               session && session->UseAPE2AndID3v1(),
                                               session && session->IgnoreReadOnly(), ACommand, false, true, nullptr,
                                               &incomplete);
-    return IncompleteReasons(incomplete, unreadableGains, unreadableValues);
+    return IncompleteReasons(!unreadTags.isEmpty(), incomplete, unreadableGains, unreadableValues);
 }

@@ -17,7 +17,11 @@ public:
     // Errors while reading the source or clearing the result propagate; errors of the write are
     // contained by ApplyCachedTags. The result is why the result's tags are incomplete (the
     // writer's error, a format without a writer, a picture left out), or "" when they are
-    // complete. The cache files are removed whatever happened.
+    // complete; a source whose tag could not be read starts it with SourceTagsUnreadable. The cache files are removed whatever happened.
+    // The reason given first when the source shows a tag that could not be read: the result then
+    // lacks what that tag held.
+    static constexpr const char* SourceTagsUnreadable = "the source's tags could not be read";
+
     static QString TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand, int AIdentifier,
                               bool AUpdate);
 };

@@ -149,6 +149,70 @@ TEST_F(MP4ConversionTest, ARichM4ATagReachesMP3FLACAndOgg)
     ExpectAll(OggLines(Convert(source, "ogg")), vorbisComments);
 }
 
+// Copyright has its iTunes item (cprt); label, ISRC, the MusicBrainz identifiers, ReplayGain and
+// the fields of other taggers travel as free-form items, several values as several data atoms,
+// and are read back whatever the case of their names.
+TEST_F(MP4ConversionTest, FieldsWithoutAnITunesItemTravelAsFreeFormItemsBothWays)
+{
+    const QString freeForm = "----:com.apple.iTunes:";
+    struct TField
+    {
+        QString Vorbis; // as a FLAC source and a FLAC result hold it
+        QString MP4;    // as mutagen reads the M4A result
+    };
+    const TField fields[] = {
+        {"COPYRIGHT=℗ 2004 Rich", "cprt=℗ 2004 Rich"},
+        {"PUBLISHER=Rich Label 日本", freeForm + "LABEL=Rich Label 日本"},
+        {"ISRC=GBAYE0400001", freeForm + "ISRC=GBAYE0400001"},
+        {"MUSICBRAINZ_TRACKID=track-id-1", freeForm + "MusicBrainz Track Id=track-id-1"},
+        {"MUSICBRAINZ_ALBUMID=album-id-1", freeForm + "MusicBrainz Album Id=album-id-1"},
+        {"MUSICBRAINZ_ARTISTID=artist-id-1", freeForm + "MusicBrainz Artist Id=artist-id-1"},
+        {"MUSICBRAINZ_ALBUMARTISTID=albumartist-id-1", freeForm + "MusicBrainz Album Artist Id=albumartist-id-1"},
+        {"MUSICBRAINZ_RELEASEGROUPID=group-id-1", freeForm + "MusicBrainz Release Group Id=group-id-1"},
+        {"REPLAYGAIN_TRACK_GAIN=-6.20 dB", freeForm + "replaygain_track_gain=-6.20 dB"},
+        {"REPLAYGAIN_TRACK_PEAK=0.912345", freeForm + "replaygain_track_peak=0.912345"},
+        {"REPLAYGAIN_ALBUM_GAIN=-7.10 dB", freeForm + "replaygain_album_gain=-7.10 dB"},
+        {"REPLAYGAIN_ALBUM_PEAK=0.998765", freeForm + "replaygain_album_peak=0.998765"},
+        {"MY_OWN_FIELD=first 🎵", freeForm + "MY_OWN_FIELD=first 🎵"},
+        {"MY_OWN_FIELD=second Ω", freeForm + "MY_OWN_FIELD=second Ω"},
+    };
+    QStringList flacArguments = {"--tag=TITLE=Free-form"}, vorbisLines, mp4Lines;
+    for (const TField& field : fields) {
+        flacArguments << "--tag=" + field.Vorbis;
+        vorbisLines << field.Vorbis;
+        mp4Lines << field.MP4;
+    }
+
+    // FLAC into M4A.
+    const QString flac = FLACFixtures::MakeFLAC(FFolder.path(), "freeform.flac", flacArguments);
+    const QString m4a = Convert(flac, "m4a");
+    EXPECT_EQ(ProbeErrors(m4a), "");
+    const QStringList items = MutagenItems(m4a);
+    ExpectAll(items, mp4Lines);
+    for (const QString& item : items)
+        for (const char* replaced : {"\u00A9cpy=", "labl=", "ISRC="})
+            EXPECT_FALSE(item.startsWith(QString::fromUtf8(replaced))) << item.toStdString();
+
+    // An M4A tagged by mutagen (names in another case than ours) into FLAC.
+    const QString source = Path("tagged.m4a");
+    QFile::rename(MakeMP4(FFolder.path(), "made.m4a"), source);
+    const auto tagged = TestSupport::RunPython(
+        "import sys\nfrom mutagen.mp4 import MP4, MP4FreeForm\n"
+        "f = MP4(sys.argv[1])\n"
+        "f['\\xa9nam'] = ['Free-form']\n"
+        "for line in sys.argv[2:]:\n"
+        "    key, value = line.split('=', 1)\n"
+        "    if key.startswith('----:'):\n"
+        "        f.setdefault(key, []).append(MP4FreeForm(value.encode('utf-8')))\n"
+        "    else: f[key] = [value]\n"
+        "f.save()\n",
+        QStringList{source} + QStringList(mp4Lines).replaceInStrings(freeForm + "ISRC=", freeForm + "isrc=")
+                                  .replaceInStrings(freeForm + "LABEL=", freeForm + "Label="));
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.StandardError.toStdString();
+    ExpectAll(MutagenItems(source), {freeForm + "isrc=GBAYE0400001", freeForm + "MY_OWN_FIELD=second Ω"});
+    ExpectAll(FLACLines(Convert(source, "flac")), vorbisLines);
+}
+
 TEST_F(MP4ConversionTest, TheInfoReportShowsTheTagAndPicturesOfAnM4A)
 {
     const QString source = MakeMP4(FFolder.path(), "info.m4a");

@@ -380,7 +380,9 @@ TEST_F(MP4FileTest, NestingWithoutEndAndForeignBytesLoadAsNoMovie)
     ASSERT_TRUE(TestSupport::WriteFile(Path("foreign.m4a"), QByteArray(5000, '\xFF')));
     EXPECT_TRUE(file.LoadFromFile(Path("foreign.m4a")));
     EXPECT_FALSE(file.GetTags().M4A);
-    EXPECT_EQ(file.ActiveFileClass()->FileType(), file.ActiveFileClass()->FileType());
+    // No movie was found: the properties come from the reader of unknown files.
+    EXPECT_FALSE(file.M4AFile().Exists());
+    EXPECT_EQ(file.ActiveFileClass()->FileType(), "DB");
     EXPECT_THROW(file.WriteM4ATagToFileFromID3v2Tag(Path("foreign.m4a"), QString(), false), EOSKTagLibraryError);
     EXPECT_EQ(TestSupport::ReadFile(Path("foreign.m4a")), QByteArray(5000, '\xFF'));
 }

@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,7 +68,8 @@ TEST_F(WMAConversionTest, ARichFLACBecomesARichWMA)
     ASSERT_TRUE(QFileInfo::exists(result));
     ExpectAll(WMAFixtures::MutagenLines(result),
               {"Title=Rich Title ✓", "Author=First Artist", "Author=Second Artist", "WM/AlbumTitle=Rich Album",
-               "WM/TrackNumber=3/12", "WM/PartOfSet=1/2", "WM/Year=2004-07-21", "K2/RecordingYear=2004-07-21",
+               "WM/TrackNumber=3", "TRACKTOTAL=12", "WM/PartOfSet=1/2", "WM/Year=2004-07-21",
+               "K2/RecordingYear=2004-07-21",
                "WM/Genre=Jazz", "WM/Composer=Rich Composer", "Description=Rich comment", "WM/Lyrics=Rich lyrics",
                "MusicBrainz/Track Id=track-id-1", "MusicBrainz/Album Id=album-id-1",
                "MusicBrainz/Artist Id=artist-id-1", "K2/Custom1=Custom one",
@@ -84,12 +87,75 @@ TEST_F(WMAConversionTest, ARichMP3BecomesARichWMA)
     const QString result = Convert(mp3, "wma");
     ASSERT_TRUE(QFileInfo::exists(result));
     ExpectAll(WMAFixtures::MutagenLines(result),
-              {"Title=Rich Title", "Author=Rich Artist", "WM/AlbumTitle=Rich Album", "WM/TrackNumber=3/12",
+              {"Title=Rich Title", "Author=Rich Artist", "WM/AlbumTitle=Rich Album", "WM/TrackNumber=3", "TRACKTOTAL=12",
                "WM/PartOfSet=1/2", "WM/Year=2004-07-21", "WM/Genre=Jazz", "WM/Composer=Rich Composer",
                "Description=Rich comment", "WM/Lyrics=Rich lyrics", "MusicBrainz/Album Id=album-id-1",
                "MusicBrainz/Track Id=track-id-1", "K2/Rating=204",
                "WM/Picture=3:image/png:Cover:" + WMAFixtures::Md5(TestSupport::ReadFile(cover))});
     EXPECT_EQ(WMAFixtures::FFprobeErrors(result), "");
+}
+
+// ReplayGain, the fields of other taggers, several values of one field and the track total, each
+// as a FLAC source and a FLAC result hold it and as mutagen reads the WMA result (every value of a
+// name once: the first in a description object, the others in the Metadata Library).
+TEST_F(WMAConversionTest, ReplayGainCustomFieldsSeveralValuesAndTheTotalTravelBothWays)
+{
+    struct TField
+    {
+        QStringList Vorbis;
+        QStringList WMA;
+    };
+    const TField fields[] = {
+        {{"ARTIST=First Artist", "ARTIST=Second Ω"}, {"Author=First Artist", "Author=Second Ω"}},
+        {{"GENRE=Jazz", "GENRE=Blues"}, {"WM/Genre=Jazz", "WM/Genre=Blues"}},
+        {{"TRACKNUMBER=3/12"}, {"WM/TrackNumber=3", "TRACKTOTAL=12"}},
+        {{"REPLAYGAIN_TRACK_GAIN=-6.20 dB"}, {"REPLAYGAIN_TRACK_GAIN=-6.20 dB"}},
+        {{"REPLAYGAIN_TRACK_PEAK=0.912345"}, {"REPLAYGAIN_TRACK_PEAK=0.912345"}},
+        {{"REPLAYGAIN_ALBUM_GAIN=-7.10 dB"}, {"REPLAYGAIN_ALBUM_GAIN=-7.10 dB"}},
+        {{"REPLAYGAIN_ALBUM_PEAK=0.998765"}, {"REPLAYGAIN_ALBUM_PEAK=0.998765"}},
+        {{"MY_OWN_FIELD=first 🎵", "MY_OWN_FIELD=second 日本"},
+         {"MY_OWN_FIELD=first 🎵", "MY_OWN_FIELD=second 日本"}},
+        {{"MUSICBRAINZ_ALBUMARTISTID=albumartist-id-1"}, {"MusicBrainz/Album Artist Id=albumartist-id-1"}},
+    };
+    QStringList flacArguments = {"--tag=TITLE=Both ways"}, vorbisLines, wmaLines;
+    QString mutagenCode = "{'Title': 'Both ways'";
+    QMap<QString, QStringList> attributes;
+    QStringList names;
+    for (const TField& field : fields) {
+        for (const QString& comment : field.Vorbis)
+            flacArguments << "--tag=" + comment;
+        vorbisLines << field.Vorbis;
+        wmaLines << field.WMA;
+        for (const QString& attribute : field.WMA) {
+            const QString name = attribute.section('=', 0, 0);
+            if (!names.contains(name))
+                names << name;
+            attributes[name] << attribute.section('=', 1);
+        }
+    }
+
+    // FLAC into WMA: every value once, in the order given.
+    const QString flac = FLACFixtures::MakeFLAC(FFolder.path(), "bothways.flac", flacArguments);
+    const QString wma = Convert(flac, "wma");
+    EXPECT_EQ(WMAFixtures::FFprobeErrors(wma), "");
+    const QStringList read = WMAFixtures::MutagenLines(wma);
+    ExpectAll(read, wmaLines);
+    for (const QString& name : names)
+        EXPECT_EQ(read.filter(QRegularExpression("^" + QRegularExpression::escape(name) + "=")).size(),
+                  attributes[name].size())
+            << name.toStdString() << " in\n" << read.join('\n').toStdString();
+
+    // A WMA that mutagen tagged so into FLAC.
+    const QString source = WMAFixtures::MakeWMA(Path("bothways.wma"), 1.0);
+    for (const QString& name : names) {
+        QStringList values;
+        for (QString value : attributes[name])
+            values << "'" + value.replace("'", "\\'") + "'";
+        mutagenCode += ", '" + name + "': [" + values.join(", ") + "]";
+    }
+    ASSERT_TRUE(WMAFixtures::TagWithMutagen(source, mutagenCode + "}"));
+    ExpectAll(WMAFixtures::MutagenLines(source), wmaLines);
+    ExpectAll(ConversionTestSupport::FLACLines(Convert(source, "flac")), vorbisLines);
 }
 
 TEST_F(WMAConversionTest, ARichWMAReachesMP3AndFLAC)

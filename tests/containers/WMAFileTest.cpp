@@ -194,7 +194,7 @@ TEST_F(WMAFileTest, FacadeAnswersTheCanonicalProperties)
     EXPECT_EQ(file.PresentTags(), 1);
     EXPECT_TRUE(file.WMAFile().IsVBR());
     EXPECT_EQ(file.Title(), "Пісня — 歌");
-    EXPECT_EQ(file.Artist(), "Ἀθηνᾶ & Bob");
+    EXPECT_EQ(file.Artist(), QString("Ἀθηνᾶ") + QChar(0) + "Bob"); // two artists, as the hub keeps them
     EXPECT_EQ(file.Text(&TOSKAudioFileAbstractPropertyGetter::GetMultipleArtists), "|Ἀθηνᾶ|&|Bob|");
     EXPECT_EQ(file.Album(), "Álbum");
     EXPECT_EQ(file.Comment(), "Nice");

@@ -78,8 +78,8 @@ TEST_F(WMATagWriterTest, TheHubIsWrittenAsAttributes)
     writer.WriteASFTagToWMAFileFromID3v2Tag(wma, Path("hub.ID32"), QString());
 
     const QStringList lines = MutagenLines(wma);
-    ExpectAll(lines, {"Title=Заголовок 标题", "Author=Rich Artist", "WM/AlbumTitle=Rich Album", "WM/TrackNumber=3/12",
-                      "WM/PartOfSet=1/2", "WM/Genre=Jazz", "WM/Composer=Rich Composer", "Description=Rich comment",
+    ExpectAll(lines, {"Title=Заголовок 标题", "Author=Rich Artist", "WM/AlbumTitle=Rich Album", "WM/TrackNumber=3",
+                      "TRACKTOTAL=12", "WM/PartOfSet=1/2", "WM/Genre=Jazz", "WM/Composer=Rich Composer", "Description=Rich comment",
                       "WM/Lyrics=Rich lyrics", "K2/Rating=204", "K2/RecordingYear=2004-07-21", "WM/Year=2004-07-21",
                       "MusicBrainz/Track Id=track-id-1", "K2/Custom1=Custom one",
                       "WM/Picture=3:image/png:Front:" + Md5(FCover)});
@@ -129,7 +129,7 @@ TEST_F(WMATagWriterTest, AFilesOwnTagsSurviveTheRoundTrip)
     TOSKAudioFile().WriteASFTagToWMAFileFromID3v2Tag(wma, Path("own.ID32"), QString());
 
     const QStringList lines = MutagenLines(wma);
-    ExpectAll(lines, {"Title=Ünïcode", "Author=A & B", "K2/MultipleArtists=|A|&|B|", "WM/TrackNumber=7",
+    ExpectAll(lines, {"Title=Ünïcode", "Author=A", "Author=B", "K2/MultipleArtists=|A|&|B|", "WM/TrackNumber=7",
                       "WM/SharedUserRating=50", "K2/Rating=153", "MM/BPM=120", "WM/BeatsPerMinute=120", "WM/Year=1999",
                       "IsVBR=False", "Big/Number=1099511627776", "WM/Count=3", "K2/Obscure=7",
                       "WM/Picture=4:image/png:Back:" + Md5(FCover)});

@@ -234,7 +234,8 @@ TEST_F(NoInventedValueTest, ATotalWithoutANumberInventsNoNumber)
           {"wma", "!TRACKTOTAL"}}},
         {"both", {"TRACKNUMBER=3", "TRACKTOTAL=12"},
          {{"mp3 wav", "TRCK=3/12"}, {"mp3 wav", "!TXXX:TRACKTOTAL"}, {"flac ogg opus", "TRACKNUMBER=3/12"},
-          {"flac ogg opus", "!TRACKTOTAL"}, {"m4a", "trkn=3/12"}, {"wma", "WM/TrackNumber=3/12"}}},
+          {"flac ogg opus", "!TRACKTOTAL"}, {"m4a", "trkn=3/12"}, {"wma", "WM/TrackNumber=3"},
+          {"wma", "TRACKTOTAL=12"}}},
     });
 }
 

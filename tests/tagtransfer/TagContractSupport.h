@@ -68,6 +68,13 @@ void PrintTo(const TFormat& AFormat, std::ostream* AStream);
 
 // What mutagen finds: the pictures of the file's tags (mutagen and ffprobe must both read the file).
 int PictureCount(const TFormat& AFormat, const QString& AFile);
+// Every text field of the file's tags as an independent reader gives it, "key=value" (several
+// values one line each): mutagen for every tag it knows, ffprobe for a WAV file's INFO list
+// ("INFO:key=value").
+QStringList IndependentFields(const TFormat& AFormat, const QString& AFile);
+// The "key=value" lines the format's tags must hold after a save of the contract's hub: each
+// carried property under the name other programs read it by.
+QStringList ExpectedIndependentFields(const TFormat& AFormat);
 void ExpectIndependentReadersAccept(const TFormat& AFormat, const QString& AFile);
 QString AudioFingerprint(const TFormat& AFormat, const QString& AFile);
 

@@ -1,7 +1,8 @@
 // One contract for every format the program writes tags into, run as one table: load, change every
 // canonical property the format carries and add two pictures, save, reload and compare, remove all
 // tags, reload, and the audio is what it was; an independent reader (mutagen, ffprobe) accepts
-// every file on the way. The same save then runs through a device that fails after N steps or N
+// every file on the way, without a word on its error output, and reads every saved field under
+// the name other programs read it by. The same save then runs through a device that fails after N steps or N
 // bytes, on a disc that fills up, and is killed at any moment: the file on disc is always either
 // the original or the complete new file, nothing is left beside it, and the caller learns of every
 // failure.
@@ -82,6 +83,10 @@ TEST_P(TagContractTest, SaveReloadRemoveKeepsTheTagsAndTheAudio)
         EXPECT_EQ(actual.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }
     EXPECT_EQ(PictureCount(format, FFile), format.Pictures);
+    // The same fields as an independent reader finds them, under the names other programs read.
+    const QStringList fields = IndependentFields(format, FFile);
+    for (const QString& field : ExpectedIndependentFields(format))
+        EXPECT_TRUE(fields.contains(field)) << field.toStdString() << " not in\n" << fields.join('\n').toStdString();
 
     TOSKAudioFile().ClearTags(FFile, true, true, true, true, true, true, true, true, false);
     ExpectIndependentReadersAccept(format, FFile);

@@ -38,6 +38,15 @@ QByteArray ObjectBytes(const char* AGuid, const QByteArray& ABody)
     return bytes + ABody;
 }
 
+bool HoldsDescriptionGuid(const QByteArray& ABytes)
+{
+    for (const char* guid : {ASFGuid::ContentDescription, ASFGuid::ExtendedContentDescription, ASFGuid::Metadata,
+                             ASFGuid::MetadataLibrary})
+        if (ABytes.contains(ASFGuid::FromText(QString::fromLatin1(guid))))
+            return true;
+    return false;
+}
+
 bool FitsExtendedContentDescription(const TASFAttribute& AAttribute)
 {
     return AAttribute.StreamNumber == 0 && AAttribute.LanguageIndex == 0 && AAttribute.DataType >= adtDWord
@@ -52,12 +61,20 @@ bool FitsContentDescription(const TASFAttribute& AAttribute, const QSet<int>& AT
            && AAttribute.LanguageIndex == 0 && ASFWideText(AAttribute.Text).size() <= LargestShortValue;
 }
 
-// Every attribute gets the object it is written into.
+// Every attribute gets the object it is written into. The first value of a name goes into a
+// description object, every further value of that name into the Metadata Library, as other
+// programs keep several artists or genres: each value is then read once by every reader.
 void AssignPlaces(QList<TASFAttribute>& AAttributes)
 {
     QSet<int> taken;
+    QSet<QString> described;
     for (TASFAttribute& attribute : AAttributes) {
         TASFAttributePlace& place = attribute.Place;
+        const QString name = attribute.Name.toLower();
+        const bool inDescription = place == TASFAttributePlace::ContentDescription
+                                   || place == TASFAttributePlace::ExtendedContentDescription;
+        if (inDescription && described.contains(name))
+            place = TASFAttributePlace::MetadataLibrary;
         if (place == TASFAttributePlace::ContentDescription && !FitsContentDescription(attribute, taken))
             place = TASFAttributePlace::None;
         if (place == TASFAttributePlace::ExtendedContentDescription && !FitsExtendedContentDescription(attribute))
@@ -65,7 +82,9 @@ void AssignPlaces(QList<TASFAttribute>& AAttributes)
         if (place == TASFAttributePlace::Metadata && attribute.ValueBytes(false).size() > LargestShortValue)
             place = TASFAttributePlace::None;
         if (place == TASFAttributePlace::None) {
-            if (FitsContentDescription(attribute, taken))
+            if (described.contains(name))
+                place = TASFAttributePlace::MetadataLibrary;
+            else if (FitsContentDescription(attribute, taken))
                 place = TASFAttributePlace::ContentDescription;
             else if (FitsExtendedContentDescription(attribute))
                 place = TASFAttributePlace::ExtendedContentDescription;
@@ -74,6 +93,8 @@ void AssignPlaces(QList<TASFAttribute>& AAttributes)
         }
         if (place == TASFAttributePlace::ContentDescription)
             taken.insert(ContentDescriptionIndex(attribute.Name));
+        if (place == TASFAttributePlace::ContentDescription || place == TASFAttributePlace::ExtendedContentDescription)
+            described.insert(name);
         if (ASFWideText(attribute.Name).size() > LargestShortValue)
             throw EOSKTagLibraryError(QString("The ASF attribute name %1... is too long").arg(attribute.Name.left(40)));
     }
@@ -172,7 +193,11 @@ void TASFHeader::Read(QIODevice& ADevice)
     FObjects = ReadObjects(body, header.HeaderObjects, false);
     if (body.Remaining() != 0)
         FIsSound = false;
-    FAttributes.removeIf([this](const TASFAttribute& AAttribute) { return RepeatsContentDescription(AAttribute); });
+    const QList<TASFAttribute> read = FAttributes;
+    FAttributes.clear();
+    for (qsizetype index = 0; index < read.size(); ++index)
+        if (!RepeatsDescription(read, index))
+            FAttributes << read[index];
     // The description objects first, whatever their order in the file: a second value of a name
     // (the second artist) lives in the Metadata Library, which writers often put first.
     std::stable_sort(FAttributes.begin(), FAttributes.end(), [](const TASFAttribute& A, const TASFAttribute& B) {
@@ -197,6 +222,9 @@ QList<TASFHeader::TObject> TASFHeader::ReadObjects(TOSKByteStream& AStream, qint
         if (!frame.Read(AStream) || frame.ObjectSize < TASFFrame::HeaderSize
             || frame.ObjectSize > static_cast<quint64>(AStream.Remaining() + TASFFrame::HeaderSize)) {
             FIsSound = false;
+            AStream.Seek(start);
+            if (HoldsDescriptionGuid(AStream.ReadBytes(AStream.Remaining())))
+                FDescriptionDamaged = true;
             break;
         }
         AStream.Seek(start);
@@ -240,15 +268,19 @@ void TASFHeader::ReadContentDescription(TOSKByteStream& ABody)
         length = ABody.ReadU16LE();
     for (int index = 0; index < 5; ++index) {
         const QByteArray text = ABody.ReadBytes(lengths[index]);
-        if (text.size() != lengths[index])
+        if (text.size() != lengths[index]) {
             FIsSound = false;
+            FDescriptionDamaged = true;
+        }
         TASFAttribute attribute = TASFAttribute::String(ContentDescriptionNames[index], ASFTextFromWide(text));
         attribute.Place = TASFAttributePlace::ContentDescription;
         if (!attribute.Text.isEmpty())
             FAttributes << attribute;
     }
-    if (!ABody.Ok())
+    if (!ABody.Ok()) {
         FIsSound = false;
+        FDescriptionDamaged = true;
+    }
 }
 
 void TASFHeader::ReadExtendedContentDescription(TOSKByteStream& ABody)
@@ -264,6 +296,7 @@ void TASFHeader::ReadExtendedContentDescription(TOSKByteStream& ABody)
         const QByteArray value = ABody.ReadBytes(valueLength);
         if (!ABody.Ok() || value.size() != valueLength) {
             FIsSound = false;
+            FDescriptionDamaged = true;
             return;
         }
         attribute.SetValueBytes(value);
@@ -287,6 +320,7 @@ void TASFHeader::ReadMetadata(TOSKByteStream& ABody, TASFAttributePlace APlace)
         const QByteArray value = ABody.ReadBytes(valueLength);
         if (!ABody.Ok() || value.size() != valueLength) {
             FIsSound = false;
+            FDescriptionDamaged = true;
             return;
         }
         attribute.SetValueBytes(value);
@@ -294,14 +328,24 @@ void TASFHeader::ReadMetadata(TOSKByteStream& ABody, TASFAttributePlace APlace)
     }
 }
 
-bool TASFHeader::RepeatsContentDescription(const TASFAttribute& AAttribute) const
+bool TASFHeader::RepeatsDescription(const QList<TASFAttribute>& AAttributes, qsizetype AIndex)
 {
-    if (AAttribute.Place == TASFAttributePlace::ContentDescription || AAttribute.DataType != adtString
-        || AAttribute.StreamNumber != 0 || AAttribute.LanguageIndex != 0)
+    const TASFAttribute& attribute = AAttributes[AIndex];
+    auto sameName = [&attribute](const TASFAttribute& AOther) {
+        return AOther.DataType == adtString && AOther.Name.compare(attribute.Name, Qt::CaseInsensitive) == 0;
+    };
+    if (attribute.Place == TASFAttributePlace::ContentDescription || attribute.DataType != adtString
+        || attribute.StreamNumber != 0 || attribute.LanguageIndex != 0)
         return false;
-    for (const TASFAttribute& earlier : FAttributes)
-        if (earlier.Place == TASFAttributePlace::ContentDescription && earlier.Name == AAttribute.Name
-            && earlier.Text == AAttribute.Text)
+    // Only the first value of the name in its object can repeat the description's.
+    for (qsizetype index = 0; index < AIndex; ++index)
+        if (AAttributes[index].Place == attribute.Place && sameName(AAttributes[index]))
+            return false;
+    const bool extended = attribute.Place == TASFAttributePlace::ExtendedContentDescription;
+    for (const TASFAttribute& described : AAttributes)
+        if ((described.Place == TASFAttributePlace::ContentDescription
+             || (!extended && described.Place == TASFAttributePlace::ExtendedContentDescription))
+            && sameName(described) && described.Text == attribute.Text)
             return true;
     return false;
 }

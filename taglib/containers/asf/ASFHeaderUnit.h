@@ -32,6 +32,10 @@ public:
     // Bytes the header object takes in the file.
     qint64 Size() const { return FSize; }
     const QList<TASFAttribute>& Attributes() const { return FAttributes; }
+    // A description object (Content Description, Extended Content Description, Metadata,
+    // Metadata Library) could not be read whole, or the object walk broke before one that is
+    // still there: attributes are lost.
+    bool DescriptionDamaged() const { return FDescriptionDamaged; }
 
     // The header object again, holding AAttributes in place of the file's own; the file
     // properties' file size is set for a file of ARestSize bytes after the header. Attributes
@@ -52,15 +56,19 @@ private:
     void ReadContentDescription(TOSKByteStream& ABody);
     void ReadExtendedContentDescription(TOSKByteStream& ABody);
     void ReadMetadata(TOSKByteStream& ABody, TASFAttributePlace APlace);
-    // A string of another object that repeats one of the Content Description (muxers write the
-    // artist and title into both description objects; taggers may move the copy into the
-    // Metadata Library) is one value, not two.
-    bool RepeatsContentDescription(const TASFAttribute& AAttribute) const;
+    // A string of another object that repeats the value of its name in a description object is
+    // one value, not two: muxers write the artist and title into both description objects, and
+    // Windows keeps every value of a name in the Metadata Library and the first once more in a
+    // description object. Only the first value of the name in its object counts, so that a list
+    // whose first value differs (the description holds the first value, the library the rest, as
+    // other taggers write) loses nothing.
+    static bool RepeatsDescription(const QList<TASFAttribute>& AAttributes, qsizetype AIndex);
 
     QByteArray ComposeExtension(const QList<TASFAttribute>& AAttributes) const;
 
     bool FIsASF = false;
     bool FIsSound = false;
+    bool FDescriptionDamaged = false;
     qint64 FSize = 0;
     QByteArray FBytes;
     quint8 FReserved1 = 1;

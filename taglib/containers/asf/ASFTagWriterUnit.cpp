@@ -2,6 +2,9 @@
 
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/containers/asf/BriselUnit.h"
+#include "taglib/containers/asf/OSKASFTextFieldUnit.h"
+#include "taglib/containers/asf/OSKAudioFileWMAPropertyGetterUnit.h"
+#include "taglib/model/MusicBrainzNamesUnit.h"
 #include "taglib/model/TrackTotalUnit.h"
 #include "util/PrivateTempFolderUnit.h"
 
@@ -96,6 +99,33 @@ QString DateText(TOSKAudioFileDateRecord ADate)
     return TOSKAudioFileHelper::GetDateTimeStringForSave(ADate);
 }
 
+// The attribute name of a hub user text: ReplayGain values under the upper-case names other
+// programs read, MusicBrainz identifiers in their WMA form, the rest as they stand.
+QString AttributeNameOf(const QString& ADescription)
+{
+    if (ADescription.startsWith("REPLAYGAIN_", Qt::CaseInsensitive))
+        return ADescription.toUpper();
+    const QString musicBrainz = TMusicBrainzNames::WMAName(ADescription);
+    return musicBrainz.isEmpty() ? ADescription : musicBrainz;
+}
+
+// The user texts of the hub that no attribute above holds: ReplayGain values, and what other
+// taggers kept under names of their own, as string attributes of that name (several values as
+// several attributes).
+void CarryUserTexts(TBrisel& AStore, const TOSKAudioFile& AHub)
+{
+    TID3v2TagIterator* iterator = AHub.ID3v2Iterator();
+    for (int index = 0; index < iterator->TXXXCount(); ++index) {
+        const TOSKID3v2TXXXWXXXField* user = iterator->TXXXItem(index);
+        const QString& name = user->Description();
+        if (!user->Exists() || name.trimmed().isEmpty() || user->Content().isEmpty())
+            continue;
+        const bool replayGain = name.startsWith("REPLAYGAIN_", Qt::CaseInsensitive);
+        if (replayGain || !TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(name))
+            AStore.UpdateItem(AttributeNameOf(name), user->Content());
+    }
+}
+
 QString PairText(int ACurrent, int ATotal)
 {
     return TOSKAudioFileHelper::TrackItemToString({ACurrent, ATotal});
@@ -114,10 +144,11 @@ void TASFTagWriter::FillFromHub(TBrisel& AStore, TOSKAudioFile& AHub)
     UpdateWhere(AStore, "K2/FeaturedArtist", TOSKAudioFileHelper::CompactFeaturedArtistString(AHub.FeaturedArtist()));
     for (const TTextAttribute& attribute : LeadingTexts)
         UpdateWhere(AStore, attribute.Name, AHub.Text(attribute.Slot), attribute.OnlyWhenPresent);
-    UpdateWhere(AStore, "WM/TrackNumber", PairText(AHub.CurrentTrack(), AHub.TotalTrack()));
+    // WM/TrackNumber holds the number alone, as other programs read it; the total is kept apart.
+    UpdateWhere(AStore, "WM/TrackNumber", PairText(AHub.CurrentTrack(), -1));
+    UpdateWhere(AStore, "TRACKTOTAL", AHub.TotalTrack() > 0 ? QString::number(AHub.TotalTrack()) : QString());
     UpdateWhere(AStore, "WM/PartOfSet", PairText(AHub.CurrentCD(), AHub.TotalCD()));
-    // A total without a number, under the names other programs give it.
-    UpdateWhere(AStore, "TRACKTOTAL", TTrackTotal::TotalOnlyText({AHub.CurrentTrack(), AHub.TotalTrack()}));
+    // A disc total without a number, under the name other programs give it.
     UpdateWhere(AStore, "DISCTOTAL", TTrackTotal::TotalOnlyText({AHub.CurrentCD(), AHub.TotalCD()}));
     UpdateWhere(AStore, "K2/AlbumArtistSo", AHub.Text(&TGetter::GetAlbumArtistSortOrder));
     UpdateNumber(AStore, "K2/Rating", AHub.Rating());
@@ -139,6 +170,7 @@ void TASFTagWriter::FillFromHub(TBrisel& AStore, TOSKAudioFile& AHub)
     TGetter& hubOwn = *AHub.ID3v2Tag().PropertyGetter();
     for (const TTextAttribute& attribute : HubOwnTexts)
         UpdateWhere(AStore, attribute.Name, (hubOwn.*attribute.Slot)());
+    CarryUserTexts(AStore, AHub);
     AStore.ClearAPIC();
     TID3v2TagIterator* pictures = AHub.ID3v2Iterator();
     for (int index = 0; index < pictures->APICCount(); ++index)
@@ -193,6 +225,30 @@ void TOSKAudioFile::RemapWMAItemsToID3v2()
         if (!value.isEmpty())
             (hub.*item.Setter)(value);
     }
+    // The string attributes no property reads, as the user texts other taggers keep them in
+    // ID3v2 (several values of a name as one text of several values). ReplayGain values reach
+    // the hub through ConvertReplayGainToID3v2.
+    QStringList names;
+    QList<QStringList> values;
+    const TOSKTagFieldList& fields = FASFTag->TagList();
+    for (int index = 0; index < fields.Count(); ++index) {
+        const auto* field = dynamic_cast<const TOSKASFTextField*>(fields.Items(index));
+        const QString name = field ? QString::fromUtf8(field->Key()).trimmed() : QString();
+        if (name.isEmpty() || field->Content().isEmpty() || TOSKAudioFileWMAPropertyGetter::IsKnownName(name)
+            || name.startsWith("REPLAYGAIN_", Qt::CaseInsensitive))
+            continue;
+        const QString musicBrainz = TMusicBrainzNames::HubName(name);
+        const QString description = musicBrainz.isEmpty() ? name : musicBrainz;
+        const qsizetype at = names.indexOf(description, 0);
+        if (at < 0) {
+            names << description;
+            values << QStringList{field->Content()};
+        } else {
+            values[at] << field->Content();
+        }
+    }
+    for (qsizetype index = 0; index < names.size(); ++index)
+        hub.AddTXXXItemToID3v2List(names[index], values[index].join(QChar(0)));
     ID3v2Iterator()->UpdateFieldLinks();
 }
 

@@ -25,7 +25,7 @@ int SharedUserRatingOnScale(int AValue)
 
 } // namespace
 
-QString TOSKAudioFileWMAPropertyGetter::Text(const QString& AName) const
+QString TOSKAudioFileWMAPropertyGetter::First(const QString& AName) const
 {
     for (int index = 0; index < FIterator->Count(); ++index) {
         const auto* field = dynamic_cast<const TOSKASFTextField*>(FIterator->GetItem(index));
@@ -70,7 +70,22 @@ TOSKAudioFileTrackRecord TOSKAudioFileWMAPropertyGetter::Pair(const QString& ANa
 {
     if (const TOSKAbstractValueField* value = ValueField(AName))
         return {value->Content(), -1};
-    return TOSKAudioFileHelper::SplitTrackIntoParts(Text(AName).trimmed());
+    return TOSKAudioFileHelper::SplitTrackIntoParts(First(AName).trimmed());
+}
+
+int TOSKAudioFileWMAPropertyGetter::Total(const QString& APairName, const QString& ATotalName) const
+{
+    const int total = Pair(APairName).Total;
+    return total > 0 ? total : Number(ATotalName, total);
+}
+
+QStringList TOSKAudioFileWMAPropertyGetter::Artists() const
+{
+    QStringList artists = Texts("Author");
+    for (const QString& artist : Texts("WM/Author"))
+        if (!artists.contains(artist))
+            artists << artist;
+    return artists;
 }
 
 int TOSKAudioFileWMAPropertyGetter::Number(const QString& AName, int ADefault) const
@@ -78,17 +93,17 @@ int TOSKAudioFileWMAPropertyGetter::Number(const QString& AName, int ADefault) c
     if (const TOSKAbstractValueField* value = ValueField(AName))
         return value->Content();
     bool ok = false;
-    const int number = Text(AName).trimmed().toInt(&ok);
+    const int number = First(AName).trimmed().toInt(&ok);
     return ok ? number : ADefault;
 }
 
 QString TOSKAudioFileWMAPropertyGetter::GetBPM()
 {
-    QString bpm = TOSKAudioFileHelper::GetBPMString(Text("WM/BeatsPerMinute"));
+    QString bpm = TOSKAudioFileHelper::GetBPMString(First("WM/BeatsPerMinute"));
     if (bpm.isEmpty())
-        bpm = Text("MM/BPM");
+        bpm = First("MM/BPM");
     if (bpm.isEmpty())
-        bpm = Text("WM/BPM");
+        bpm = First("WM/BPM");
     const qsizetype dot = bpm.indexOf('.');
     return dot >= 0 ? bpm.left(dot) : bpm;
 }
@@ -103,8 +118,8 @@ int TOSKAudioFileWMAPropertyGetter::GetRating()
 
 QString TOSKAudioFileWMAPropertyGetter::GetMultipleArtists()
 {
-    const QString multiple = Text("K2/MultipleArtists");
-    const QStringList authors = Texts("Author");
+    const QString multiple = First("K2/MultipleArtists");
+    const QStringList authors = Artists();
     if (!multiple.isEmpty() || authors.size() < 2)
         return multiple;
     return "|" + authors.join("|&|") + "|";
@@ -112,7 +127,7 @@ QString TOSKAudioFileWMAPropertyGetter::GetMultipleArtists()
 
 QString TOSKAudioFileWMAPropertyGetter::YearText() const
 {
-    const QString text = Text("WM/Year").trimmed();
+    const QString text = First("WM/Year").trimmed();
     if (!text.isEmpty())
         return text;
     const TOSKAbstractValueField* value = ValueField("WM/Year");
@@ -121,12 +136,37 @@ QString TOSKAudioFileWMAPropertyGetter::YearText() const
 
 TOSKAudioFileDateRecord TOSKAudioFileWMAPropertyGetter::GetRecordingDate()
 {
-    const QString recorded = Text("K2/RecordingYear").trimmed();
+    const QString recorded = First("K2/RecordingYear").trimmed();
     return Date(recorded.isEmpty() ? YearText() : recorded);
 }
 
 TOSKAudioFileDateRecord TOSKAudioFileWMAPropertyGetter::GetReleaseDate()
 {
-    const QString released = Text("K2/ReleaseYear").trimmed();
+    const QString released = First("K2/ReleaseYear").trimmed();
     return Date(released.isEmpty() ? YearText() : released);
+}
+
+bool TOSKAudioFileWMAPropertyGetter::IsKnownName(const QString& AName)
+{
+    static const QStringList read = {
+        "Acoustid/Fingerprint", "Acoustid/Id", "Author", "Copyright", "CopyrightURL", "DISCTOTAL",
+        "Description", "K2/AlbumArtist", "K2/AlbumArtistSo", "K2/AlbumGUID", "K2/BandOrchestra",
+        "K2/Biography", "K2/Catalog", "K2/Custom1", "K2/Custom2", "K2/Custom3", "K2/Custom4", "K2/Custom5",
+        "K2/FeaturedArtist", "K2/FileOwner", "K2/IPL", "K2/MCL", "K2/MultipleArtists", "K2/Obscure",
+        "K2/PartOfSeries", "K2/Preference", "K2/ProducedNotice", "K2/PublisherURL", "K2/Quality",
+        "K2/RadioStationURL", "K2/Rating", "K2/RecordingYear", "K2/ReleaseType", "K2/ReleaseYear",
+        "K2/Situation", "K2/Studio", "K2/Subtracks", "K2/TaggingTime", "K2/Tempo", "MM/BPM",
+        "MusicBrainz/Album Id", "MusicBrainz/Artist Id", "MusicBrainz/Track Id", "MusicIP/PUID", "TRACKTOTAL",
+        "Title", "WM/AlbumArtist", "WM/AlbumSortOrder", "WM/AlbumTitle", "WM/ArtistSortOrder",
+        "WM/AudioFileURL", "WM/Author", "WM/AuthorURL", "WM/BPM", "WM/BeatsPerMinute", "WM/Composer",
+        "WM/Conductor", "WM/ContentGroupDescription", "WM/EncodedBy", "WM/EncodingSettings", "WM/Genre",
+        "WM/ISRC", "WM/InitialKey", "WM/Language", "WM/Lyrics", "WM/Media", "WM/ModifiedBy", "WM/Mood",
+        "WM/OriginalAlbumTitle", "WM/OriginalArtist", "WM/OriginalFilename", "WM/OriginalLyricist",
+        "WM/OriginalReleaseYear", "WM/PartOfSet", "WM/Publisher", "WM/SetSubTitle", "WM/SharedUserRating",
+        "WM/SubTitle", "WM/TitleSortOrder", "WM/TrackNumber", "WM/Writer", "WM/Year",
+        // What the encoder and the container say about the file.
+        "WMFSDKVersion", "WMFSDKNeeded", "IsVBR", "DeviceConformanceTemplate", "Duration", "Bitrate", "Is_Protected",
+        "WM/Codec", "WM/ToolName", "WM/ToolVersion", "WM/EncodingTime", "WM/MediaPrimaryClassID", "WM/Track",
+        "WM/Picture", "WM/Text"};
+    return read.contains(AName.trimmed(), Qt::CaseInsensitive);
 }

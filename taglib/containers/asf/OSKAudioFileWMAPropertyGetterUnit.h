@@ -9,13 +9,14 @@
 class TOSKAbstractValueField;
 
 // The canonical properties answered from a WMA file's attributes. A text property is the text of
-// the first string attribute of its name (names compare without regard to case).
+// every string attribute of its name (names compare without regard to case), several values
+// separated by zero characters as the hub keeps them; a number is read from the first.
 class TOSKAudioFileWMAPropertyGetter : public TOSKAudioFileAbstractPropertyGetter
 {
 public:
     explicit TOSKAudioFileWMAPropertyGetter(TWMATagIterator* AIterator) : TOSKAudioFileAbstractPropertyGetter(AIterator) {}
 
-    QString GetArtist() override { return Texts("Author").join(" & "); }
+    QString GetArtist() override { return Artists().join(QChar(0)); }
     QString GetTitle() override { return Text("Title"); }
     QString GetISRC() override { return Text("WM/ISRC"); }
     QString GetAlbum() override { return Text("WM/AlbumTitle"); }
@@ -53,9 +54,9 @@ public:
     QString GetPartOfSeries() override { return Text("K2/PartOfSeries"); }
     QString GetSubtracks() override { return Text("K2/Subtracks"); }
     int GetCurrentTrack() override { return Pair("WM/TrackNumber").Current; }
-    int GetTotalTrack() override { return Pair("WM/TrackNumber").Total; }
+    int GetTotalTrack() override { return Total("WM/TrackNumber", "TRACKTOTAL"); }
     int GetCurrentCD() override { return Pair("WM/PartOfSet").Current; }
-    int GetTotalCD() override { return Pair("WM/PartOfSet").Total; }
+    int GetTotalCD() override { return Total("WM/PartOfSet", "DISCTOTAL"); }
     int GetRating() override;
     int GetObscure() override { return Number("K2/Obscure", -1); }
     int GetReleaseType() override { return Number("K2/ReleaseType", 0); }
@@ -75,17 +76,20 @@ public:
     QString GetCommercialURL() override { return Text("CopyrightURL"); }
     QString GetRadioStationURL() override { return Text("K2/RadioStationURL"); }
     QString GetPublisherURL() override { return Text("K2/PublisherURL"); }
-    QString GetTIPL() override { return TOSKAudioFileHelper::SplitNullSeparatedList(Text("K2/IPL")); }
-    QString GetTMCL() override { return TOSKAudioFileHelper::SplitNullSeparatedList(Text("K2/MCL")); }
+    QString GetTIPL() override { return TOSKAudioFileHelper::SplitNullSeparatedList(First("K2/IPL")); }
+    QString GetTMCL() override { return TOSKAudioFileHelper::SplitNullSeparatedList(First("K2/MCL")); }
     QString GetOwner() override { return Text("K2/FileOwner"); }
     QString GetProducedNotice() override { return Text("K2/ProducedNotice"); }
     QString GetCatalogNumber() override { return Text("K2/Catalog"); }
     QString GetMultipleArtists() override;
-    TOSKAudioFileDateRecord GetOriginalRecordingDate() override { return Date(Text("WM/OriginalReleaseYear")); }
+    // An attribute of this name is read by one of the properties above, or describes the file
+    // and its encoding rather than the music (names compare without regard to case).
+    static bool IsKnownName(const QString& AName);
+    TOSKAudioFileDateRecord GetOriginalRecordingDate() override { return Date(First("WM/OriginalReleaseYear")); }
     // K2/RecordingYear, else the year other programs write (WM/Year), so that the year reaches
     // every format's own year field.
     TOSKAudioFileDateRecord GetRecordingDate() override;
-    TOSKAudioFileDateRecord GetTaggingTime() override { return Date(Text("K2/TaggingTime")); }
+    TOSKAudioFileDateRecord GetTaggingTime() override { return Date(First("K2/TaggingTime")); }
     TOSKAudioFileDateRecord GetReleaseDate() override;
     QString GetPUID() override { return Text("MusicIP/PUID"); }
     QString GetMusicBrainzArtistID() override { return Text("MusicBrainz/Artist Id"); }
@@ -95,8 +99,14 @@ public:
     QString GetAcoustID() override { return Text("Acoustid/Id"); }
 
 private:
+    // The texts of every string attribute of that name, joined with zero characters, or "".
+    QString Text(const QString& AName) const { return Texts(AName).join(QChar(0)); }
     // The text of the first string attribute of that name, or "".
-    QString Text(const QString& AName) const;
+    QString First(const QString& AName) const;
+    // Author, and WM/Author where a file names its artists so.
+    QStringList Artists() const;
+    // The total of the "n/m" pair, else the number of the attribute that keeps it apart.
+    int Total(const QString& APairName, const QString& ATotalName) const;
     // The texts of every string attribute of that name, in order.
     QStringList Texts(const QString& AName) const;
     QString FirstOf(const QStringList& ANames) const;

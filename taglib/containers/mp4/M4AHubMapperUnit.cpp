@@ -3,6 +3,7 @@
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/MusicBrainzNamesUnit.h"
 #include "taglib/containers/mp4/OSKM4ACustomFieldUnit.h"
 #include "taglib/containers/mp4/OSKM4APictureDataAtomUnit.h"
 #include "taglib/containers/mp4/OSKM4ATagUnit.h"
@@ -21,9 +22,9 @@ struct TCodeAndText
 const TCodeAndText TextsAfterAlbumArtistSort[] = {
     {"\xA9" "cmt", &TGetter::GetComment},       {"\xA9lyr", &TGetter::GetLyrics},
     {"orch", &TGetter::GetBandOrchestra},       {"\xA9wrt", &TGetter::GetComposer},
-    {"cond", &TGetter::GetConductor},           {"\xA9" "cpy", &TGetter::GetCopyright},
+    {"cond", &TGetter::GetConductor},           {"cprt", &TGetter::GetCopyright},
     {"\xA9" "enc", &TGetter::GetEncodedBy},     {"lyrt", &TGetter::GetLyricist},
-    {"mood", &TGetter::GetMood},                {"labl", &TGetter::GetPublisher},
+    {"mood", &TGetter::GetMood},
     {"\xA9ope", &TGetter::GetOriginalArtist},   {"aurl", &TGetter::GetArtistURL},
     {"surl", &TGetter::GetAudioFileURL},        {"olyr", &TGetter::GetOriginalLyricist},
     {"\xA9grp", &TGetter::GetContentGroupDescription}, {"rurl", &TGetter::GetRadioStationURL},
@@ -45,13 +46,21 @@ const TCodeAndText TextsAfterQuality[] = {
     {"curl", &TGetter::GetCommercialURL},  {"owne", &TGetter::GetOwner},        {"pron", &TGetter::GetProducedNotice},
     {"purl", &TGetter::GetPublisherURL},   {"muar", &TGetter::GetMultipleArtists},
     {"tkey", &TGetter::GetInitialKey},     {"puid", &TGetter::GetPUID},
-    // The reader answers these two; leaving them out would lose them in every conversion.
-    {"ISRC", &TGetter::GetISRC},           {"cat#", &TGetter::GetCatalogNumber},
+    // The reader answers this one; leaving it out would lose it in every conversion.
+    {"cat#", &TGetter::GetCatalogNumber},
 };
 
 bool IsReplayGainName(const QString& AName)
 {
     return AName.startsWith("replaygain_", Qt::CaseInsensitive);
+}
+
+// The "----" name of a hub user text: the MusicBrainz identifiers as other programs name them in
+// MP4 files (whatever form the source gave them), the rest as they stand.
+QString FreeformNameOf(const QString& ADescription)
+{
+    const QString musicBrainz = TMusicBrainzNames::HubName(ADescription);
+    return musicBrainz.isEmpty() ? ADescription : musicBrainz;
 }
 
 // The user texts of the hub that no item above holds: ReplayGain values, and what other taggers
@@ -66,8 +75,9 @@ void CarryUserTexts(TM4ATag& ATag, const TOSKAudioFile& AHubFile)
             continue;
         if (IsReplayGainName(name))
             ATag.SetCustomContentByKey(name.toLower(), user->Content());
-        else if (!TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(name))
-            ATag.SetCustomContentByKey(name, user->Content());
+        // A name the writer has filled from a property (LABEL, ISRC) keeps that value.
+        else if (!TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(name) && !ATag.FindCustom(name))
+            ATag.SetCustomContentByKey(FreeformNameOf(name), user->Content());
     }
 }
 
@@ -118,6 +128,8 @@ void TM4AHubMapper::CopyID3v2ToM4ATag(TM4ATag& ATag, TOSKAudioFile& AHubFile, bo
     // These come from the hub's own frames.
     TGetter& id3v2 = *hub.ID3v2Tag().PropertyGetter();
     const std::pair<const char*, QString> customs[] = {
+        // The fields iTunes has no item for, under the names other programs read.
+        {"LABEL", hub.Text(&TGetter::GetPublisher)}, {"ISRC", hub.Text(&TGetter::GetISRC)},
         {"Acoustid Fingerprint", id3v2.GetAcoustIDFingerprint()}, {"Acoustid Id", id3v2.GetAcoustID()},
         {"MusicBrainz Artist Id", id3v2.GetMusicBrainzArtistID()}, {"MusicBrainz Album Id", id3v2.GetMusicBrainzAlbumID()},
         {"MusicBrainz Track Id", id3v2.GetMusicBrainzRecordingID()}};
@@ -166,16 +178,19 @@ void TM4AHubMapper::RemapM4AItemsToID3v2(TOSKAudioFile& AFile)
         const QString& value = item->Content();
         if (!item->Exists() || name.isEmpty())
             continue;
-        if (name == "MusicBrainz Track Id")
+        auto is = [&name](const char* AName) { return name.compare(QLatin1String(AName), Qt::CaseInsensitive) == 0; };
+        if (is("MusicBrainz Track Id"))
             hub.SetMusicBrainzRecordingID(value);
-        else if (name == "MusicBrainz Artist Id")
+        else if (is("MusicBrainz Artist Id"))
             hub.SetMusicBrainzArtistID(value);
-        else if (name == "MusicBrainz Album Id")
+        else if (is("MusicBrainz Album Id"))
             hub.SetMusicBrainzAlbumID(value);
-        else if (name == "Acoustid Id")
+        else if (is("Acoustid Id"))
             hub.SetAcoustID_ID(value);
-        else if (name == "Acoustid Fingerprint")
+        else if (is("Acoustid Fingerprint"))
             hub.SetAcoustID_Fingerprint(value);
+        else if (is("LABEL") || is("ISRC"))
+            continue; // the publisher and ISRC properties read them
         // ReplayGain reaches the hub through ConvertReplayGainToID3v2; iTunes' own items
         // (gapless playback, normalisation) describe the source's encoding only.
         else if (!IsReplayGainName(name) && !name.startsWith("iTun"))

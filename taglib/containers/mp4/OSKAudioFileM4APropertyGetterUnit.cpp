@@ -34,7 +34,7 @@ QString TOSKAudioFileM4APropertyGetter::Custom(const QString& ADescription) cons
 {
     for (int index = 0; index < FM4AIterator->Count(); ++index)
         if (const auto* item = dynamic_cast<const TOSKM4ACustomField*>(FM4AIterator->GetItem(index)))
-            if (item->Description() == ADescription)
+            if (item->Description().compare(ADescription, Qt::CaseInsensitive) == 0)
                 return item->Content();
     return QString();
 }

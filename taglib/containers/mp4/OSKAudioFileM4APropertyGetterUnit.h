@@ -15,7 +15,7 @@ public:
 
     QString GetArtist() override { return Text({"\xA9" "ART"}); }
     QString GetTitle() override { return Text({"\xA9nam"}); }
-    QString GetISRC() override { return Text({"ISRC"}); }
+    QString GetISRC() override { return TextOrCustom("ISRC", "ISRC"); }
     QString GetAlbum() override { return Text({"\xA9" "alb"}); }
     QString GetComment() override { return Text({"\xA9" "cmt"}); }
     QString GetGenre() override { return Text({"\xA9gen"}); }
@@ -38,7 +38,7 @@ public:
     QString GetMood() override { return Text({"mood"}); }
     QString GetOriginalFilename() override { return Text({"orfn"}); }
     QString GetPreference() override { return Text({"pref"}); }
-    QString GetPublisher() override { return Text({"labl"}); }
+    QString GetPublisher() override { return TextOrCustom("labl", "LABEL"); }
     QString GetSituation() override { return Text({"situ"}); }
     QString GetStudio() override { return Text({"stud"}); }
     QString GetTempo() override { return Text({"temp"}); }
@@ -93,6 +93,12 @@ public:
 private:
     QString Text(const QByteArrayList& ACodes) const;
     QString Custom(const QString& ADescription) const;
+    // The item ACode, else the "----" item ADescription (other programs keep the value there).
+    QString TextOrCustom(const QByteArray& ACode, const QString& ADescription) const
+    {
+        const QString text = Text({ACode});
+        return text.isEmpty() ? Custom(ADescription) : text;
+    }
     TOSKAudioFileTrackRecord Pair(const QByteArray& ACode) const;
     TOSKAudioFileDateRecord Date(const QByteArray& ACode) const;
     // The number of the first item of that code; ANone without one.

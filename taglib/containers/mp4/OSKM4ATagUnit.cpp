@@ -40,7 +40,7 @@ const char* const ReplacedCodes[] = {
     "pref", "situ", "stud", "otit", "mlng", "pose", "rely", "qual", "astt", "oyer", "agui", "tmed", "curl",
     "owne", "pron", "purl", "tipl", "tmcl", "kcf1", "kcf2", "kcf3", "kcf4", "kcf5", "k2ra",
     // Written anew as well, so removed too.
-    "muar", "soaa", "tkey", "puid"};
+    "muar", "soaa", "tkey", "puid", "cprt"};
 
 template <size_t N>
 bool Contains(const char* const (&ATable)[N], const QByteArray& AKey)
@@ -231,7 +231,7 @@ TOSKAbstractTagField* TM4ATag::FirstItem(const QByteArray& AKey) const
 const TOSKM4ACustomField* TM4ATag::FindCustom(const QString& ADescription) const
 {
     for (const TOSKM4ACustomField* item : CustomItems())
-        if (item->Description() == ADescription)
+        if (item->Description().compare(ADescription, Qt::CaseInsensitive) == 0)
             return item;
     return nullptr;
 }

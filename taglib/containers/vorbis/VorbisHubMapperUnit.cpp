@@ -3,6 +3,7 @@
 #include "util/PrivateTempFolderUnit.h"
 
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/model/MusicBrainzNamesUnit.h"
 #include "taglib/model/R128GainUnit.h"
 #include "taglib/model/TrackTotalUnit.h"
 #include "taglib/containers/flac/FLACPictureUnit.h"
@@ -181,6 +182,8 @@ void TVorbisHubMapper::RemapVorbisCommentsToID3v2(TOSKAudioFile& AFile)
             continue; // the source's encoder did not make the result
         else if (AFile.ActiveFileType() == aftOpus && TR128Gain::IsR128Name(name))
             continue; // an Opus stream's gains reach the hub as ReplayGain values
+        else if (const QString musicBrainz = TMusicBrainzNames::HubName(name); !musicBrainz.isEmpty())
+            hub.AddTXXXItemToID3v2List(musicBrainz, value);
         else // as other taggers keep such entries in ID3v2
             hub.AddTXXXItemToID3v2List(field->KeyText(), value);
     }
@@ -258,7 +261,8 @@ void TVorbisHubMapper::CarryNamedHubEntries(TOSKAudioFileVorbisCommentTag& ATag,
     }
     for (int index = 0; index < iterator->TXXXCount(); ++index) {
         const TOSKID3v2TXXXWXXXField* user = iterator->TXXXItem(index);
-        const QString name = user->Description().toUpper();
+        const QString musicBrainz = TMusicBrainzNames::VorbisName(user->Description());
+        const QString name = musicBrainz.isEmpty() ? user->Description().toUpper() : musicBrainz;
         if (user->Exists() && IsLoadedEntryName(name) && !TOSKVorbisCommentField::IsKnownName(name)
             && !TOSKAudioFileCanonicalProperties::IsOwnUserTextDescription(user->Description())
             && ATag.GetContentByKey(name).isEmpty())
