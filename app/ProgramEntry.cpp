@@ -17,12 +17,12 @@
 #include "util/TerminationSignalsUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
+#include "ui/ProgramIconUnit.h"
 #include "ui/QAVMainFormUnit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 
@@ -159,9 +159,7 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
     QApplication::setDesktopFileName("telvane-audio-converter");
-    // The icon theme's picture when the program is installed, else the one built into the program.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme("telvane-audio-converter", QIcon(":/icons/telvane-audio-converter.png")));
+    TProgramIcon::ApplyToApplication();
     // A window is open already: it takes the files, and this start ends before it reads or
     // writes any settings.
     QString refusal;
