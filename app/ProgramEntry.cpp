@@ -17,6 +17,7 @@
 #include "util/TerminationSignalsUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
+#include "engine/RunMessagesUnit.h"
 #include "ui/ProgramIconUnit.h"
 #include "ui/QAVMainFormUnit.h"
 
@@ -170,6 +171,12 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
         return 1;
     if (!refusal.isEmpty())
         TACGlobal::AddToLog("The window that may be open already was not asked: " + refusal);
+    // The records of a conversion that the window shows follow its language; those the command
+    // line prints stay English, as scripts read them.
+    TACTranslationEngine* translation = ACGlobal()->TM();
+    translation->AddLanguageLoadedHandler([translation] {
+        TRunMessages::Load([translation](int AIndex) { return translation->MiscString(AIndex); });
+    });
     TCrashReporter::SetNotifyHandler(ShowEscapedException);
     int result = 0;
     {

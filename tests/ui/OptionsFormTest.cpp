@@ -407,6 +407,8 @@ TEST_F(OptionsFormTest, TheShippedGermanFileReachesTheTextsComposedInCode)
         {"jobs", Child<QSpinBox>(&options, "JobsSpinBox")->specialValueText(), "Eine pro Kern"},
         {"item count", progress.findChild<QLabel*>("TextLabel")->text(), "Element 2 von 3"},
         {"details", Child<QPushButton>(&summary, "DetailsButton")->text(), "Details ausblenden"},
+        {"path column", form.FileListModel()->headerData(TFileListModel::colPath, Qt::Horizontal, Qt::DisplayRole).toString(),
+         "Pfad"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(c.Shown, c.Expected) << c.What;
