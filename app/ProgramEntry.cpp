@@ -18,12 +18,13 @@
 #include "engine/AudioShapeUnit.h"
 #include "engine/CommandLineConverterUnit.h"
 #include "engine/EncodingHelpersUnit.h"
+#include "engine/RunMessagesUnit.h"
+#include "ui/ProgramIconUnit.h"
 #include "ui/QAVMainFormUnit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 
@@ -161,9 +162,7 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramName);
     QApplication::setDesktopFileName("telvane-audio-converter");
-    // The icon theme's picture when the program is installed, else the one built into the program.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme("telvane-audio-converter", QIcon(":/icons/telvane-audio-converter.png")));
+    TProgramIcon::ApplyToApplication();
     // A window is open already: it takes the files, and this start ends before it reads or
     // writes any settings.
     QString refusal;
@@ -174,6 +173,12 @@ int RunWindow(int argc, char** argv, const QStringList& AArguments)
         return 1;
     if (!refusal.isEmpty())
         TACGlobal::AddToLog("The window that may be open already was not asked: " + refusal);
+    // The records of a conversion that the window shows follow its language; those the command
+    // line prints stay English, as scripts read them.
+    TACTranslationEngine* translation = ACGlobal()->TM();
+    translation->AddLanguageLoadedHandler([translation] {
+        TRunMessages::Load([translation](int AIndex) { return translation->MiscString(AIndex); });
+    });
     TCrashReporter::SetNotifyHandler(ShowEscapedException);
     int result = 0;
     {

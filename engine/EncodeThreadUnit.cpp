@@ -12,6 +12,7 @@
 #include "engine/GainProgramRunUnit.h"
 #include "engine/StallWatchUnit.h"
 #include "engine/ResultPlacementUnit.h"
+#include "engine/RunMessagesUnit.h"
 #include "tagtransfer/TagTranscoderUnit.h"
 
 #include <QDir>
@@ -195,7 +196,7 @@ QString TEncodeThread::WithFullDiscReason(const QString& AReason, const QString&
     const QString folder = APath.endsWith('/') ? APath : QFileInfo(APath).absolutePath();
     if (APath.isEmpty() || !FileSystemIsFull(folder))
         return AReason;
-    return QString("No space left on device: %1").arg(folder);
+    return TRunMessages::Text(rmNoSpaceLeft, {folder});
 }
 
 void TEncodeThread::AddCancelledItem()
@@ -382,7 +383,7 @@ void TEncodeThread::ProcessFileContained(int AIndex)
     } catch (...) {
         FOrgSourceName = FFileList.GetFilename(AIndex);
         FErrorList << QString("Unable to convert %1").arg(FOrgSourceName);
-        AddErrorItem("Unexpected error");
+        AddErrorItem(TRunMessages::Text(rmUnexpectedError));
     }
     FFileList.SetModified(AIndex, false);
     if (FChan != 0) {
@@ -428,7 +429,7 @@ void TEncodeThread::ProcessFile(int AIndex)
     if (!opened.IsOpen()) {
         FFileList.SetModified(AIndex, false);
         FErrorList << QString("Unable to open the source %1: %2").arg(source, opened.Error());
-        AddErrorItem("Unable to open the source: " + opened.Error());
+        AddErrorItem(TRunMessages::Text(rmUnableToOpenSource, {opened.Error()}));
         return;
     }
     FSourceIdentities[AIndex] = opened.Identity();
@@ -497,21 +498,20 @@ bool TEncodeThread::CheckDecodedLength()
 {
     if (FDecodedBytes <= 0) {
         FErrorList << QString("No audio could be decoded from the source. File: %1").arg(FOrgSourceName);
-        AddErrorItem("no audio could be decoded from the source");
+        AddErrorItem(TRunMessages::Text(rmNoAudioDecoded));
         return false;
     }
     // A length that was only estimated says nothing about a cut file.
     const double shortfall = HasDeclaredLength(FTagSource) ? FDeclaredSeconds - FDecodedSeconds : 0;
     if (shortfall <= LengthToleranceFrames / std::max(FSourceRate, 8000) + LengthToleranceSeconds)
         return true;
-    const QString text = QString("audio ends at %1 of %2 (damaged or cut file)")
-                             .arg(ShortDurationText(FDecodedSeconds), ShortDurationText(FDeclaredSeconds));
+    const QStringList lengths = {ShortDurationText(FDecodedSeconds), ShortDurationText(FDeclaredSeconds)};
     if (shortfall > FailingShortfallSeconds || shortfall > FailingShortfallShare * FDeclaredSeconds) {
-        FErrorList << QString("The %1. File: %2").arg(text, FOrgSourceName);
-        AddErrorItem(text);
+        FErrorList << QString("The %1. File: %2").arg(TRunMessages::English(rmAudioEndsEarly, lengths), FOrgSourceName);
+        AddErrorItem(TRunMessages::Text(rmAudioEndsEarly, lengths));
         return false;
     }
-    AddWarningItem(text);
+    AddWarningItem(TRunMessages::Text(rmAudioEndsEarly, lengths));
     return true;
 }
 
@@ -566,7 +566,7 @@ void TEncodeThread::EncodeCurrentFile()
     if (FEncodingChannel == 0) {
         FEncoderString = "Could not start encoder";
         AddTraceLine("Res0: " + FEncoderString);
-        AddErrorItem("Could not start encoder");
+        AddErrorItem(TRunMessages::Text(rmCouldNotStartEncoder));
         TACGlobal::AddToLog(FLibrary->LastEncoderMessage());
         FLibrary->StreamFree(FChan);
         FChan = 0;
@@ -598,9 +598,9 @@ bool TEncodeThread::NarrowToEncoderInput()
     const TChannelInfo format = FLibrary->ChannelGetInfo(FChan);
     const bool channelsAsked = TAudioShapeRules::TakesShape(FEncodeParams.EncoderMode) && FEncodeParams.AudioShape.Channels != 0;
     if (format.Channels < format.OriginalChannels && !channelsAsked)
-        AddWarningItem(QString("down-mixed to stereo: the source has %1 channels and the encoder takes at most %2")
-                           .arg(format.OriginalChannels)
-                           .arg(EncoderInputLimits(FEncodeParams.EncoderMode).MaximumChannels));
+        AddWarningItem(TRunMessages::Text(
+            rmDownMixedToStereo, {QString::number(format.OriginalChannels),
+                                  QString::number(EncoderInputLimits(FEncodeParams.EncoderMode).MaximumChannels)}));
     if (!format.RepairNote.isEmpty())
         AddWarningItem(format.RepairNote);
     return true;
@@ -694,13 +694,13 @@ bool TEncodeThread::CheckEncoderState()
     }
     if (state == BASS_ACTIVE_STOPPED) {
         FErrorList << QString("The encoder is not running. File: %1").arg(FOrgSourceName);
-        AddErrorItem("The encoder is not running");
+        AddErrorItem(TRunMessages::Text(rmEncoderNotRunning));
         AddTraceLine("BASS_ACTIVE_STOPPED");
         return false;
     }
     if (state == BASS_ACTIVE_PAUSED) {
         FErrorList << QString("The encoder is paused. File: %1").arg(FOrgSourceName);
-        AddErrorItem("The encoder is paused");
+        AddErrorItem(TRunMessages::Text(rmEncoderPaused));
         AddTraceLine("BASS_ACTIVE_PAUSED");
         return false;
     }
@@ -712,7 +712,7 @@ bool TEncodeThread::CheckEncoderState()
 void TEncodeThread::FailStalledEncoder()
 {
     FErrorList << QString("The encoder stopped responding. File: %1").arg(FOrgSourceName);
-    AddErrorItem("the encoder stopped responding");
+    AddErrorItem(TRunMessages::Text(rmEncoderStoppedResponding));
     AddTraceLine("Encoder stalled");
 }
 
@@ -740,7 +740,7 @@ void TEncodeThread::CompleteEncoding(bool AErrorSeen)
         return;
     }
     FErrorList << QString("The encoder did not complete the file. File: %1").arg(FOrgSourceName);
-    AddErrorItem("The encoder did not complete the file");
+    AddErrorItem(TRunMessages::Text(rmEncoderDidNotComplete));
 }
 
 void TEncodeThread::TransferTagsOfFile(int AIndex)
@@ -762,7 +762,7 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     if (incomplete.startsWith(QLatin1String(TTagTranscoder::SourceTagsUnreadable)))
         AddWarningItem(incomplete);
     else if (!incomplete.isEmpty())
-        AddWarningItem("tags not written: " + incomplete);
+        AddWarningItem(TRunMessages::Text(rmTagsNotWritten, {incomplete}));
 }
 
 int TEncodeThread::ItemOfResult(const QString& AResult) const
@@ -841,7 +841,7 @@ void TEncodeThread::WarnGainNotApplied(const QStringList& AResults, const QStrin
     for (const QString& result : AResults) {
         const int item = ItemOfResult(result);
         FOrgSourceName = item >= 0 ? FFileList.GetFilename(item) : result;
-        AddWarningItem("ReplayGain not applied: " + AReason);
+        AddWarningItem(TRunMessages::Text(rmReplayGainNotApplied, {AReason}));
     }
 }
 
@@ -850,7 +850,7 @@ bool TEncodeThread::CheckResultAudio(const QString& AResult)
     const HSTREAM stream = FLibrary->StreamCreateFile(false, AResult, 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
     if (stream == 0) {
         FErrorList << QString("The encoder's result is not a readable audio file. File: %1").arg(FOrgSourceName);
-        AddErrorItem("the result is not a readable audio file");
+        AddErrorItem(TRunMessages::Text(rmResultNotReadable));
         return false;
     }
     const int rate = std::max(FLibrary->ChannelGetInfo(stream).Frequency, 8000);
@@ -862,10 +862,10 @@ bool TEncodeThread::CheckResultAudio(const QString& AResult)
     FLibrary->StreamFree(stream);
     if (std::abs(seconds - FDecodedSeconds) <= tolerance)
         return true;
-    const QString text = QString("the result holds %1 of audio instead of %2")
-                             .arg(ShortDurationText(seconds), ShortDurationText(FDecodedSeconds));
-    FErrorList << QString("The encoder's result is damaged (%1). File: %2").arg(text, FOrgSourceName);
-    AddErrorItem(text);
+    const QStringList lengths = {ShortDurationText(seconds), ShortDurationText(FDecodedSeconds)};
+    FErrorList << QString("The encoder's result is damaged (%1). File: %2")
+                      .arg(TRunMessages::English(rmResultLengthDiffers, lengths), FOrgSourceName);
+    AddErrorItem(TRunMessages::Text(rmResultLengthDiffers, lengths));
     return false;
 }
 
@@ -881,7 +881,7 @@ bool TEncodeThread::VerifyLosslessResult(const QString& AResult)
         return true;
     }
     FErrorList << QString("The %1. File: %2").arg(problem, FOrgSourceName);
-    AddErrorItem(problem);
+    AddErrorItem(TRunMessages::Translated(problem));
     return false;
 }
 

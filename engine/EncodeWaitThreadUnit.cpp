@@ -1,5 +1,7 @@
 #include "engine/EncodeWaitThreadUnit.h"
 
+#include "engine/RunMessagesUnit.h"
+
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -217,7 +219,7 @@ void TEncodeWaitThread::TakeMergedResults()
     for (const auto& record : records)
         FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(*record.second));
     // Items no worker took (a cancel, or workers that could not start) were not converted.
-    const QString reason = FTerminationRequested ? CancelledReason() : QString("not converted: the conversion stopped");
+    const QString reason = FTerminationRequested ? CancelledReason() : TRunMessages::Text(rmConversionStopped);
     for (int i = 0; i < count; ++i) {
         if (converted[i])
             continue;

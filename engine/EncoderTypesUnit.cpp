@@ -1,5 +1,7 @@
 #include "engine/EncoderTypesUnit.h"
 
+#include "engine/RunMessagesUnit.h"
+
 #include <array>
 
 namespace {
@@ -41,4 +43,9 @@ int ComboIndexFromEncoderMode(TEncoderMode AMode)
         if (ComboModes[i] == AMode)
             return static_cast<int>(i);
     return -1;
+}
+
+QString CancelledReason()
+{
+    return TRunMessages::Text(rmConversionCancelled);
 }

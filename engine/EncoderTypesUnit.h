@@ -202,10 +202,7 @@ struct TEncoderErrorItem
     bool Cancelled = false;
 };
 // The record text of a file the cancel left unconverted.
-inline QString CancelledReason()
-{
-    return QStringLiteral("the conversion was cancelled");
-}
+QString CancelledReason();
 using TEncoderErrorList = std::vector<std::unique_ptr<TEncoderErrorItem>>;
 
 // A file the pre-conversion check warns about, with the reason shown to the user.

@@ -91,15 +91,29 @@ QString TNamingPattern::ValueOfKey(const QString& AKey, const TValues& AValues)
     return value.isEmpty() ? Placeholder(AKey) : value;
 }
 
-QString TNamingPattern::Problem(const QString& APattern)
+TNamingPattern::TProblem TNamingPattern::FindProblem(const QString& APattern)
 {
     if (APattern.trimmed().isEmpty())
-        return "the pattern is empty";
+        return {pkEmpty, QString()};
     QRegularExpressionMatchIterator matches = KeyExpression().globalMatch(APattern);
     while (matches.hasNext()) {
         const QString key = matches.next().captured(1).toLower();
         if (!Keys().contains(key))
-            return QString("unknown key {%1} (use %2)").arg(key, "{" + Keys().join("}, {") + "}");
+            return {pkUnknownKey, key};
+    }
+    return {};
+}
+
+QString TNamingPattern::Problem(const QString& APattern)
+{
+    const TProblem problem = FindProblem(APattern);
+    switch (problem.Kind) {
+    case pkEmpty:
+        return "the pattern is empty";
+    case pkUnknownKey:
+        return QString("unknown key {%1} (use %2)").arg(problem.Key, "{" + Keys().join("}, {") + "}");
+    case pkNone:
+        break;
     }
     return QString();
 }

@@ -18,7 +18,15 @@ public:
     // The relative path (folders and file name, without extension) that APattern gives for
     // AValues; each name of it is safe (see SafeName). AExtension is kept in mind for the length.
     static QString Expand(const QString& APattern, const TValues& AValues, const QString& AExtension);
-    // An empty text when APattern is usable, else what is wrong with it.
+    // What can be wrong with a pattern; the windows word it in the user's language.
+    enum TProblemKind { pkNone, pkEmpty, pkUnknownKey };
+    struct TProblem
+    {
+        TProblemKind Kind = pkNone;
+        QString Key; // the unknown key, lower case
+    };
+    static TProblem FindProblem(const QString& APattern);
+    // An empty text when APattern is usable, else what is wrong with it, in English.
     static QString Problem(const QString& APattern);
     // The values of the tags read from ATagSource (the source, or a link to it) and the file name
     // of ASourceName, for the keys.

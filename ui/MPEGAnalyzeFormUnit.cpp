@@ -483,7 +483,8 @@ void TMPEGAnalyzeForm::SaveReportActionExecute()
     const int row = FFileList->indexOfTopLevelItem(selected);
     const QString preset = UIHelpers::DialogFolder() + '/' + WithHtmlExtension(FNodes[row].Filename);
     const QString target =
-        QFileDialog::getSaveFileName(this, "Save MP3 Analyzer Report", preset, "All files (*.html)");
+        QFileDialog::getSaveFileName(this, UIHelpers::MiscString(160, "Save MP3 Analyzer Report"), preset,
+                                     UIHelpers::MiscString(161, "All files") + " (*.html)");
     UIHelpers::RememberDialogFolder(target);
     if (!target.isEmpty() && !SaveReportTo(row, target))
         ShowSaveError(target);
@@ -500,7 +501,8 @@ void TMPEGAnalyzeForm::SaveAllReportsActionExecute()
 
 void TMPEGAnalyzeForm::SaveBadFilesActionExecute()
 {
-    const QString target = QFileDialog::getSaveFileName(this, QString(), UIHelpers::DialogFolder(), "Textfiles (*.txt)");
+    const QString target = QFileDialog::getSaveFileName(this, QString(), UIHelpers::DialogFolder(),
+                                                        UIHelpers::MiscString(162, "Textfiles") + " (*.txt)");
     UIHelpers::RememberDialogFolder(target);
     if (!target.isEmpty() && !SaveBadFilesTo(target))
         ShowSaveError(target);

@@ -24,9 +24,11 @@ void ParallelProgressView::Show(TTranscodeProgressForm& AForm, const TEncodeWait
         lines << QString("%1%  %2  (%3)").arg(progress.Percent, 3).arg(name, UIHelpers::Format(UIHelpers::MiscString(5, "%s of %s"),
                                                                                             {progress.CurrentPosition, progress.Length}));
     }
-    AForm.Label3->setText(QString("Converting %1 files at once:").arg(AThread.Workers()));
+    AForm.Label3->setText(
+        UIHelpers::Format(UIHelpers::MiscString(150, "Converting %d files at once:"), {QString::number(AThread.Workers())}));
     AForm.ShowRunningFiles(lines);
     AForm.ProgressBar1->setRange(0, OverallSteps);
     AForm.ProgressBar1->setValue(qRound(AThread.OverallShare() * OverallSteps));
-    AForm.Label2->setText(QString("%1 of %2 files done").arg(AThread.FilesDone()).arg(AFiles.GetCount()));
+    AForm.Label2->setText(UIHelpers::Format(UIHelpers::MiscString(151, "%d of %d files done"),
+                                            {QString::number(AThread.FilesDone()), QString::number(AFiles.GetCount())}));
 }

@@ -31,6 +31,7 @@
 #include "ui/OpusSettingsFormUnit.h"
 #include "ui/PrecheckFormUnit.h"
 #include "ui/ParallelProgressViewUnit.h"
+#include "ui/ProgramIconUnit.h"
 #include "ui/ResultNamingPanelUnit.h"
 #include "ui/RunStatusColumnUnit.h"
 #include "ui/TaskbarProgressUnit.h"
@@ -146,6 +147,8 @@ TQAVMainForm::TQAVMainForm(QWidget* AParent)
 {
     setObjectName("TQAVMainForm");
     setWindowTitle("Telvane Audio Converter");
+    // The dialogs it owns show the same icon.
+    setWindowIcon(TProgramIcon::Icon());
     resize(860, 560);
     FModel = new TFileListModel(
         [](const QString& A, const QString& B) {
@@ -210,6 +213,8 @@ void TQAVMainForm::changeEvent(QEvent* AEvent)
         ACGlobal()->TM()->TranslateColumnsByName(this, objectName());
     UpdateHeaderLine();
     UpdateSettingsLabel();
+    FResultNamingPanel->SetOwnTexts();
+    UpdateNamingPreview();
 }
 
 QAction* TQAVMainForm::CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut)
@@ -841,7 +846,8 @@ void TQAVMainForm::ConvertActionExecute()
 {
     if (!FResultNamingPanel->PatternProblem().isEmpty()) {
         QMessageBox::critical(this, QApplication::applicationName(),
-                              "The naming pattern cannot be used: " + FResultNamingPanel->PatternProblem());
+                              UIHelpers::Format(MiscString(157, "The naming pattern cannot be used: %s"),
+                                                {FResultNamingPanel->PatternProblem()}));
         return;
     }
     SaveSettings();

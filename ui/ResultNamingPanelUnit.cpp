@@ -11,6 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// The keys as a pattern writes them: "{artist}, {albumartist}, ...".
+QString KeyList()
+{
+    return "{" + TNamingPattern::Keys().join("}, {") + "}";
+}
+
+} // namespace
+
 TResultNamingPanel::TResultNamingPanel(QWidget* AParent) : QWidget(AParent)
 {
     FKeepTreeCheckBox = UIHelpers::Named(new QCheckBox("Keep the folder tree of added folders in the output folder", this),
@@ -18,7 +28,6 @@ TResultNamingPanel::TResultNamingPanel(QWidget* AParent) : QWidget(AParent)
     auto* patternLabel = UIHelpers::Named(new QLabel("Name results by:", this), "NamingPatternLabel");
     FNamingPatternEdit = UIHelpers::Named(new QLineEdit(this), "NamingPatternEdit");
     FNamingPatternEdit->setPlaceholderText("the source's name, or a pattern such as {albumartist}/{album}/{track:02} - {title}");
-    FNamingPatternEdit->setToolTip("Keys: {" + TNamingPattern::Keys().join("}, {") + "}; numbers take :02 padding");
     FPreviewLabel = UIHelpers::Named(new QLabel(this), "NamingPreviewLabel");
     FPreviewLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -30,6 +39,7 @@ TResultNamingPanel::TResultNamingPanel(QWidget* AParent) : QWidget(AParent)
     grid->addWidget(FPreviewLabel, 2, 1);
     grid->setColumnStretch(1, 1);
 
+    SetOwnTexts();
     connect(FKeepTreeCheckBox, &QCheckBox::toggled, this, &TResultNamingPanel::Changed);
     connect(FNamingPatternEdit, &QLineEdit::textChanged, this, &TResultNamingPanel::Changed);
 }
@@ -55,16 +65,33 @@ void TResultNamingPanel::ApplyTo(TEncodeParams& AJob) const
 QString TResultNamingPanel::PatternProblem() const
 {
     const QString pattern = FNamingPatternEdit->text().trimmed();
-    return pattern.isEmpty() ? QString() : TNamingPattern::Problem(pattern);
+    if (pattern.isEmpty())
+        return QString();
+    const TNamingPattern::TProblem problem = TNamingPattern::FindProblem(pattern);
+    switch (problem.Kind) {
+    case TNamingPattern::pkEmpty:
+        return UIHelpers::MiscString(158, "the pattern is empty");
+    case TNamingPattern::pkUnknownKey:
+        return UIHelpers::Format(UIHelpers::MiscString(159, "unknown key {%s} (use %s)"), {problem.Key, KeyList()});
+    case TNamingPattern::pkNone:
+        break;
+    }
+    return QString();
+}
+
+void TResultNamingPanel::SetOwnTexts()
+{
+    FNamingPatternEdit->setToolTip(UIHelpers::Format(UIHelpers::MiscString(154, "Keys: %s; numbers take :02 padding"), {KeyList()}));
 }
 
 void TResultNamingPanel::ShowPreview(const QString& AFinalName)
 {
     const QString problem = PatternProblem();
     if (!problem.isEmpty())
-        FPreviewLabel->setText("Pattern: " + problem);
+        FPreviewLabel->setText(UIHelpers::Format(UIHelpers::MiscString(155, "Pattern: %s"), {problem}));
     else if (AFinalName.isEmpty())
         FPreviewLabel->clear();
     else
-        FPreviewLabel->setText("First result: " + QDir::toNativeSeparators(AFinalName));
+        FPreviewLabel->setText(
+            UIHelpers::Format(UIHelpers::MiscString(156, "First result: %s"), {QDir::toNativeSeparators(AFinalName)}));
 }

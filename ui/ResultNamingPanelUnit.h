@@ -22,8 +22,10 @@ public:
     void SaveSettings(TACRegistryUnit& ASettings) const;
     // The tree and the pattern as they stand now.
     void ApplyTo(TEncodeParams& AJob) const;
-    // What is wrong with the pattern, empty when it can be used.
+    // What is wrong with the pattern in the user's language, empty when it can be used.
     QString PatternProblem() const;
+    // The texts the panel composes itself (the pattern's tool tip), anew after a language change.
+    void SetOwnTexts();
     // Shows where the first file's result goes; an empty name clears the preview.
     void ShowPreview(const QString& AFinalName);
 

@@ -69,7 +69,8 @@ void TSmallProgressForm::SetParams(int ACurrent, int AMaximum, const QString& AC
 void TSmallProgressForm::UpdateUI()
 {
     FProgressBar->setValue(FProgressBar->value() + 1);
-    FLabel->setText(QString::asprintf("Item %d of %d", FProgressBar->value(), FProgressBar->maximum()));
+    FLabel->setText(UIHelpers::Format(UIHelpers::MiscString(153, "Item %d of %d"),
+                                      {QString::number(FProgressBar->value()), QString::number(FProgressBar->maximum())}));
 }
 
 void TSmallProgressForm::ShowMarquee(bool AWithCancel)

@@ -211,7 +211,7 @@ void TTranscodeSummaryForm::SetDetailsVisible(bool AVisible)
 {
     FDetailsVisible = AVisible;
     FResultList->setVisible(AVisible);
-    FDetailsButton->setText(AVisible ? QStringLiteral("Hide details") : FShowDetailsText);
+    FDetailsButton->setText(AVisible ? UIHelpers::MiscString(152, "Hide details") : FShowDetailsText);
     resize(width(), AVisible ? HeightWithDetails : HeightWithoutDetails);
 }
 

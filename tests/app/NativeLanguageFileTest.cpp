@@ -1,6 +1,8 @@
 // The English language file is the base every other language falls back on, so it must hold
 // every window entry and every numbered string the program shows, with the placeholders the
 // code fills in.
+#include "engine/EncoderTypesUnit.h"
+#include "engine/RunMessagesUnit.h"
 #include "util/RTTranslationManagerUnit.h"
 #include "support/TestSupport.h"
 
@@ -66,6 +68,15 @@ const TNumberedString UsedStrings[] = {
     {"MiscStrings", 70, ""},  {"MiscStrings", 71, "s"},
     {"MiscStrings", 72, ""},  {"MiscStrings", 73, "s"},  {"MiscStrings", 74, "d"},  {"MiscStrings", 75, "d"},
     {"MiscStrings", 76, ""},
+    {"MiscStrings", 150, "d"}, {"MiscStrings", 151, "dd"}, {"MiscStrings", 152, ""},  {"MiscStrings", 153, "dd"},
+    {"MiscStrings", 154, "s"}, {"MiscStrings", 155, "s"},  {"MiscStrings", 156, "s"}, {"MiscStrings", 157, "s"},
+    {"MiscStrings", 158, ""},  {"MiscStrings", 159, "ss"}, {"MiscStrings", 160, ""},  {"MiscStrings", 161, ""},
+    {"MiscStrings", 162, ""},
+    {"MiscStrings", 170, ""},  {"MiscStrings", 171, "s"},  {"MiscStrings", 172, ""}, {"MiscStrings", 173, "ss"},
+    {"MiscStrings", 174, ""},  {"MiscStrings", 175, "dd"}, {"MiscStrings", 176, ""}, {"MiscStrings", 177, ""},
+    {"MiscStrings", 178, ""},  {"MiscStrings", 179, ""},   {"MiscStrings", 180, "s"}, {"MiscStrings", 181, "s"},
+    {"MiscStrings", 182, ""},  {"MiscStrings", 183, "ss"}, {"MiscStrings", 184, ""}, {"MiscStrings", 185, ""},
+    {"MiscStrings", 186, "s"}, {"MiscStrings", 187, ""},   {"MiscStrings", 188, ""},
     {"MPEGA", 1, ""},  {"MPEGA", 2, ""},   {"MPEGA", 3, ""},   {"MPEGA", 4, ""},   {"MPEGA", 5, ""},
     {"MPEGA", 9, "d"}, {"MPEGA", 12, ""},  {"MPEGA", 15, "dd"}, {"MPEGA", 16, ""}, {"MPEGA", 17, "d"},
     {"MPEGA", 25, "d"}, {"MPEGA", 26, ""}, {"MPEGA", 27, ""},  {"MPEGA", 28, ""},  {"MPEGA", 29, "dd"},
@@ -167,7 +178,7 @@ TEST(NativeLanguageFile, HasAnEntryForEveryWindow)
     const auto fileList = std::find_if(main->Components.begin(), main->Components.end(),
                                        [](const TRTComponent& component) { return component.Name == "FileList"; });
     ASSERT_NE(fileList, main->Components.end());
-    EXPECT_EQ(fileList->Columns, QStringList({"Filename", "Artist", "Title", "Album", "Length", "Bitrate", "Size", "Format"}));
+    EXPECT_EQ(fileList->Columns, QStringList({"Filename", "Artist", "Title", "Album", "Length", "Bitrate", "Size", "Format", "Status", "Path"}));
 }
 
 // Every "MiscString(12)"-style call in the program's sources names a string the file holds.
@@ -198,6 +209,36 @@ TEST(NativeLanguageFile, HoldsEveryStringTheSourcesAskFor)
         }
     }
     RecordProperty("LookupsChecked", calls);
+}
+
+// A conversion's records read as the English file words them, and in the language loaded after
+// it; without a language they are English again.
+TEST(NativeLanguageFile, RunRecordsFollowTheLoadedLanguage)
+{
+    const auto lookup = [](const TRTTranslationManager& AFile) {
+        return [&AFile](int AIndex) {
+            const TRTStringCategory* category = AFile.FindCategory("MiscStrings");
+            const TRTStringProperty* string = category ? category->Find(AIndex) : nullptr;
+            return string ? string->Value : QString();
+        };
+    };
+    const QStringList arguments = {"7", "2"};
+    TRunMessages::Load(lookup(Native()));
+    for (int message = rmUnexpectedError; message <= rmConversionStopped; ++message)
+        EXPECT_EQ(TRunMessages::Text(TRunMessage(message), arguments), TRunMessages::English(TRunMessage(message), arguments))
+            << "MiscStrings " << TRunMessages::Index(TRunMessage(message));
+
+    TRTTranslationManager german;
+    ASSERT_TRUE(german.LoadFromFile(SourceDir() + "/resources/Languages/de.xml"));
+    TRunMessages::Load(lookup(german));
+    EXPECT_EQ(TRunMessages::Text(rmDownMixedToStereo, {"6", "2"}),
+              "auf Stereo heruntergemischt: die Quelle hat 6 Kanäle, der Encoder nimmt höchstens 2");
+    EXPECT_EQ(TRunMessages::Translated("the result's audio differs from its source's (lossless check failed)"),
+              "das Audio des Ergebnisses weicht von dem der Quelle ab (Prüfung auf Verlustfreiheit fehlgeschlagen)");
+    EXPECT_EQ(TRunMessages::Translated("a tool's own words"), "a tool's own words");
+    EXPECT_EQ(CancelledReason(), "die Konvertierung wurde abgebrochen");
+    TRunMessages::Load({});
+    EXPECT_EQ(TRunMessages::Text(rmTagsNotWritten, {"picture 1"}), "tags not written: picture 1");
 }
 
 } // namespace

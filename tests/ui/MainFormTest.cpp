@@ -6,6 +6,7 @@
 #include "ui/FileListModelUnit.h"
 #include "ui/FileListViewUnit.h"
 #include "ui/MP3SettingsFormUnit.h"
+#include "ui/ProgramIconUnit.h"
 #include "ui/QAVMainFormUnit.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -384,6 +387,30 @@ TEST_F(MainFormTest, WindowsTakeTheirTextsFromTheLanguageFiles)
     TMP3SettingsForm dialog(true);
     EXPECT_EQ(dialog.windowTitle(), "MP3-Optionen");
     EXPECT_EQ(dialog.findChild<QCheckBox*>("UseGainCheckBox")->text(), QString::fromUtf8("Lautst\u00e4rke angleichen"));
+}
+
+// The main window shows the program's own icon (the theme's once installed, else the one built
+// into the program), and so do the dialogs it owns and, once the program has set it for the
+// application, windows without a parent.
+TEST_F(MainFormTest, TheWindowsShowTheProgramsIcon)
+{
+    const QImage builtIn = QImage(TProgramIcon::BuiltInFile).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(builtIn.size(), QSize(256, 256));
+    const auto isProgramIcon = [&builtIn](const QIcon& AIcon) {
+        if (QIcon::hasThemeIcon(TProgramIcon::ThemeName))
+            return AIcon.name() == TProgramIcon::ThemeName;
+        return !AIcon.isNull()
+               && AIcon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == builtIn;
+    };
+    TQAVMainForm form;
+    EXPECT_TRUE(isProgramIcon(form.windowIcon()));
+    TMP3SettingsForm owned(true, &form);
+    EXPECT_TRUE(isProgramIcon(owned.windowIcon()));
+
+    TProgramIcon::ApplyToApplication();
+    TMP3SettingsForm parentless(true);
+    EXPECT_TRUE(isProgramIcon(parentless.windowIcon()));
+    QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "ui/OptionsFormUnit.h"
 #include "ui/QAVMainFormUnit.h"
 #include "ui/SaveWizardTemplateDialogFormUnit.h"
+#include "ui/SmallProgressFormUnit.h"
+#include "ui/TranscodeSummaryFormUnit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -372,6 +374,48 @@ TEST_F(OptionsFormTest, ThePolicyBoxBesideTheOutputFolderStoresTheChoice)
     TOptionsForm options;
     options.LoadSettings(*Reg());
     EXPECT_TRUE(Child<QRadioButton>(&options, "OverwriteRadioButton")->isChecked());
+}
+
+// The shipped German file reaches the texts the windows put together in code, not only the
+// captions of their controls: switched to while the main window is open, and in windows opened
+// afterwards.
+TEST_F(OptionsFormTest, TheShippedGermanFileReachesTheTextsComposedInCode)
+{
+    const QString languages = UseProgramFolderWithLanguages();
+    ASSERT_TRUE(QFile::copy(TestSupport::BuildDir() + "/Languages/de.xml", languages + "/de.xml"));
+    TQAVMainForm form;
+    form.show();
+    Child<QLineEdit>(&form, "NamingPatternEdit")->setText("{artst}");
+    ASSERT_TRUE(TInterfaceLanguage::Apply(languages + "/de.xml"));
+
+    TOptionsForm options(&form);
+    TSmallProgressForm progress(&form);
+    progress.SetParams(1, 3, QString(), QString());
+    progress.UpdateUI();
+    TTranscodeSummaryForm summary(&form);
+    summary.SetDetailsVisible(true);
+    struct TCase
+    {
+        const char* What;
+        QString Shown;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {"tree box", Child<QCheckBox>(&form, "KeepTreeCheckBox")->text(),
+         "Ordnerstruktur hinzugefügter Ordner im Ausgabeordner beibehalten"},
+        {"pattern hint", Child<QLineEdit>(&form, "NamingPatternEdit")->placeholderText().section(' ', 0, 3),
+         "der Name der Quelle"},
+        {"pattern keys", Child<QLineEdit>(&form, "NamingPatternEdit")->toolTip().section(',', 0, 0), "Schlüssel: {artist}"},
+        {"pattern problem", Child<QLabel>(&form, "NamingPreviewLabel")->text().section('(', 0, 0),
+         "Muster: unbekannter Schlüssel {artst} "},
+        {"jobs", Child<QSpinBox>(&options, "JobsSpinBox")->specialValueText(), "Eine pro Kern"},
+        {"item count", progress.findChild<QLabel*>("TextLabel")->text(), "Element 2 von 3"},
+        {"details", Child<QPushButton>(&summary, "DetailsButton")->text(), "Details ausblenden"},
+        {"path column", form.FileListModel()->headerData(TFileListModel::colPath, Qt::Horizontal, Qt::DisplayRole).toString(),
+         "Pfad"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.Shown, c.Expected) << c.What;
 }
 
 } // namespace
