@@ -86,6 +86,14 @@ QString TRewriteReadBackReader::Mismatch(const QString& ATarget, const QString& 
     }
 }
 
+namespace {
+
+// In place from the start as well, for rewrites that begin with a stream object alone, before any
+// facade was made.
+const bool InstalledAtStart = (TOSKRewriteReadBack::Install(&TRewriteReadBackReader::Mismatch), true);
+
+} // namespace
+
 void TOSKAudioFile::InstallRewriteReadBack()
 {
     TOSKRewriteReadBack::Install(&TRewriteReadBackReader::Mismatch);
