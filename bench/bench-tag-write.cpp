@@ -1,5 +1,5 @@
-// The cost of reading every rewrite back before it replaces the file. For FLAC, MP3, MP4 and Ogg
-// Vorbis files of ten seconds, the tag writer writes a hub's tag into 60 files (the read-back
+// The cost of reading every rewrite back before it replaces the file. For FLAC, MP3, MP4, Ogg
+// Vorbis and WAV files of ten seconds, the tag writer writes a hub's tag into 60 files (the read-back
 // included, as always), then the read-back alone runs over the same files, in one run. Prints
 // the writes per second and the ratio of the write with the read-back to the write without it
 // (the write's time less the read-back's).
@@ -64,6 +64,20 @@ std::vector<QString> MakeFiles(const QString& AFolder, const TFormat& AFormat)
     return names;
 }
 
+const TOSKAbstractTagClass& WrittenTag(const TOSKAudioFile& AFile)
+{
+    switch (AFile.ActiveFileType()) {
+    case aftMPEG:
+        return AFile.ID3v2Tag();
+    case aftM4A:
+        return AFile.M4ATag();
+    case aftWAVE:
+        return AFile.WAVTag();
+    default:
+        return AFile.VorbisCommentTag();
+    }
+}
+
 double BestSeconds(const std::function<void()>& ARun)
 {
     double best = 1e9;
@@ -92,11 +106,7 @@ void Measure(const QString& AFolder, const TFormat& AFormat, const QString& ACac
     for (const QString& name : names) {
         TOSKAudioFile written;
         written.LoadFromFile(name);
-        meant.push_back(TOSKRewriteReadBack::Entries(written.ActiveFileType() == aftMPEG
-                                                         ? static_cast<const TOSKAbstractTagClass&>(written.ID3v2Tag())
-                                                     : written.ActiveFileType() == aftM4A
-                                                         ? static_cast<const TOSKAbstractTagClass&>(written.M4ATag())
-                                                         : static_cast<const TOSKAbstractTagClass&>(written.VorbisCommentTag())));
+        meant.push_back(TOSKRewriteReadBack::Entries(WrittenTag(written)));
     }
     int mismatches = 0;
     const double readingBack = BestSeconds([&] {
@@ -127,6 +137,8 @@ int main(int AArgumentCount, char** AArguments)
          [](TOSKAudioFile& f, const QString& n, const QString& c) { f.WriteM4ATagToFileFromID3v2Tag(n, c, false); }},
         {"Ogg Vorbis", "ogg", {"-c:a", "libvorbis", "-q:a", "3"},
          [](TOSKAudioFile& f, const QString& n, const QString& c) { f.WriteVorbisTagToOGGFileFromID3v2Tag(n, c, false); }},
+        {"WAV", "wav", {"-c:a", "pcm_s16le"},
+         [](TOSKAudioFile& f, const QString& n, const QString& c) { f.WriteTagToWAVFileFromID3v2Tag(n, c, false); }},
     };
     std::printf("Tag writes of %d files of 10 s, best of %d rounds\n", FileCount, Rounds);
     for (const TFormat& format : formats)

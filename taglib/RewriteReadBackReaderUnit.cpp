@@ -1,10 +1,13 @@
 #include "taglib/RewriteReadBackReaderUnit.h"
 
+#include "taglib/LoadedStreamFactsUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -12,21 +15,6 @@ bool IsAudioType(TOSKAudioFileFileTypes AType)
 {
     return AType != aftUnknown && AType != aftID3v2Cache && AType != aftLyrics3Cache && AType != aftCDA
            && AType != aftCustomMedia;
-}
-
-// The stream as the check compares it; empty when the file's stream could not be read.
-QString StreamFacts(const TOSKAudioFile& AFile)
-{
-    const TOSKAbstractFile* stream = AFile.ActiveFileClass();
-    if (!stream || !stream->Exists())
-        return QString();
-    const QString facts =
-        QString("%1, %2 Hz, %3 channels").arg(stream->FileType()).arg(stream->SampleRate()).arg(stream->Channels());
-    // An ADTS stream states no length: its length is estimated from the file's size, which the
-    // tags change, so it cannot be compared.
-    if (AFile.ActiveFileType() == aftAAC)
-        return facts;
-    return facts + QString(", %1 s").arg(stream->Duration());
 }
 
 QStringList EntriesOfEveryTag(const TOSKAudioFile& AFile)
@@ -60,6 +48,39 @@ QString TagMismatch(const TOSKAudioFile& AFile, const QStringList& AMeantTags)
 
 } // namespace
 
+QString TRewriteReadBackReader::StreamFacts(const TOSKAudioFile& AFile)
+{
+    const TOSKAbstractFile* stream = AFile.ActiveFileClass();
+    if (!stream || !stream->Exists())
+        return QString();
+    const QString facts =
+        QString("%1, %2 Hz, %3 channels").arg(stream->FileType()).arg(stream->SampleRate()).arg(stream->Channels());
+    // An ADTS stream states no length: its length is estimated from the file's size, which the
+    // tags change, so it cannot be compared.
+    if (AFile.ActiveFileType() == aftAAC)
+        return facts;
+    return facts + QString(", %1 s").arg(stream->Duration());
+}
+
+void TRewriteReadBackReader::RememberLoaded(const TOSKAudioFile& AFile)
+{
+    if (IsAudioType(AFile.ActiveFileType()))
+        TLoadedStreamFacts::Remember(AFile.ActiveFilename(), StreamFacts(AFile));
+}
+
+namespace {
+
+// The old file's stream: as a load of it left it when the file has not changed since, else read.
+QString OldStreamFacts(const QString& ATarget)
+{
+    if (const std::optional<QString> remembered = TLoadedStreamFacts::Recall(ATarget))
+        return *remembered;
+    TOSKAudioFile original;
+    return original.LoadFromFile(ATarget) ? TRewriteReadBackReader::StreamFacts(original) : QString();
+}
+
+} // namespace
+
 QString TRewriteReadBackReader::Mismatch(const QString& ATarget, const QString& ANewFile,
                                          const QStringList& AMeantTags)
 {
@@ -67,12 +88,7 @@ QString TRewriteReadBackReader::Mismatch(const QString& ATarget, const QString& 
     if (!IsAudioType(type))
         return QString();
     try {
-        QString before;
-        if (QFileInfo::exists(ATarget)) {
-            TOSKAudioFile original;
-            if (original.LoadFromFile(ATarget))
-                before = StreamFacts(original);
-        }
+        const QString before = QFileInfo::exists(ATarget) ? OldStreamFacts(ATarget) : QString();
         TOSKAudioFile rewritten;
         if (!rewritten.LoadFromFileAs(ANewFile, type))
             return "it cannot be opened";
@@ -85,6 +101,14 @@ QString TRewriteReadBackReader::Mismatch(const QString& ATarget, const QString& 
         return error.Message();
     }
 }
+
+namespace {
+
+// In place from the start as well, for rewrites that begin with a stream object alone, before any
+// facade was made.
+const bool InstalledAtStart = (TOSKRewriteReadBack::Install(&TRewriteReadBackReader::Mismatch), true);
+
+} // namespace
 
 void TOSKAudioFile::InstallRewriteReadBack()
 {

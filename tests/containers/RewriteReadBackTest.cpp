@@ -3,7 +3,9 @@
 
 #include "FLACFixtures.h"
 
+#include "taglib/LoadedStreamFactsUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
+#include "taglib/RewriteReadBackReaderUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
 #include "taglib/model/OSKRewriteReadBackUnit.h"
 
@@ -65,6 +67,36 @@ TEST(RewriteReadBack, OnlyANewFileThatReadsBackReplacesTheOld)
             EXPECT_EQ(TestSupport::ReadFile(flac), old);
         }
     }
+}
+
+// A rewrite starts from a loaded file: its read-back takes the old file's stream from that load
+// as long as the file is the one that was loaded, and reads the file again once it is not.
+TEST(RewriteReadBack, TheOldStreamComesFromTheLoadOnlyWhileTheFileIsUnchanged)
+{
+    QTemporaryDir folder;
+    const QString flac = MakeFLAC(folder.path(), "song.flac", {"--tag=TITLE=Kept"});
+    const QByteArray old = TestSupport::ReadFile(flac);
+    TOSKAudioFile loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(flac));
+    const QString facts = TRewriteReadBackReader::StreamFacts(loaded);
+    EXPECT_TRUE(facts.startsWith("FLAC, 44100 Hz")) << facts.toStdString();
+    EXPECT_EQ(TLoadedStreamFacts::Recall(flac), facts);
+
+    ASSERT_TRUE(TestSupport::WriteFile(flac, old + "x")); // changed in place
+    EXPECT_EQ(TLoadedStreamFacts::Recall(flac), std::nullopt);
+
+    ASSERT_TRUE(loaded.LoadFromFile(flac));
+    const QString other = flac + ".new";
+    ASSERT_TRUE(TestSupport::WriteFile(other, old + "x"));
+    ASSERT_TRUE(QFile::remove(flac));
+    ASSERT_TRUE(QFile::rename(other, flac)); // replaced: the same size, another file
+    EXPECT_EQ(TLoadedStreamFacts::Recall(flac), std::nullopt);
+
+    // A load that reads a tag only in part does not stand for the check's own.
+    const QString fresh = MakeFLAC(folder.path(), "fresh.flac", {"--tag=TITLE=Fresh"});
+    TOSKAudioFile fast(false, true);
+    ASSERT_TRUE(fast.LoadFromFile(fresh));
+    EXPECT_EQ(TLoadedStreamFacts::Recall(fresh), std::nullopt);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "taglib/containers/wav/OSKWAVCommentFieldUnit.h"
 #include "taglib/containers/wav/OSKWAVFileUnit.h"
 #include "taglib/containers/wav/OSKWavTagUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
 #include <QBuffer>
@@ -302,12 +303,16 @@ TEST_F(WAVFileTest, SubChunksAreSizedAndPaddedAsRIFFWants)
         QString Text;
         QByteArray Bytes;
     };
+    const QChar zero(0);
     const TCase cases[] = {
         {"INAM", "abc", "INAM" + LE32(4) + QByteArray("abc\0", 4)},
         {"INAM", "abcd", "INAM" + LE32(5) + QByteArray("abcd\0\0", 6)},
         {"INAM", QString::fromUtf8("\xC3\xA9\xC3\xA9"), "INAM" + LE32(5) + QByteArray("\xC3\xA9\xC3\xA9\0\0", 6)},
         {"IRTD", "0", QByteArray()},
-        {"IART", QString("A") + QChar(0) + "B", "IART" + LE32(5) + QByteArray("A; B\0\0", 6)},
+        {"INAM", " \r\n", QByteArray()},
+        // Several values: a zero byte would end the text for every reader, so they are joined.
+        {"IART", QString("A") + zero + "B", "IART" + LE32(5) + QByteArray("A; B\0\0", 6)},
+        {"IART", QString(" A ") + zero + zero + " B\r\n" + zero, "IART" + LE32(5) + QByteArray("A; B\0\0", 6)},
     };
     for (const TCase& entry : cases) {
         SCOPED_TRACE(entry.Bytes.toHex().toStdString());
@@ -315,7 +320,44 @@ TEST_F(WAVFileTest, SubChunksAreSizedAndPaddedAsRIFFWants)
         tag.SetContentByKey(QString::fromLatin1(entry.Id), entry.Text);
         EXPECT_EQ(tag.SaveToBytes(), entry.Bytes);
         EXPECT_EQ(tag.Size(), 4 + entry.Bytes.size());
+        // What the writer means is what a reader finds.
+        TOSKWavTag reread;
+        reread.SetLISTSize(static_cast<quint32>(4 + 4 + entry.Bytes.size()));
+        reread.LoadFromBytes(entry.Bytes);
+        EXPECT_EQ(TOSKRewriteReadBack::Entries(reread), tag.WrittenEntries());
     }
+}
+
+// Under every WAV rewrite lies the read-back: a tag whose new file would not read back as meant
+// (here an id that every INFO reader takes for a sample list, so that the fields after it are
+// not read) never replaces the file.
+TEST_F(WAVFileTest, ARewriteThatDoesNotReadBackLeavesTheFileAsItWas)
+{
+    const QByteArray original = Riff(Fmt() + Chunk("data", OneSecond) + Info({{"INAM", "Old"}}));
+    const QString path = Write("unreadable.wav", original);
+    TOSKWavTag tag;
+    tag.SetContentByKey("INAM", "New");
+    tag.SetContentByKey("smpl", "x");
+    tag.SetContentByKey("IART", "Lost");
+    try {
+        TOSKWAVFile().SaveTag(path, tag, true);
+        ADD_FAILURE() << "the rewrite was not refused";
+    } catch (const EOSKTagLibraryError& error) {
+        EXPECT_TRUE(error.Message().contains(TOSKRewriteReadBack::FailureText)) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains("is missing")) << error.Message().toStdString();
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), original);
+    EXPECT_FALSE(QFile::exists(path + "~"));
+
+    tag.Clear();
+    tag.SetContentByKey("INAM", "New");
+    tag.SetContentByKey("IART", QString("First Artist") + QChar(0) + "Second Artist");
+    TOSKWAVFile().SaveTag(path, tag, true);
+    TOSKAudioFile reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(path));
+    EXPECT_EQ(reloaded.Artist(), "First Artist; Second Artist");
+    // Other programs show both values too.
+    EXPECT_EQ(FfprobeTags(path)["artist"].toString(), "First Artist; Second Artist");
 }
 
 TEST_F(WAVFileTest, InfoListReadsAsOtherProgramsWriteIt)

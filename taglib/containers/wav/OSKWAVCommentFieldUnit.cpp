@@ -4,6 +4,7 @@
 #include "taglib/model/OSKAudioFileHelperUnit.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
@@ -54,9 +55,10 @@ TOSKWAVCommentField::TOSKWAVCommentField(const QByteArray& AKey, const QString& 
 
 bool TOSKWAVCommentField::GetExists() const
 {
-    if (FContent.isEmpty())
+    const QString text = WrittenText();
+    if (text.isEmpty())
         return false;
-    return FContent != "0" || !IdIn(FKey, std::begin(NumericIds), std::end(NumericIds));
+    return text != "0" || !IdIn(FKey, std::begin(NumericIds), std::end(NumericIds));
 }
 
 void TOSKWAVCommentField::LoadFromStream(TOSKByteStream& AStream, bool AUnsynchronization)
@@ -69,15 +71,26 @@ void TOSKWAVCommentField::LoadFromStream(TOSKByteStream& AStream, bool AUnsynchr
     FExists = true;
 }
 
+QString TOSKWAVCommentField::WrittenText() const
+{
+    QStringList values;
+    for (const QString& value : FContent.split(QChar(0))) {
+        const QString trimmed = TrimmedText(value);
+        if (!trimmed.isEmpty())
+            values << trimmed;
+    }
+    return TOSKAudioFileHelper::ValuesAsOneText(values.join(QChar(0)));
+}
+
 QByteArray TOSKWAVCommentField::TextBytes() const
 {
-    return TOSKAudioFileHelper::ValuesAsOneText(FContent).toUtf8();
+    return WrittenText().toUtf8();
 }
 
 void TOSKWAVCommentField::SaveToStream(TOSKByteStream& AStream)
 {
     const QByteArray text = TextBytes();
-    AStream.Write(FKey.leftJustified(4, ' ', true));
+    AStream.Write(WrittenKey());
     AStream.WriteLittleEndian32(static_cast<quint32>(text.size() + 1));
     AStream.Write(text);
     AStream.WriteByte(0);

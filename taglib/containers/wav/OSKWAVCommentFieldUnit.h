@@ -11,7 +11,7 @@ public:
     TOSKWAVCommentField() = default;
     TOSKWAVCommentField(const QByteArray& AKey, const QString& AContent);
 
-    // Not empty; the numeric ids (dates, track, disc, rating ...) also not "0".
+    // Its written text is not empty; for the numeric ids (dates, track, disc, rating ...) also not "0".
     bool GetExists() const override;
     // Reads one sub-chunk at the stream's position; a size beyond the stream takes what is there.
     // Text that is not UTF-8 is read in the ANSI code page, as older Windows programs wrote it.
@@ -27,9 +27,16 @@ public:
     // subtracks and every id this library does not know.
     bool IsCopyNeeded() const;
 
+    // The text as the sub-chunk holds it and as every reader reads it back. An INFO text is one
+    // value, and a zero byte ends it for every reader (FFmpeg shows only what stands before the
+    // first), so several values (zero-separated in memory) are joined with "; ", as the values of
+    // a list row or an ID3v1 field are, and other programs show them all. The blanks and control
+    // characters around each value are left out, as readers trim them.
+    QString WrittenText() const;
+    // The 4-byte id as written.
+    QByteArray WrittenKey() const { return FKey.leftJustified(4, ' ', true); }
+
 private:
-    // The text as written: several values (zero-separated in memory) as one text, since a zero
-    // byte ends an INFO text for every reader.
     QByteArray TextBytes() const;
 
     int FTagLength = 0;

@@ -116,7 +116,7 @@ qint64 TOSKWAVFile::ID3ChunkSize() const
 void TOSKWAVFile::SaveTag(const QString& AFilename, TOSKWavTag& AWAVTag, bool AModifyTime)
 {
     TWAVFileRewriter rewriter(AFilename);
-    rewriter.ReplaceInfoList(AWAVTag.SaveToBytes());
+    rewriter.ReplaceInfoList(AWAVTag);
     rewriter.Write(AModifyTime);
 }
 

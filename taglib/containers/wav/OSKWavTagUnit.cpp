@@ -3,6 +3,7 @@
 #include "taglib/containers/wav/OSKWAVCommentFieldUnit.h"
 #include "taglib/containers/wav/OSKWavPropertyGetterUnit.h"
 #include "taglib/model/DeviceReadUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
 
 #include <QIODevice>
 
@@ -89,6 +90,15 @@ QByteArray TOSKWavTag::SaveToBytes()
         if (TOSKWAVCommentField* field = Field(index); field && field->Exists())
             field->SaveToStream(stream);
     return stream.Data();
+}
+
+QStringList TOSKWavTag::WrittenEntries() const
+{
+    QStringList entries;
+    for (int index = 0; index < FTagList.Count(); ++index)
+        if (const TOSKWAVCommentField* field = Field(index); field && field->Exists())
+            entries << TOSKRewriteReadBack::Entry(QString::fromLatin1(field->WrittenKey()), field->WrittenText());
+    return entries;
 }
 
 void TOSKWavTag::SetContentByKey(const QString& AKey, const QString& AValue)

@@ -3,6 +3,7 @@
 #include "taglib/model/OSKAudioFileAbstractTagTypesUnit.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 class TOSKWAVCommentField;
 
@@ -28,6 +29,9 @@ public:
     // Parses the sub-chunks of an INFO list body held in memory (the bytes after "INFO").
     void LoadFromBytes(const QByteArray& ABody, qint64 AOffset = 0);
     QByteArray SaveToBytes();
+    // The entries (TOSKRewriteReadBack::Entries) that reading SaveToBytes back gives: every
+    // existing field by its id and text as written.
+    QStringList WrittenEntries() const;
 
     // The content of the first field with that key (case-insensitive), or a new field.
     void SetContentByKey(const QString& AKey, const QString& AValue);

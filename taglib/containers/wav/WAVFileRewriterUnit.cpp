@@ -1,8 +1,12 @@
 #include "taglib/containers/wav/WAVFileRewriterUnit.h"
 
-#include "taglib/model/OSKTagLibraryErrorUnit.h"
+#include "taglib/containers/wav/OSKWavTagUnit.h"
+#include "taglib/id3v2/OSKAudioFileID3v2TagUnit.h"
 #include "taglib/model/OSKReplacementFileUnit.h"
+#include "taglib/model/OSKRewriteReadBackUnit.h"
+#include "taglib/model/OSKTagLibraryErrorUnit.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -18,6 +22,17 @@ QByteArray LittleEndian32(quint32 AValue)
     QByteArray bytes(4, '\0');
     qToLittleEndian(AValue, bytes.data());
     return bytes;
+}
+
+// The entries of an ID3v2 tag held as bytes, read as the new file's chunk will be read back.
+QStringList ID3v2Entries(const QByteArray& ATag)
+{
+    QBuffer buffer;
+    buffer.setData(ATag);
+    buffer.open(QIODevice::ReadOnly);
+    TOSKAudioFileID3v2TagClass tag;
+    tag.LoadFromStream(buffer, QString(), 0, soBeginning);
+    return TOSKRewriteReadBack::Entries(tag);
 }
 
 } // namespace
@@ -57,9 +72,10 @@ void TWAVFileRewriter::Replace(const QByteArray& AId, const QByteArray& AListTyp
     FReplacements.append({AId, AListType, std::move(ABody), false});
 }
 
-void TWAVFileRewriter::ReplaceInfoList(const QByteArray& AFields)
+void TWAVFileRewriter::ReplaceInfoList(TOSKWavTag& ATag)
 {
-    Replace("LIST", "INFO", QByteArray("INFO") + AFields);
+    Replace("LIST", "INFO", QByteArray("INFO") + ATag.SaveToBytes());
+    FMeantTags << ATag.WrittenEntries();
 }
 
 void TWAVFileRewriter::DropInfoLists()
@@ -75,6 +91,7 @@ void TWAVFileRewriter::DropID3Chunks()
 void TWAVFileRewriter::ReplaceID3Chunk(const QByteArray& ATag)
 {
     Replace("id3 ", QByteArray(), ATag);
+    FMeantTags << ID3v2Entries(ATag);
 }
 
 TWAVFileRewriter::TReplacement* TWAVFileRewriter::ReplacementFor(const TRIFFChunk& AChunk)
@@ -111,6 +128,7 @@ void TWAVFileRewriter::Write(bool AModifyTime)
         throw EOSKTagLibraryError(QString("Error writing WAV file %1: %2").arg(temporary, target.errorString()));
     Compose(target);
     FSource.close();
+    target.SetMeantTags(FMeantTags);
     // One rename replaces the original, so that there is never a moment without the file.
     if (!target.Commit(QFile::permissions(FFilename), AModifyTime ? QDateTime() : QFileInfo(FFilename).lastModified()))
         throw EOSKTagLibraryError(QString("Error writing WAV file %1: %2").arg(FFilename, target.errorString()));

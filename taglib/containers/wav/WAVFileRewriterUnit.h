@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+class TOSKWavTag;
 
 // Rewrites a RIFF WAVE file with some of its chunks replaced or dropped: the chunks are named
 // first (ReplaceInfoList, DropID3Chunks, ...), then Write composes the whole new file under a
@@ -24,9 +27,9 @@ public:
     // A fresh result without either need not be copied just to stay the same.
     bool HasChunksToDrop(bool AInfo, bool AID3) const;
 
-    // The INFO list's sub-chunks (the bytes after "INFO"): in place of the first INFO list, the
-    // others dropped; appended at the end when the file has none.
-    void ReplaceInfoList(const QByteArray& AFields);
+    // The INFO list of ATag's fields: in place of the first INFO list, the others dropped;
+    // appended at the end when the file has none.
+    void ReplaceInfoList(TOSKWavTag& ATag);
     void DropInfoLists();
     // Every "id3 " chunk.
     void DropID3Chunks();
@@ -35,7 +38,8 @@ public:
     void ReplaceID3Chunk(const QByteArray& ATag);
 
     // Raises (with the original unchanged) for files that are not RIFF WAVE, RF64 files, which are
-    // never written as RIFF, damaged chunk trees and any read or write error.
+    // never written as RIFF, damaged chunk trees, any read or write error, and a new file that
+    // does not read back with the tags given to it.
     void Write(bool AModifyTime);
 
     // The name + "~", or for names of 256 characters or more the name with its last character
@@ -65,4 +69,6 @@ private:
     QFile FSource;
     TRIFFChunkList FChunks;
     QList<TReplacement> FReplacements;
+    // What the new file must hold when it is read back (TOSKRewriteReadBack).
+    QStringList FMeantTags;
 };

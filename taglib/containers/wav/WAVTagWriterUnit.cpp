@@ -153,7 +153,7 @@ void TWAVTagWriter::WriteTagToWAVFileFromID3v2Tag(TOSKAudioFile& AFile, const QS
     }
     CopyID3v2ToWavTag(tag, hub, ACopyOriginalFields);
     TWAVFileRewriter rewriter(AFilename);
-    rewriter.ReplaceInfoList(tag.SaveToBytes());
+    rewriter.ReplaceInfoList(tag);
     if (!id3.isEmpty())
         rewriter.ReplaceID3Chunk(id3);
     rewriter.Write(true);
