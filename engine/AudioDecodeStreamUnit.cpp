@@ -257,7 +257,20 @@ void TAudioDecodeStream::ComputeLength()
         seconds = FFormat->duration / static_cast<double>(AV_TIME_BASE);
     else if (const auto* unpacker = dynamic_cast<const TWavPackUnpacker*>(FInput.get()))
         seconds = unpacker->DeclaredFrames() / static_cast<double>(FSampleRate);
-    FLengthInBytes = static_cast<int64_t>(std::llround(seconds * FSampleRate)) * BytesPerFrame();
+    FSourceFrames = static_cast<int64_t>(std::llround(seconds * FSampleRate));
+    int64_t frames = std::max<int64_t>(FSourceFrames - FRangeFirst, 0);
+    if (FRangeLeft >= 0)
+        frames = std::min(frames, FRangeLeft);
+    FLengthInBytes = frames * BytesPerFrame();
+}
+
+void TAudioDecodeStream::SetSampleRange(int64_t AFirst, int64_t AEnd)
+{
+    if (FPosition > 0 || swr_is_initialized(FResampler))
+        return;
+    FRangeFirst = std::max<int64_t>(AFirst, 0);
+    FRangeLeft = AEnd < 0 ? -1 : std::max<int64_t>(AEnd - FRangeFirst, 0);
+    ComputeLength();
 }
 
 int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
@@ -361,8 +374,28 @@ void TAudioDecodeStream::AppendConverted(const AVFrame* AConverted)
 {
     if (AConverted->nb_samples <= 0)
         return;
-    const size_t samples = static_cast<size_t>(AConverted->nb_samples) * FChannels;
-    const uint8_t* data = AConverted->data[0];
+    // The resampler keeps the source's rate, so its frames are the source's samples.
+    AppendInRange(AConverted->data[0], AConverted->nb_samples, FBits == 16 ? 2 : 4);
+}
+
+// The decoder runs from the start of the file and what lies before the range is dropped here:
+// counting decoded frames is exact for every format, where a seek lands wherever the format's
+// own frames allow.
+void TAudioDecodeStream::AppendInRange(const uint8_t* AData, int64_t AFrames, int ABytesPerSample)
+{
+    const int64_t dropped = std::min(FRangeFirst, AFrames);
+    FRangeFirst -= dropped;
+    int64_t frames = AFrames - dropped;
+    if (FRangeLeft >= 0) {
+        frames = std::min(frames, FRangeLeft);
+        FRangeLeft -= frames;
+        if (FRangeLeft == 0)
+            FEnded = true; // the rest of the file is not needed
+    }
+    if (frames <= 0)
+        return;
+    const size_t samples = static_cast<size_t>(frames) * FChannels;
+    const uint8_t* data = AData + static_cast<size_t>(dropped) * FChannels * ABytesPerSample;
     if (FBits != 24) {
         FPending.insert(FPending.end(), data, data + samples * (FBits / 8));
         return;

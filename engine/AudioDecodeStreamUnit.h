@@ -53,6 +53,12 @@ public:
     // mixed down to stereo (or mono for a one-channel limit), deeper samples are reduced to
     // AMaximumBits. Only before the first Read.
     void LimitFormat(int AMaximumChannels, int AMaximumBits);
+    // Hands out only the source's sample frames [AFirst, AEnd) (AEnd -1: to the end), counted in
+    // the source's own samples, exact to the sample: one track of an album image. Only before
+    // the first Read.
+    void SetSampleRange(int64_t AFirst, int64_t AEnd);
+    // The sample frames the source holds, from the container's duration.
+    int64_t SourceFrames() const { return FSourceFrames; }
     // The expected length of the decoded PCM in bytes, from the container's duration.
     int64_t LengthInBytes() const { return FLengthInBytes; }
     // Bytes handed out so far.
@@ -80,6 +86,8 @@ private:
     // A frame the resampler fills in the output format.
     AVFrame* NewOutputFrame() const;
     void AppendConverted(const AVFrame* AConverted);
+    // Appends AFrames frames at AData, less what lies outside the sample range.
+    void AppendInRange(const uint8_t* AData, int64_t AFrames, int ABytesPerSample);
     // A WavPack file FFmpeg decodes nothing of is decoded by wvunpack instead.
     void UnpackIfRefused(const QString& AFilename);
     // False when AFilename is not a FLAC file with a damaged block chain.
@@ -101,6 +109,9 @@ private:
     int FSourceBits = 16;
     bool FSourceLossless = false;
     int64_t FLengthInBytes = 0;
+    int64_t FSourceFrames = 0;
+    int64_t FRangeFirst = 0;   // frames still to be dropped before the range
+    int64_t FRangeLeft = -1;   // frames still to be handed out; -1 without an end
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;
     bool FEnded = false;

@@ -75,6 +75,11 @@ public:
     // Narrows a stream for an encoder that takes at most AMaximumChannels channels (more are mixed
     // down to stereo) of at most AMaximumBits. Before the first ChannelGetData only.
     bool ChannelLimitFormat(HSTREAM AStream, int AMaximumChannels, int AMaximumBits);
+    // Cuts the stream to the source's sample frames [AFirst, AEnd) (AEnd -1: to its end), exact
+    // to the sample (see TAudioDecodeStream::SetSampleRange). Before the first ChannelGetData only.
+    bool ChannelSetSampleRange(HSTREAM AStream, int64_t AFirst, int64_t AEnd);
+    // The sample frames the stream's source holds (its whole length, whatever the range).
+    int64_t ChannelSourceFrames(HSTREAM AStream);
     // The decoded length in bytes (interleaved PCM as ChannelGetInfo describes), -1 on a bad handle.
     int64_t ChannelGetLength(HSTREAM AStream, int AMode);
     double ChannelBytes2Seconds(HSTREAM AStream, int64_t ABytes);

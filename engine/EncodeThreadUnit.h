@@ -136,6 +136,7 @@ private:
     void MarkCancelled();
     QString FormTemporaryResultName();
     void EncodeCurrentFile();
+    bool CutToTrack();
     void NarrowToEncoderInput();
     HENCODE StartEncoder();
     bool PumpBlocks();
@@ -167,6 +168,7 @@ private:
     // The fields of the job and the current file.
     HENCODE FEncodingChannel = 0;
     QString FOrgSourceName;
+    int FOrgTrack = 0; // with FOrgSourceName, the track of an album image the records are about
     int FActiveIndex = -1;
     TManualResetEvent FPauseEvent{"TEncodeThreadPauseEvent", true};
     TEncoderErrorList FErrorFileList;

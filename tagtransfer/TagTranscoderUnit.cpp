@@ -91,7 +91,7 @@ QString IncompleteReasons(const QString& AWriterProblem, const QStringList& AUnr
 } // namespace
 
 QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand,
-                                      int AIdentifier, bool AUpdate)
+                                      int AIdentifier, bool AUpdate, const std::function<void(TOSKAudioFile&)>& AAdjust)
 {
     Q_UNUSED(AUpdate);
     TACSession* session = Session();
@@ -131,6 +131,10 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     }
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
     DropSourceEncoderNames(*source);
+    if (AAdjust) {
+        AAdjust(*source);
+        source->ID3v2Iterator()->UpdateFieldLinks();
+    }
     // A ReplayGain text that is no number is left out rather than guessed at.
     const QStringList unreadableGains = TReplayGainValues::LeaveOutUnreadable(*source);
     if (mpegResult) {

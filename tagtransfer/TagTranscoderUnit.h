@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
+class TOSKAudioFile;
 
 // Carries the tags of one source into its freshly encoded result through the ID3v2 hub: the
 // source's tags are loaded and mapped into an ID3v2 tag, the result's own tags are removed, the
@@ -18,6 +21,9 @@ public:
     // contained by ApplyCachedTags. The result is why the result's tags are incomplete (the
     // writer's error, a format without a writer, a picture left out), or "" when they are
     // complete. The cache files are removed whatever happened.
+    // AAdjust, when given, changes the source's tags once they are all in the hub, before the
+    // ReplayGain values are taken over (one track of an album image gets its own title, number
+    // and gain values there).
     static QString TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand, int AIdentifier,
-                              bool AUpdate);
+                              bool AUpdate, const std::function<void(TOSKAudioFile&)>& AAdjust = {});
 };

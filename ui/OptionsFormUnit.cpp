@@ -63,9 +63,12 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     FPreCheckCheckBox = Named(new QCheckBox("Enable warning for conversions of worse to better format/bit-rate", this),
                               "PreCheckCheckBox");
     FVerifyLosslessCheckBox = Named(new QCheckBox("Verify lossless results", this), "VerifyLosslessCheckBox");
+    FCueSheetTracksCheckBox = Named(new QCheckBox("Split album images into tracks by their cue sheet", this),
+                                    "CueSheetTracksCheckBox");
     layout->addWidget(FDeleteSourceCheckBox);
     layout->addWidget(FPreCheckCheckBox);
     layout->addWidget(FVerifyLosslessCheckBox);
+    layout->addWidget(FCueSheetTracksCheckBox);
 
     // 0 stands for one file per core, the default.
     auto* jobsRow = new QHBoxLayout;
@@ -124,6 +127,7 @@ void TOptionsForm::LoadSettings(const TACRegistryUnit& AReg)
     FDeleteSourceCheckBox->setChecked(AReg.GetBoolean("DeleteSourceFiles"));
     FPreCheckCheckBox->setChecked(AReg.GetBoolean("PerformConversionPreChecks"));
     FVerifyLosslessCheckBox->setChecked(AReg.GetInteger("VerifyLosslessResults", 1) != 0);
+    FCueSheetTracksCheckBox->setChecked(AReg.GetInteger("CueSheetTracks", 1) != 0);
     FJobsSpinBox->setValue(qMax(AReg.GetInteger("ConversionJobs", 0), 0));
     FLanguageNameLabel->setText(TLanguageManager::GetActiveLanguage(ShownLanguageFile(AReg)));
 }
@@ -134,6 +138,7 @@ void TOptionsForm::StoreSettings(TACRegistryUnit& AReg) const
     AReg.SetBoolean("DeleteSourceFiles", FDeleteSourceCheckBox->isChecked());
     AReg.SetBoolean("PerformConversionPreChecks", FPreCheckCheckBox->isChecked());
     AReg.SetInteger("VerifyLosslessResults", FVerifyLosslessCheckBox->isChecked() ? 1 : 0);
+    AReg.SetInteger("CueSheetTracks", FCueSheetTracksCheckBox->isChecked() ? 1 : 0);
     AReg.SetInteger("ConversionJobs", FJobsSpinBox->value());
 }
 

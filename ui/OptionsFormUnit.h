@@ -39,6 +39,7 @@ private:
     QCheckBox* FDeleteSourceCheckBox;
     QCheckBox* FPreCheckCheckBox;
     QCheckBox* FVerifyLosslessCheckBox;
+    QCheckBox* FCueSheetTracksCheckBox;
     QSpinBox* FJobsSpinBox;
     QLabel* FLanguageNameLabel;
     QLabel* FBuildLabel;
