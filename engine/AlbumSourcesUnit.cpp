@@ -1,6 +1,7 @@
 #include "engine/AlbumSourcesUnit.h"
 
 #include "engine/AlbumImageUnit.h"
+#include "engine/EncoderTypesUnit.h"
 #include "util/ACRegistryUnit.h"
 
 #include <QDir>
@@ -30,6 +31,12 @@ QString TAlbumSources::CodePageSetting(const TACRegistryUnit& ASettings)
 bool TAlbumSources::UseSheetsSetting(const TACRegistryUnit& ASettings)
 {
     return ASettings.GetInteger("CueSheetTracks", 1) != 0;
+}
+
+void TAlbumSources::ReadJobSettings(const TACRegistryUnit& ASettings, TEncodeParams& AJob)
+{
+    AJob.CueKeepFirstGap = ASettings.GetBoolean("CueKeepFirstGap");
+    AJob.CueSheetCodePage = CodePageSetting(ASettings);
 }
 
 void TAlbumSources::Add(const QString& APath, const QString& ABaseFolder)

@@ -8,6 +8,7 @@
 
 class TAlbumImage;
 class TACRegistryUnit;
+struct TEncodeParams;
 
 // One thing to convert: a file as a whole, or one track of an album image.
 struct TAlbumSource
@@ -41,6 +42,8 @@ public:
     // The settings "CueSheetCodePage" and "CueSheetTracks" (on unless 0).
     static QString CodePageSetting(const TACRegistryUnit& ASettings);
     static bool UseSheetsSetting(const TACRegistryUnit& ASettings);
+    // The job's part: "CueKeepFirstGap" and "CueSheetCodePage".
+    static void ReadJobSettings(const TACRegistryUnit& ASettings, TEncodeParams& AJob);
 
 private:
     void AddWhole(const QString& APath, const QString& ABaseFolder);

@@ -1,7 +1,11 @@
 #include "engine/AlbumTrackUnit.h"
 
 #include "engine/AlbumImageUnit.h"
+#include "engine/AudioDecodeStreamUnit.h"
+#include "engine/EncoderTypesUnit.h"
 #include "engine/NamingPatternUnit.h"
+#include "engine/ResultPlacementUnit.h"
+#include "util/OSKClassHelperUnit.h"
 #include "engine/ToolFileListUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/ReplayGainValuesUnit.h"
@@ -109,6 +113,24 @@ void TAlbumTrack::ApplyTrackTags(TOSKAudioFile& AImage, const TFileListItemEx& A
             RemoveValue(AImage, key);
 }
 
+std::function<void(TOSKAudioFile&)> TAlbumTrack::TagAdjustment(const TToolFileList& AList, int AIndex,
+                                                                const TEncodeParams& AJob, const QString& AResult)
+{
+    const TFileListItemEx& item = AList.Item(AIndex);
+    if (IsTrack(item)) {
+        const bool wholeAlbum = WholeAlbumIn(AList, item);
+        return [&item, wholeAlbum](TOSKAudioFile& AImage) { ApplyTrackTags(AImage, item, wholeAlbum); };
+    }
+    if (!TOSKClassHelper::IsFLACFile(AResult))
+        return {};
+    // The name the result is about to take (a number a conflict adds later is not foreseen).
+    const QString planned = TResultPlacement::PlannedName(AJob, item.Filename, item.BaseFolder, ".flac", item.Filename);
+    const QString sheet = SheetForWholeResult(item.Filename, planned, AJob.CueSheetCodePage);
+    if (sheet.isEmpty())
+        return {};
+    return [sheet](TOSKAudioFile& AImage) { ApplySheetTag(AImage, sheet); };
+}
+
 bool TAlbumTrack::WholeAlbumIn(const TToolFileList& AList, const TFileListItemEx& AItem)
 {
     if (!IsTrack(AItem))
@@ -130,6 +152,26 @@ QString TAlbumTrack::NamingSource(const TFileListItemEx& AItem)
         return AItem.Filename;
     const QString name = TNamingPattern::SafeName(AItem.Album->TrackBaseName(*track), TNamingPattern::LongestName - 16);
     return QFileInfo(AItem.Filename).absolutePath() + '/' + name + NamingExtension;
+}
+
+QString TAlbumTrack::SheetForWholeResult(const QString& ASource, const QString& AResultName, const QString& ACodePage)
+{
+    try {
+        const std::optional<TAlbumImage> album = TAlbumImage::ForImage(ASource, ACodePage);
+        if (!album || album->FilePaths.size() != 1)
+            return QString();
+        const TAudioDecodeStream image(album->FilePaths.first());
+        return album->Sheet->ToText(QFileInfo(AResultName).fileName(), image.SampleRate());
+    } catch (const std::exception&) {
+        // A sheet that cannot be read (or cut by) is not carried into the result.
+        return QString();
+    }
+}
+
+void TAlbumTrack::ApplySheetTag(TOSKAudioFile& AImage, const QString& ASheet)
+{
+    RemoveValue(AImage, "CUESHEET");
+    AImage.AddTXXXItemToID3v2List("CUESHEET", ASheet);
 }
 
 QString TAlbumTrack::DisplayName(const QString& AFilename, int ATrack)

@@ -93,7 +93,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     // 0: as many files at once as the machine has cores.
     job.Jobs = std::max(integer("ConversionJobs", 0), 0);
     job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(ASettings);
-    job.CueKeepFirstGap = boolean("CueKeepFirstGap");
+    TAlbumSources::ReadJobSettings(ASettings, job);
     return job;
 }
 

@@ -345,3 +345,55 @@ void TCueSheet::CheckLength(int AFileIndex, int ARate, int64_t ASamples) const
                                              .arg(start, TimeText(ASamples * FramesPerSecond / ARate)));
     }
 }
+
+namespace {
+
+QString Quoted(const QString& AText)
+{
+    return '"' + QString(AText).replace('"', '\'') + '"';
+}
+
+QString TimeAt(const TCueTime& ATime, int ARate)
+{
+    return TimeText(ATime.Frames >= 0 ? ATime.Frames : ATime.Samples * FramesPerSecond / ARate);
+}
+
+} // namespace
+
+QString TCueSheet::ToText(const QString& AFileName, int ARate) const
+{
+    QStringList lines;
+    const auto add = [&](const QString& AKeyword, const QString& AValue, const QString& AIndent = QString()) {
+        if (!AValue.trimmed().isEmpty())
+            lines << AIndent + AKeyword + ' ' + AValue;
+    };
+    add("REM GENRE", Genre.isEmpty() ? QString() : Quoted(Genre));
+    add("REM DATE", Date);
+    add("REM DISCID", DiscID);
+    add("REM COMMENT", Comment.isEmpty() ? QString() : Quoted(Comment));
+    add("REM DISCNUMBER", DiscNumber > 0 ? QString::number(DiscNumber) : QString());
+    add("REM TOTALDISCS", TotalDiscs > 0 ? QString::number(TotalDiscs) : QString());
+    for (const auto& [name, value] : ReplayGain)
+        add("REM " + name, value);
+    add("CATALOG", Catalog);
+    add("PERFORMER", Performer.isEmpty() ? QString() : Quoted(Performer));
+    add("SONGWRITER", Songwriter.isEmpty() ? QString() : Quoted(Songwriter));
+    add("TITLE", Title.isEmpty() ? QString() : Quoted(Title));
+    lines << "FILE " + Quoted(AFileName) + " WAVE";
+    for (const TCueTrack& track : Tracks) {
+        lines << QString("  TRACK %1 AUDIO").arg(track.Number, 2, 10, QChar('0'));
+        add("TITLE", track.Title.isEmpty() ? QString() : Quoted(track.Title), "    ");
+        add("PERFORMER", track.Performer.isEmpty() ? QString() : Quoted(track.Performer), "    ");
+        add("SONGWRITER", track.Songwriter.isEmpty() ? QString() : Quoted(track.Songwriter), "    ");
+        add("ISRC", track.ISRC, "    ");
+        add("FLAGS", track.Flags, "    ");
+        if (track.PregapFrames > 0)
+            add("PREGAP", TimeText(track.PregapFrames), "    ");
+        if (track.Index00.Given())
+            add("INDEX 00", TimeAt(track.Index00, ARate), "    ");
+        add("INDEX 01", TimeAt(track.Index01, ARate), "    ");
+        if (track.PostgapFrames > 0)
+            add("POSTGAP", TimeText(track.PostgapFrames), "    ");
+    }
+    return lines.join("\r\n") + "\r\n";
+}

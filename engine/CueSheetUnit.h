@@ -92,6 +92,9 @@ public:
     // starts at or beyond ASamples (the file's length at ARate).
     void CheckLength(int AFileIndex, int ARate, int64_t ASamples) const;
 
+    // The sheet as text for a single file AFileName at ARate (sample positions become cue frames).
+    QString ToText(const QString& AFileName, int ARate) const;
+
 private:
     void Validate() const;
 };

@@ -747,13 +747,9 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     // Carries the source's tags, pictures and ReplayGain into the result. An exception it raises
     // fails this file only (see ProcessFileContained); a result whose tags are incomplete is
     // converted with a warning.
-    const TFileListItemEx& item = FFileList.Item(AIndex);
-    std::function<void(TOSKAudioFile&)> trackTags;
-    if (TAlbumTrack::IsTrack(item)) {
-        const bool wholeAlbum = TAlbumTrack::WholeAlbumIn(FFileList, item);
-        trackTags = [&item, wholeAlbum](TOSKAudioFile& AImage) { TAlbumTrack::ApplyTrackTags(AImage, item, wholeAlbum); };
-    }
-    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false, trackTags);
+    // A track gets its own tags; a whole album image's FLAC result keeps the image's cue sheet.
+    const auto albumTags = TAlbumTrack::TagAdjustment(FFileList, AIndex, FEncodeParams, result);
+    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false, albumTags);
     if (!incomplete.isEmpty())
         AddWarningItem("tags not written: " + incomplete);
 }

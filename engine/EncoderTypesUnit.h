@@ -169,6 +169,8 @@ struct TEncodeParams
     // Album images: whether the first track starts with the sheet's gap before its INDEX 01 (the
     // setting "CueKeepFirstGap"; left out by default, as the disc played it).
     bool CueKeepFirstGap = false;
+    // The code page of sheets that are not UTF-8 (the setting "CueSheetCodePage"; empty: Windows-1252).
+    QString CueSheetCodePage;
     // For tests: runs on a lossless result just before it is verified.
     std::function<void(const QString&)> BeforeLosslessCheck;
 

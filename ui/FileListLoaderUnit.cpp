@@ -52,7 +52,7 @@ void TFileListLoader::AddFiles(const QStringList& AFiles)
 {
     std::vector<TRequest> requests;
     for (const QString& file : AFiles)
-        requests.push_back(TRequest{file, TRequestKind::File, QString(), 0});
+        requests.push_back(TRequest{file, TRequestKind::File, QString(), 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 
@@ -60,14 +60,14 @@ void TFileListLoader::AddPaths(const QStringList& APaths, const QString& AFilter
 {
     std::vector<TRequest> requests;
     for (const QString& path : APaths)
-        requests.push_back(TRequest{path, TRequestKind::DroppedPath, AFilter, 0});
+        requests.push_back(TRequest{path, TRequestKind::DroppedPath, AFilter, 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 
 void TFileListLoader::AddFolder(const QString& AFolder, bool ARecursive, const QString& AFilter)
 {
     std::vector<TRequest> requests;
-    requests.push_back(TRequest{AFolder, ARecursive ? TRequestKind::Folder : TRequestKind::SingleFolder, AFilter, 0});
+    requests.push_back(TRequest{AFolder, ARecursive ? TRequestKind::Folder : TRequestKind::SingleFolder, AFilter, 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 

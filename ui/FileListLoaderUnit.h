@@ -61,6 +61,7 @@ private:
         TRequestKind Kind = TRequestKind::File;
         QString Filter;
         quint64 Generation = 0; // requests of an older generation were given up by Stop
+        // The album image settings, filled in when the request is queued.
         bool UseSheets = true;
         QString CodePage;
         bool KeepFirstGap = false;

@@ -994,8 +994,10 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     job.Jobs = Reg() ? std::max(Reg()->GetInteger("ConversionJobs", 0), 0) : 0;
     if (Reg())
         job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(*Reg());
-    if (Reg())
+    if (Reg()) {
         TResultPlacement::ReadSettings(*Reg(), job);
+        TAlbumSources::ReadJobSettings(*Reg(), job);
+    }
     FResultNamingPanel->ApplyTo(job);
     return job;
 }

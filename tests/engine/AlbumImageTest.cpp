@@ -30,6 +30,7 @@ bool MakeImageWave(const QString& APath, int ARate = 44100)
 
 bool EncodeFLAC(const QString& AWave, const QString& AFLAC, const QStringList& AExtra = {})
 {
+    QDir().mkpath(QFileInfo(AFLAC).absolutePath());
     return TestSupport::Run("flac", QStringList{"-s", "-f"} + AExtra + QStringList{"-o", AFLAC, AWave}).ExitCode == 0;
 }
 
@@ -170,22 +171,22 @@ TEST(AlbumImage, TracksCarryTheSheetsTagsOverTheImages)
         {0, "isrc", "GRA019800001"},
         {0, "album", QString::fromUtf8("Ριζίτικα τραγούδια")},
         {0, "date", "1998"},
-        {0, "tracknumber", "1"},
+        {0, "tracknumber", "1/3"}, // the total travels with the number, as the system writes it
         {0, "replaygain_track_gain", QString()}, // the image's value is no track's
         {0, "replaygain_album_gain", "-4.00 dB"}, // every track of the sheet was converted
         {0, "cuesheet", QString()},
         {1, "title", QString::fromUtf8("Πότε θα κάμει ξαστεριά")},
         {1, "artist", QString::fromUtf8("Ψαραντώνης")},
         {1, "isrc", QString()},
-        {2, "tracknumber", "3"},
-        {2, "tracktotal", "3"},
+        {2, "tracknumber", "3/3"},
     };
     for (const auto& test : cases) {
         const QJsonObject tags = TagsOf(album.Out() + '/' + GreekResults[test.Track]);
-        if (test.Value.isEmpty())
+        if (test.Value.isEmpty()) {
             EXPECT_FALSE(tags.contains(test.Key)) << test.Track << ' ' << test.Key;
-        else
+        } else {
             EXPECT_EQ(tags.value(test.Key).toString(), test.Value) << test.Track << ' ' << test.Key;
+        }
     }
 }
 
@@ -206,13 +207,19 @@ TEST(AlbumImage, EmbeddedSheetWithoutTitlesNamesTracksAfterTheImage)
         const QString track = QString("%1/Live - %2.flac").arg(out).arg(i + 1, 2, 10, QChar('0'));
         EXPECT_EQ(DecodedFrames(track), reference[i]) << i;
         EXPECT_FALSE(TagsOf(track).contains("title")) << i;
-        EXPECT_EQ(TagsOf(track).value("tracknumber").toString(), QString::number(i + 1));
+        EXPECT_EQ(TagsOf(track).value("tracknumber").toString(), QString("%1/3").arg(i + 1));
     }
 
-    // --no-cue converts the image whole.
+    // --no-cue converts the image whole; its FLAC result keeps the sheet as its CUESHEET tag,
+    // which names the result and cuts where the block did.
     const QString whole = root.filePath("whole");
     ASSERT_EQ(RunConvertCommand({"--format", "flac", "--no-cue", "--output-folder", whole, image}), 0);
     EXPECT_EQ(FilesIn(whole), QStringList({"Live.flac"}));
+    const QString kept = TagsOf(whole + "/Live.flac").value("cuesheet").toString();
+    EXPECT_TRUE(kept.contains("FILE \"Live.flac\" WAVE")) << kept.toStdString();
+    const QString keptSheet = root.filePath("kept.cue");
+    ASSERT_TRUE(TestSupport::WriteFile(keptSheet, kept.toUtf8() + "\n")); // cuebreakpoints wants a last line end
+    EXPECT_EQ(BreakpointSamples(keptSheet), BreakpointSamples(sheet)) << kept.toStdString();
 }
 
 TEST(AlbumImage, SheetWithAFilePerTrackConvertsEachFileAsItsTrack)

@@ -169,8 +169,9 @@ TEST(CueSheet, RefusedSheetsNameTheLine)
         } catch (const TCueSheetError& error) {
             EXPECT_EQ(error.Line, test.Line) << test.Text;
             EXPECT_TRUE(QString(error.what()).contains(test.Words)) << error.what();
-            if (test.Line > 0)
+            if (test.Line > 0) {
                 EXPECT_TRUE(QString(error.what()).contains(QString("line %1").arg(test.Line))) << error.what();
+            }
         }
     }
 }
