@@ -62,7 +62,7 @@ TEST_F(AlbumImageRowsTest, AnAlbumIsOneRowPerTrackHoweverItWasAdded)
     } rows[] = {
         {"Album.flac [01]", QString::fromUtf8("Πρώτο"), "Sheet Artist", 2},
         {"Album.flac [02]", "Second", "Guest", 2},
-        {"Album.flac [03]", "Third", "Sheet Artist", 2}, // 4.49 s to the image's end at 7 s
+        {"Album.flac [03]", "Third", "Sheet Artist", 3}, // 4.49 s to the image's end at 7 s: 2.51 s
     };
     for (int i = 0; i < 3; ++i) {
         const TFileListRow& row = model.Row(i);
