@@ -3,6 +3,7 @@
 #include "engine/AudioDecodeStreamUnit.h"
 #include "engine/CueSheetTextUnit.h"
 #include "engine/EmbeddedCueSheetUnit.h"
+#include "util/OSKClassHelperUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ std::optional<TAlbumImage> TAlbumImage::ForImage(const QString& AImage, const QS
         if (QFileInfo(folder.filePath(name)).isFile())
             sheets << folder.filePath(name);
     const int ownSheets = static_cast<int>(sheets.size());
+    // Most folders hold no sheet at all; they are listed once per file, not searched for names.
     for (const QString& entry : folder.entryList({"*.cue", "*.CUE", "*.Cue"}, QDir::Files, QDir::Name))
         if (!sheets.contains(folder.filePath(entry)))
             sheets << folder.filePath(entry);
@@ -90,6 +92,11 @@ std::optional<TAlbumImage> TAlbumImage::ForImage(const QString& AImage, const QS
                 throw;
         }
     }
+    // Only the lossless formats albums are ripped to carry a sheet; the others are not read twice.
+    const bool mayCarrySheet = TOSKClassHelper::IsFLACFile(image) || TOSKClassHelper::IsWAVPackFile(image)
+                               || TOSKClassHelper::IsAPEFile(image);
+    if (!mayCarrySheet)
+        return std::nullopt;
     if (std::optional<TCueSheet> embedded = TEmbeddedCueSheet::Read(image)) {
         TAlbumImage album;
         album.Sheet = std::make_shared<TCueSheet>(std::move(*embedded));

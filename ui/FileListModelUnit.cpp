@@ -178,21 +178,31 @@ void TFileListModel::AddRow(const TFileListRow& ARow)
 
 void TFileListModel::AddRows(const QList<TFileListRow>& ARows)
 {
+    // Plain files are listed as often as they are added; album tracks once.
     QList<TFileListRow> rows;
-    for (const TFileListRow& row : ARows)
-        if (!Contains(row) && std::none_of(rows.begin(), rows.end(), [&](const TFileListRow& AOther) {
-                return AOther.IsSameSource(row.Path, row.CueTrack);
-            }))
-            rows << row;
+    bool albums = std::any_of(FRows.begin(), FRows.end(), [](const TFileListRow& ARow) { return ARow.AlbumImage != nullptr; });
+    for (const TFileListRow& row : ARows) {
+        if (albums || row.AlbumImage) {
+            if (Contains(row) || (row.CueTrack > 0 && std::any_of(rows.begin(), rows.end(), [&](const TFileListRow& AOther) {
+                                      return AOther.IsSameSource(row.Path, row.CueTrack);
+                                  })))
+                continue;
+        }
+        albums = albums || row.AlbumImage != nullptr;
+        rows << row;
+    }
     if (rows.isEmpty())
         return;
     // A file that is now one of an album's tracks leaves the list as a whole file.
     std::vector<int> replaced;
-    for (int i = 0; i < rowCount(); ++i)
-        if (FRows[i].CueTrack == 0 && std::any_of(rows.begin(), rows.end(), [&](const TFileListRow& ARow) {
-                return ARow.AlbumImage && ARow.AlbumImage->AllFiles().contains(FRows[i].Path);
-            }))
-            replaced.push_back(i);
+    for (const TFileListRow& added : rows) {
+        if (!added.AlbumImage)
+            continue;
+        const QStringList files = added.AlbumImage->AllFiles();
+        for (int i = 0; i < rowCount(); ++i)
+            if (FRows[i].CueTrack == 0 && files.contains(FRows[i].Path))
+                replaced.push_back(i);
+    }
     RemoveRows(replaced);
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
@@ -200,12 +210,12 @@ void TFileListModel::AddRows(const QList<TFileListRow>& ARows)
     endInsertRows();
 }
 
-// The same file or track, or a file of an album whose tracks are in the list, or a track of an
-// album that is in the list already through another of its files or sheets.
+// The same track, a file of an album whose tracks are in the list, or a track of an album that is
+// in the list already through another of its files or sheets.
 bool TFileListModel::Contains(const TFileListRow& ARow) const
 {
     for (const TFileListRow& row : FRows) {
-        if (row.IsSameSource(ARow.Path, ARow.CueTrack))
+        if (ARow.CueTrack > 0 && row.IsSameSource(ARow.Path, ARow.CueTrack))
             return true;
         if (ARow.CueTrack == 0 && row.AlbumImage && row.AlbumImage->AllFiles().contains(ARow.Path))
             return true;
