@@ -283,8 +283,24 @@ void TAudioDecodeStream::ComputeLength()
     else if (FFormat->duration != AV_NOPTS_VALUE && FFormat->duration > 0)
         seconds = FFormat->duration / static_cast<double>(AV_TIME_BASE);
     else if (const auto* unpacker = dynamic_cast<const TWavPackUnpacker*>(FInput.get()))
-        seconds = unpacker->DeclaredFrames() / static_cast<double>(FSampleRate);
-    FLengthInBytes = static_cast<int64_t>(std::llround(seconds * FSampleRate)) * BytesPerFrame();
+        seconds = unpacker->DeclaredFrames() / static_cast<double>(FSourceRate);
+    FSourceFrames = static_cast<int64_t>(std::llround(seconds * FSourceRate));
+    int64_t frames = std::max<int64_t>(FSourceFrames - FRangeFirst, 0);
+    if (FRangeLeft >= 0)
+        frames = std::min(frames, FRangeLeft);
+    // The range is counted in the source's samples; the length in the samples handed out.
+    if (FSampleRate != FSourceRate)
+        frames = av_rescale(frames, FSampleRate, FSourceRate);
+    FLengthInBytes = frames * BytesPerFrame();
+}
+
+void TAudioDecodeStream::SetSampleRange(int64_t AFirst, int64_t AEnd)
+{
+    if (FPosition > 0)
+        return;
+    FRangeFirst = std::max<int64_t>(AFirst, 0);
+    FRangeLeft = AEnd < 0 ? -1 : std::max<int64_t>(AEnd - FRangeFirst, 0);
+    ComputeLength();
 }
 
 int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
@@ -312,7 +328,7 @@ int TAudioDecodeStream::Read(uint8_t* ATarget, int ACount)
 void TAudioDecodeStream::DecodeMore()
 {
     while (FPending.empty() && !FEnded) {
-        if (FDecoderFlushed) {
+        if (FDecoderFlushed || FRangeDone) {
             DrainResampler();
             FEnded = true;
             return;
@@ -334,9 +350,43 @@ void TAudioDecodeStream::DecodeMore()
 void TAudioDecodeStream::ReceiveFrames()
 {
     while (avcodec_receive_frame(FCodec, FFrame) >= 0) {
-        AppendFrame(FFrame);
+        if (TrimToRange(FFrame))
+            AppendFrame(FFrame);
         av_frame_unref(FFrame);
     }
+}
+
+// The decoder runs from the start of the file and what lies outside the range is dropped here,
+// before the resampler: counting decoded frames is exact for every format, where a seek lands
+// wherever the format's own frames allow.
+bool TAudioDecodeStream::TrimToRange(AVFrame* AFrame)
+{
+    if (FRangeDone)
+        return false;
+    const int64_t frames = AFrame->nb_samples;
+    const int64_t dropped = std::min(FRangeFirst, frames);
+    FRangeFirst -= dropped;
+    int64_t kept = frames - dropped;
+    if (FRangeLeft >= 0) {
+        kept = std::min(kept, FRangeLeft);
+        FRangeLeft -= kept;
+        FRangeDone = FRangeLeft == 0;
+    }
+    if (kept <= 0)
+        return false;
+    if (dropped > 0) {
+        const AVSampleFormat format = static_cast<AVSampleFormat>(AFrame->format);
+        const int64_t bytes = av_get_bytes_per_sample(format);
+        const int channels = AFrame->ch_layout.nb_channels;
+        // Only the frame's plane pointers move; its buffers stay referenced as they are.
+        if (av_sample_fmt_is_planar(format))
+            for (int plane = 0; plane < channels; ++plane)
+                AFrame->extended_data[plane] += dropped * bytes;
+        else
+            AFrame->extended_data[0] += dropped * bytes * channels;
+    }
+    AFrame->nb_samples = static_cast<int>(kept);
+    return true;
 }
 
 AVFrame* TAudioDecodeStream::NewOutputFrame() const

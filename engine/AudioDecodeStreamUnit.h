@@ -61,6 +61,12 @@ public:
     bool SetOutputFormat(int ARate, int AChannels, int ABits);
     // The source's own sample rate, whatever SetOutputFormat made of it.
     int SourceSampleRate() const { return FSourceRate; }
+    // Hands out only the source's sample frames [AFirst, AEnd) (AEnd -1: to the end), counted in
+    // the source's own samples, exact to the sample: one track of an album image. Only before
+    // the first Read.
+    void SetSampleRange(int64_t AFirst, int64_t AEnd);
+    // The sample frames the source holds, from the container's duration.
+    int64_t SourceFrames() const { return FSourceFrames; }
     // The expected length of the decoded PCM in bytes, from the container's duration.
     int64_t LengthInBytes() const { return FLengthInBytes; }
     // Bytes handed out so far.
@@ -90,6 +96,9 @@ private:
     // A frame the resampler fills in the output format.
     AVFrame* NewOutputFrame() const;
     void AppendConverted(const AVFrame* AConverted);
+    // Cuts a decoded frame to the sample range, in the source's own samples (before any change of
+    // rate or channels); false when nothing of it lies in the range.
+    bool TrimToRange(AVFrame* AFrame);
     // A WavPack file FFmpeg decodes nothing of is decoded by wvunpack instead.
     void UnpackIfRefused(const QString& AFilename);
     // False when AFilename is not a FLAC file with a damaged block chain.
@@ -112,8 +121,12 @@ private:
     int FSourceBits = 16;
     bool FSourceLossless = false;
     int64_t FLengthInBytes = 0;
+    int64_t FSourceFrames = 0;
+    int64_t FRangeFirst = 0;   // frames still to be dropped before the range
+    int64_t FRangeLeft = -1;   // frames still to be handed out; -1 without an end
     int64_t FPosition = 0;
     bool FDecoderFlushed = false;
+    bool FRangeDone = false;   // the range's last frame was decoded: the rest of the file is not needed
     bool FEnded = false;
     // Set while the PCM is shaped (another rate, channel count or depth than the source's): the
     // resampler then gives floating-point samples and this makes them integers.

@@ -351,6 +351,23 @@ bool TAudioLibrary::ChannelSetOutputFormat(HSTREAM AStream, int ARate, int AChan
     return true;
 }
 
+bool TAudioLibrary::ChannelSetSampleRange(HSTREAM AStream, int64_t AFirst, int64_t AEnd)
+{
+    TStreamEntry* entry = FindStream(AStream);
+    if (!entry)
+        return false;
+    if (entry->Decoder->Position() > 0)
+        return Fail(BASS_ERROR_NOTAVAIL);
+    entry->Decoder->SetSampleRange(AFirst, AEnd);
+    return true;
+}
+
+int64_t TAudioLibrary::ChannelSourceFrames(HSTREAM AStream)
+{
+    const TStreamEntry* entry = FindStream(AStream);
+    return entry ? entry->Decoder->SourceFrames() : -1;
+}
+
 int64_t TAudioLibrary::ChannelGetLength(HSTREAM AStream, int AMode)
 {
     Q_UNUSED(AMode);

@@ -79,6 +79,11 @@ public:
     // Makes a stream's PCM ARate Hz, AChannels channels of ABits: resampled, mixed and dithered
     // as needed. Before the first ChannelGetData only.
     bool ChannelSetOutputFormat(HSTREAM AStream, int ARate, int AChannels, int ABits);
+    // Cuts the stream to the source's sample frames [AFirst, AEnd) (AEnd -1: to its end), exact
+    // to the sample (see TAudioDecodeStream::SetSampleRange). Before the first ChannelGetData only.
+    bool ChannelSetSampleRange(HSTREAM AStream, int64_t AFirst, int64_t AEnd);
+    // The sample frames the stream's source holds (its whole length, whatever the range).
+    int64_t ChannelSourceFrames(HSTREAM AStream);
     // The decoded length in bytes (interleaved PCM as ChannelGetInfo describes), -1 on a bad handle.
     int64_t ChannelGetLength(HSTREAM AStream, int AMode);
     double ChannelBytes2Seconds(HSTREAM AStream, int64_t ABytes);

@@ -4,6 +4,9 @@
 #include "util/ACRegistryUnit.h"
 #include "util/ACSessionUnit.h"
 #include "engine/AudioShapeUnit.h"
+#include "engine/AlbumDeletionUnit.h"
+#include "engine/AlbumImageUnit.h"
+#include "engine/AlbumTrackUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
 #include "engine/EncoderTablesUnit.h"
@@ -93,6 +96,7 @@ TEncodeParams JobFromSettings(const TACRegistryUnit& ASettings)
     // 0: as many files at once as the machine has cores.
     job.Jobs = std::max(integer("ConversionJobs", 0), 0);
     job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(ASettings);
+    TAlbumSources::ReadJobSettings(ASettings, job);
     return job;
 }
 
@@ -218,6 +222,9 @@ struct TCommandLineConverter::TRow
     QString Reason;
     // What a converted result lacks (tags, gain, part of the audio); empty for a plain success.
     QString Warning;
+    // The track of an album image (with Source, the image), 0 for a whole file.
+    int Track = 0;
+    std::shared_ptr<const TAlbumImage> Album;
     // The source as the engine read it, and whether the result landed under its final name.
     TSourceIdentity ReadSource;
     bool ResultInPlace = false;
@@ -272,7 +279,10 @@ QString TCommandLineConverter::HelpText()
                "                           EncoderStallSeconds, 300 unless changed; 0: no limit); gain\n"
                "                           programs get ten times as long\n"
                "  --delete-sources         delete each source that was converted (never one that is\n"
-               "                           also its own result)\n"
+               "                           also its own result); an album image and its cue sheet only\n"
+               "                           when every track of the sheet was converted\n"
+               "  --no-cue                 convert album images whole instead of one file per track of\n"
+               "                           their cue sheet (a .cue file then stands for its images)\n"
                "\n"
                "Encoder switches (each applies when its format is chosen):\n"
                "  --mp3-cbr KBPS           MP3 constant bit rate: 96, 128, 160, 192, 256 or 320\n"
@@ -313,6 +323,8 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
     AOptions.Job = JobFromSettings(FSettings);
     AOptions.OutputFolder = FSettings.GetBoolean("OutputToSameFolder") ? QString() : FSettings.GetString("SaveToFolder");
     AOptions.ConflictPolicy = FSettings.GetInteger("ConflictingFilename", 1);
+    AOptions.UseCueSheets = TAlbumSources::UseSheetsSetting(FSettings);
+    AOptions.CueSheetCodePage = TAlbumSources::CodePageSetting(FSettings);
     // Settings switches that depend on the format are applied once the format is known.
     QList<QPair<QString, QString>> formatSwitches;
     bool onlyFiles = false;
@@ -358,6 +370,8 @@ bool TCommandLineConverter::ParseArguments(const QStringList& AArguments, TConve
                 AError = "--conflict takes overwrite, skip or number";
                 return false;
             }
+        } else if (argument == "--no-cue") {
+            AOptions.UseCueSheets = false;
         } else if (argument == "--delete-sources") {
             AOptions.DeleteSources = true;
         } else if (argument == "--keep-tree") {
@@ -493,12 +507,13 @@ void TCommandLineConverter::ClearBar()
     FBarLines = 1;
 }
 
-void TCommandLineConverter::CollectSources(const QStringList& AInputs)
+void TCommandLineConverter::CollectSources(const TConverterOptions& AOptions)
 {
     const QString filter = ACGlobal() ? ACGlobal()->Session()->AllAudioFilesFilter() : TACSession().AllAudioFilesFilter();
     QCollator naturalOrder;
     naturalOrder.setNumericMode(true);
-    for (const QString& input : AInputs) {
+    TAlbumSources sources(AOptions.CueSheetCodePage, AOptions.UseCueSheets);
+    for (const QString& input : AOptions.Inputs) {
         const QFileInfo info(input);
         if (info.isDir()) {
             TRecursiveScan scan;
@@ -506,18 +521,27 @@ void TCommandLineConverter::CollectSources(const QStringList& AInputs)
             QStringList found = scan.FileList();
             std::sort(found.begin(), found.end(), naturalOrder);
             for (const QString& file : found)
-                if (!FSources.contains(file)) {
-                    FSources << file;
-                    FBaseFolders.insert(file, info.absoluteFilePath());
-                }
+                sources.Add(file, info.absoluteFilePath());
         } else if (info.isFile()) {
-            if (!FSources.contains(info.absoluteFilePath()))
-                FSources << info.absoluteFilePath();
+            sources.Add(info.absoluteFilePath());
         } else {
             FRows.push_back(TRow::Decided(TRow::rsFailed, input, QString(),
                                           info.exists() ? "Not a regular file" : "No such file or folder"));
         }
     }
+    FSources = sources.Sources();
+    for (const QString& problem : sources.Problems())
+        PrintLine("Cue sheet refused: " + problem);
+    for (const QString& refused : sources.RefusedSheets()) {
+        const int colon = static_cast<int>(refused.indexOf(": "));
+        FRows.push_back(TRow::Decided(TRow::rsFailed, refused.left(colon), QString(), refused.mid(colon + 2)));
+    }
+}
+
+QString TCommandLineConverter::SourceLine(int AIndex) const
+{
+    const TAlbumSource& source = FSources[static_cast<size_t>(AIndex)];
+    return QString("[%1/%2] %3").arg(AIndex + 1).arg(FSources.size()).arg(TAlbumTrack::DisplayName(source.Path, source.Track));
 }
 
 // Under the skip policy a source whose result exists is left out before the run.
@@ -527,13 +551,27 @@ void TCommandLineConverter::SkipExistingResults(const TConverterOptions& AOption
         return;
     const QString extension = TEncodingHelpers::GetFileExtByType(AOptions.Job.EncoderMode);
     const TEncodeParams job = PlacedJob(AOptions);
-    QStringList remaining;
-    for (const QString& source : FSources) {
-        const QString final = TResultPlacement::PlannedName(job, source, FBaseFolders.value(source), extension, source);
-        if (QFileInfo::exists(final))
-            FRows.push_back(TRow::Decided(TRow::rsSkipped, source, final, "The destination file exists already"));
-        else
-            remaining << source;
+    std::vector<TAlbumSource> remaining;
+    for (const TAlbumSource& source : FSources) {
+        TFileListItemEx item;
+        item.Filename = source.Path;
+        item.CueTrack = source.Track;
+        item.Album = source.Album;
+        // A track's tags exist only once it is converted: a pattern over them is decided then.
+        if (source.Track > 0 && !job.NamingPattern.trimmed().isEmpty()) {
+            remaining.push_back(source);
+            continue;
+        }
+        const QString final = TResultPlacement::PlannedName(job, TAlbumTrack::NamingSource(item), source.BaseFolder,
+                                                            extension, source.Path);
+        if (QFileInfo::exists(final)) {
+            TRow row = TRow::Decided(TRow::rsSkipped, source.Path, final, "The destination file exists already");
+            row.Track = source.Track;
+            row.Album = source.Album;
+            FRows.push_back(row);
+        } else {
+            remaining.push_back(source);
+        }
     }
     FSources = remaining;
 }
@@ -570,9 +608,9 @@ int TCommandLineConverter::Run(const TConverterOptions& AOptions)
     // Installed before the sources are collected: a signal that comes meanwhile cancels the run
     // as soon as it starts.
     FSignals = std::make_unique<TTerminationSignals>();
-    CollectSources(AOptions.Inputs);
+    CollectSources(AOptions);
     SkipExistingResults(AOptions);
-    if (!FSources.isEmpty()) {
+    if (!FSources.empty()) {
         if (!EnsureOutputFolder(AOptions.OutputFolder))
             return 1;
         if (!ConvertCollected(AOptions)) {
@@ -580,8 +618,10 @@ int TCommandLineConverter::Run(const TConverterOptions& AOptions)
             PrintResults();
             return 1;
         }
-        if (AOptions.DeleteSources)
+        if (AOptions.DeleteSources) {
             DeleteConvertedSources();
+            DeleteConvertedAlbums();
+        }
     } else if (FRows.empty()) {
         PrintLine("No audio files found.");
         return 1;
@@ -593,10 +633,13 @@ int TCommandLineConverter::Run(const TConverterOptions& AOptions)
 bool TCommandLineConverter::ConvertCollected(const TConverterOptions& AOptions)
 {
     TToolFileList files;
-    for (const QString& source : FSources)
-        files.AddFile(source, -1, true);
-    for (int i = 0; i < files.GetCount(); ++i)
-        files.SetBaseFolder(i, FBaseFolders.value(files.GetFilename(i)));
+    for (const TAlbumSource& source : FSources) {
+        if (source.Track > 0)
+            files.AddTrack(source.Path, source.Track, source.Album);
+        else
+            files.AddFile(source.Path, -1, true);
+        files.SetBaseFolder(files.GetCount() - 1, source.BaseFolder);
+    }
     TEncodeParams job = PlacedJob(AOptions);
     job.FileList = &files;
     SetEncoderLocations(job, TACGlobal::GetEncoderPaths());
@@ -646,7 +689,7 @@ void TCommandLineConverter::ShowProgress()
         // Files that failed before their first report get their line too.
         const int first = operation == FLastOperation ? FLastReportedFile + 1 : current;
         for (int i = qMax(first, 0); i <= current; ++i)
-            PrintLine(QString("[%1/%2] %3").arg(i + 1).arg(total).arg(FSources[i]));
+            PrintLine(SourceLine(i));
     }
     else if (operation == TEncoderOperation::eoNormalizing && newFile)
         PrintLine(FThread->IsTrackGain() ? QString("Normalizing volume [%1/%2]").arg(current + 1).arg(total)
@@ -674,7 +717,7 @@ void TCommandLineConverter::ShowParallelProgress()
         if (FAnnounced.contains(i) || FThread->FileProgress(i).State == TFileRunState::frsWaiting)
             continue;
         FAnnounced.insert(i);
-        PrintLine(QString("[%1/%2] %3").arg(i + 1).arg(total).arg(FSources[i]));
+        PrintLine(SourceLine(i));
     }
     const TEncoderOperation operation = FThread->EncoderOperation();
     if (operation == TEncoderOperation::eoNormalizing && !FThread->IsTrackGain() && FLastOperation != operation)
@@ -686,7 +729,8 @@ void TCommandLineConverter::ShowParallelProgress()
     for (const int file : FThread->RunningFiles()) {
         const TFileProgress progress = FThread->FileProgress(file);
         lines << QString("  %1  %2%  %3 / %4")
-                     .arg(QFileInfo(FSources[file]).fileName())
+                     .arg(TAlbumTrack::DisplayName(QFileInfo(FSources[static_cast<size_t>(file)].Path).fileName(),
+                                                   FSources[static_cast<size_t>(file)].Track))
                      .arg(progress.Percent, 3)
                      .arg(progress.CurrentPosition, progress.Length);
     }
@@ -710,11 +754,13 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
     for (int i = 0; i < results.GetCount(); ++i) {
         TRow row;
         row.Source = results.GetFilename(i);
+        row.Track = results.GetCueTrack(i);
+        row.Album = results.Item(i).Album;
         row.Result = results.GetOldFilename(i);
         row.ReadSource = AThread.SourceIdentities().value(i);
         row.ResultInPlace = AThread.RunResults().contains(QDir::cleanPath(QFileInfo(row.Result).absoluteFilePath()));
         for (const auto& error : AThread.ErrorFileList()) {
-            if (error->Filename != row.Source)
+            if (error->Filename != row.Source || error->Track != row.Track)
                 continue;
             if (!error->Warning)
                 row.Reason = error->Error;
@@ -737,7 +783,7 @@ void TCommandLineConverter::TakeResults(const TEncodeWaitThread& AThread)
 void TCommandLineConverter::DeleteConvertedSources()
 {
     for (TRow& row : FRows) {
-        if (row.Status != TRow::rsConverted || !row.Warning.isEmpty() || !row.ResultInPlace)
+        if (row.Status != TRow::rsConverted || !row.Warning.isEmpty() || !row.ResultInPlace || row.Track > 0)
             continue;
         const QString source = QFileInfo(row.Source).canonicalFilePath();
         if (source.isEmpty() || source == QFileInfo(row.Result).canonicalFilePath() || !QFileInfo::exists(row.Result))
@@ -746,6 +792,19 @@ void TCommandLineConverter::DeleteConvertedSources()
         if (!DeleteSourceIfUnchanged(row.Source, row.ReadSource, reason))
             *FErr << "Could not delete the source " << row.Source << ": " << reason << '\n';
     }
+}
+
+void TCommandLineConverter::DeleteConvertedAlbums()
+{
+    std::vector<TAlbumTrackOutcome> outcomes;
+    for (const TRow& row : FRows)
+        if (row.Album)
+            outcomes.push_back(TAlbumTrackOutcome{row.Album, row.Track, row.Source,
+                                                  row.Status == TRow::rsConverted && row.Warning.isEmpty() && row.ResultInPlace
+                                                      && QFileInfo::exists(row.Result),
+                                                  row.ReadSource});
+    for (const QString& problem : TAlbumDeletion::DeleteCompleteAlbums(outcomes))
+        *FErr << problem << '\n';
 }
 
 int TCommandLineConverter::PrintResults()
@@ -757,19 +816,20 @@ int TCommandLineConverter::PrintResults()
         case TRow::rsConverted:
             ++converted;
             if (row.Warning.isEmpty()) {
-                *FOut << "  converted  " << row.Source << " -> " << row.Result << '\n';
+                *FOut << "  converted  " << TAlbumTrack::DisplayName(row.Source, row.Track) << " -> " << row.Result << '\n';
             } else {
                 ++incomplete;
-                *FOut << "  incomplete " << row.Source << " -> " << row.Result << ": converted; " << row.Warning << '\n';
+                *FOut << "  incomplete " << TAlbumTrack::DisplayName(row.Source, row.Track) << " -> " << row.Result
+                      << ": converted; " << row.Warning << '\n';
             }
             break;
         case TRow::rsSkipped:
             ++skipped;
-            *FOut << "  skipped    " << row.Source << ": " << row.Reason << " (" << row.Result << ")\n";
+            *FOut << "  skipped    " << TAlbumTrack::DisplayName(row.Source, row.Track) << ": " << row.Reason << " (" << row.Result << ")\n";
             break;
         default:
             ++failed;
-            *FOut << "  failed     " << row.Source << ": " << row.Reason << '\n';
+            *FOut << "  failed     " << TAlbumTrack::DisplayName(row.Source, row.Track) << ": " << row.Reason << '\n';
             break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlbumSourcesUnit.h"
 #include "engine/EncoderTypesUnit.h"
 
 #include <QHash>
@@ -29,6 +30,10 @@ struct TConverterOptions
     bool DeleteSources = false;
     int ConflictPolicy = 1;          // 0 overwrite, 1 skip, 2 append a number
     QStringList Inputs;              // files and folders as given
+    // Album images with a cue sheet become their tracks (the setting "CueSheetTracks"; --no-cue
+    // converts them whole).
+    bool UseCueSheets = true;
+    QString CueSheetCodePage;        // the setting "CueSheetCodePage"
 };
 
 // Runs one command over the conversion engine: collects the sources, skips those whose result
@@ -48,7 +53,11 @@ public:
 
 private:
     struct TRow;
-    void CollectSources(const QStringList& AInputs);
+    void CollectSources(const TConverterOptions& AOptions);
+    // "[i/n] source" of the engine's item AIndex.
+    QString SourceLine(int AIndex) const;
+    // Deletes an album's sheet and images once every one of its tracks was converted.
+    void DeleteConvertedAlbums();
     void SkipExistingResults(const TConverterOptions& AOptions);
     static TEncodeParams PlacedJob(const TConverterOptions& AOptions);
     bool EnsureOutputFolder(const QString& AFolder);
@@ -69,8 +78,7 @@ private:
     int FBarLines = 1;
     QSet<int> FAnnounced;
     std::vector<TRow> FRows;
-    QStringList FSources;            // the rows handed to the engine, in order
-    QHash<QString, QString> FBaseFolders; // source -> the folder named on the command line it was found in
+    std::vector<TAlbumSource> FSources; // the rows handed to the engine, in order
     TEncodeWaitThread* FThread = nullptr;
     int FLastReportedFile = -1;
     TEncoderOperation FLastOperation = TEncoderOperation::eoUndefined;

@@ -6,6 +6,7 @@
 #include "engine/ALACEncoderUnit.h"
 #include "engine/AudioShapeUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
+#include "engine/AlbumTrackUnit.h"
 #include "engine/EncodingHelpersUnit.h"
 #include "engine/OutputNamingUnit.h"
 #include "engine/DeclaredLengthUnit.h"
@@ -188,7 +189,7 @@ void TEncodeThread::AddErrorItem(const QString& AText)
                                          : FEncodeParams.CustomFolder;
         text = WithFullDiscReason(AText, outputFolder);
     }
-    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, text}));
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, text, false, false, FOrgTrack}));
 }
 
 QString TEncodeThread::WithFullDiscReason(const QString& AReason, const QString& APath)
@@ -202,12 +203,12 @@ QString TEncodeThread::WithFullDiscReason(const QString& AReason, const QString&
 void TEncodeThread::AddCancelledItem()
 {
     FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(
-        TEncoderErrorItem{FOrgSourceName, CancelledReason(), false, true}));
+        TEncoderErrorItem{FOrgSourceName, CancelledReason(), false, true, FOrgTrack}));
 }
 
 void TEncodeThread::AddWarningItem(const QString& AText)
 {
-    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText, true}));
+    FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(TEncoderErrorItem{FOrgSourceName, AText, true, false, FOrgTrack}));
     WriteLog(QString("%1: converted; %2").arg(FOrgSourceName, AText), elWarning);
 }
 
@@ -277,8 +278,9 @@ TFileOutcome TEncodeThread::OutcomeOf(int AIndex) const
     if (FFileList.GetModified(AIndex) && IsRunResult(FFileList.GetOldFilename(AIndex)))
         return TFileOutcome::foConverted;
     const QString source = FFileList.GetFilename(AIndex);
+    const int track = FFileList.GetCueTrack(AIndex);
     const bool failed = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& AItem) {
-        return AItem->Filename == source && !AItem->Warning && !AItem->Cancelled;
+        return AItem->Filename == source && AItem->Track == track && !AItem->Warning && !AItem->Cancelled;
     });
     return !failed && Terminated() ? TFileOutcome::foCancelled : TFileOutcome::foFailed;
 }
@@ -363,6 +365,7 @@ void TEncodeThread::FailEveryFile(const QString& AText)
     FErrorList << AText;
     for (int i = 0; i < FFileList.GetCount(); ++i) {
         FOrgSourceName = FFileList.GetFilename(i);
+        FOrgTrack = FFileList.GetCueTrack(i);
         AddErrorItem(AText);
     }
 }
@@ -377,11 +380,13 @@ void TEncodeThread::ProcessFileContained(int AIndex)
         return;
     } catch (const std::exception& error) {
         FOrgSourceName = FFileList.GetFilename(AIndex);
+        FOrgTrack = FFileList.GetCueTrack(AIndex);
         const QString reason = QString::fromLocal8Bit(error.what());
         FErrorList << QString("Unable to convert %1: %2").arg(FOrgSourceName, reason);
         AddErrorItem(reason);
     } catch (...) {
         FOrgSourceName = FFileList.GetFilename(AIndex);
+        FOrgTrack = FFileList.GetCueTrack(AIndex);
         FErrorList << QString("Unable to convert %1").arg(FOrgSourceName);
         AddErrorItem(TRunMessages::Text(rmUnexpectedError));
     }
@@ -421,6 +426,7 @@ void TEncodeThread::ProcessFile(int AIndex)
     AddTraceLine("CmdLine: " + FEncoderString);
 
     FOrgSourceName = source;
+    FOrgTrack = FFileList.GetCueTrack(AIndex);
     AddTraceLine("OrgSourceName: " + source);
     // Audio and tags are read from the one file opened here, whatever happens to the name. The
     // audio is decoded where it is (through that file): a copy would double the disc traffic and
@@ -452,7 +458,7 @@ void TEncodeThread::FinishResult(int AIndex, const TOpenSourceFile& ASource)
         // The file in progress is not finished: it goes, and the files before it stay. A file
         // that failed on the way keeps the reason it failed for.
         const bool failedAlready = std::any_of(FErrorFileList.begin(), FErrorFileList.end(),
-                                               [&](const auto& AItem) { return AItem->Filename == FOrgSourceName; });
+                                               [&](const auto& AItem) { return AItem->Filename == FOrgSourceName && AItem->Track == FOrgTrack; });
         FFileList.SetModified(AIndex, false);
         if (!failedAlready)
             AddCancelledItem();
@@ -547,6 +553,8 @@ void TEncodeThread::EncodeCurrentFile()
         AddErrorItem(reason);
         return;
     }
+    if (!CutToTrack())
+        return;
     if (!NarrowToEncoderInput() || !AcceptedByEncoder()) {
         FLibrary->StreamFree(FChan);
         FChan = 0;
@@ -558,7 +566,7 @@ void TEncodeThread::EncodeCurrentFile()
     FLength = MinutesSecondsText(FLibrary->ChannelBytes2Seconds(FChan, FPos));
     FDecodedBytes = 0;
     FDeclaredSeconds = FLibrary->ChannelBytes2Seconds(FChan, FPos);
-    if (TOSKClassHelper::IsWAVEFile(FOrgSourceName))
+    if (TOSKClassHelper::IsWAVEFile(FOrgSourceName) && FOrgTrack == 0)
         FDeclaredSeconds = std::max(FDeclaredSeconds, WaveDeclaredSeconds(FSourceFile));
     FSourceRate = FLibrary->ChannelGetInfo(FChan).Frequency;
 
@@ -578,6 +586,22 @@ void TEncodeThread::EncodeCurrentFile()
         FFileList.SetModified(FActiveIndex, true);
     CompleteEncoding(errorSeen);
     AddTraceLine("EncDone");
+}
+
+// A track of an album image is its part of the image's audio, cut before anything else changes it.
+bool TEncodeThread::CutToTrack()
+{
+    const TFileListItemEx& item = FFileList.Item(FActiveIndex);
+    if (!TAlbumTrack::IsTrack(item))
+        return true;
+    const QString problem = TAlbumTrack::CutStream(*FLibrary, FChan, item, FEncodeParams.CueKeepFirstGap);
+    if (problem.isEmpty())
+        return true;
+    FErrorList << QString("Unable to cut track %1 from %2: %3").arg(item.CueTrack).arg(FOrgSourceName, problem);
+    AddErrorItem(problem);
+    FLibrary->StreamFree(FChan);
+    FChan = 0;
+    return false;
 }
 
 // The source reaches the encoder at its own rate, resolution and channels where the encoder takes
@@ -758,7 +782,9 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     // Carries the source's tags, pictures and ReplayGain into the result. An exception it raises
     // fails this file only (see ProcessFileContained); a result whose tags are incomplete is
     // converted with a warning.
-    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false);
+    // A track gets its own tags; a whole album image's FLAC result keeps the image's cue sheet.
+    const auto albumTags = TAlbumTrack::TagAdjustment(FFileList, AIndex, FEncodeParams, result);
+    const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false, albumTags);
     if (incomplete.startsWith(QLatin1String(TTagTranscoder::SourceTagsUnreadable)))
         AddWarningItem(incomplete);
     else if (!incomplete.isEmpty())
@@ -841,6 +867,7 @@ void TEncodeThread::WarnGainNotApplied(const QStringList& AResults, const QStrin
     for (const QString& result : AResults) {
         const int item = ItemOfResult(result);
         FOrgSourceName = item >= 0 ? FFileList.GetFilename(item) : result;
+        FOrgTrack = item >= 0 ? FFileList.GetCueTrack(item) : 0;
         AddWarningItem(TRunMessages::Text(rmReplayGainNotApplied, {AReason}));
     }
 }
@@ -913,8 +940,9 @@ void TEncodeThread::MarkCancelled()
             continue;
         FFileList.SetModified(i, false);
         FOrgSourceName = FFileList.GetFilename(i);
+        FOrgTrack = FFileList.GetCueTrack(i);
         const bool recorded = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& AItem) {
-            return AItem->Filename == FOrgSourceName && !AItem->Warning;
+            return AItem->Filename == FOrgSourceName && AItem->Track == FOrgTrack && !AItem->Warning;
         });
         if (!recorded)
             AddCancelledItem();
@@ -932,14 +960,18 @@ bool TEncodeThread::MoveResult(int AIndex)
     if (!FFileList.GetModified(AIndex))
         return false;
     const QString extension = TOutputNaming::ExtractFileExt(encoded);
-    QString final = TResultPlacement::PlannedName(FEncodeParams, source, FFileList.GetBaseFolder(AIndex), extension,
-                                                  FTagSource.isEmpty() ? source : FTagSource);
+    // A track is named after itself, and a pattern reads the track's tags, which its result has.
+    const bool track = TAlbumTrack::IsTrack(FFileList.Item(AIndex));
+    QString final = TResultPlacement::PlannedName(FEncodeParams, track ? TAlbumTrack::NamingSource(FFileList.Item(AIndex)) : source,
+                                                  FFileList.GetBaseFolder(AIndex), extension,
+                                                  track ? encoded : (FTagSource.isEmpty() ? source : FTagSource));
     AddTraceLine(QString(FEncodeParams.CustomFolder.isEmpty() ? "DestFile(6): " : "DestFile(5): ") + final);
     // A tree or a pattern may name folders that are not there yet.
     if (TResultPlacement::UsesTreeOrPattern(FEncodeParams))
         QDir().mkpath(QFileInfo(final).absolutePath());
     AddTraceLine("SourceFile: " + encoded);
     FOrgSourceName = source;
+    FOrgTrack = FFileList.GetCueTrack(AIndex);
     // Rows planning one name take it in list order: the earlier rows' results come first.
     if (FSchedule)
         FSchedule->WaitForEarlierRows(AIndex);

@@ -137,6 +137,8 @@ private:
     void MarkCancelled();
     QString FormTemporaryResultName();
     void EncodeCurrentFile();
+    // False (and the file failed) when the item is a track of an album image that cannot be cut.
+    bool CutToTrack();
     // Sets the PCM the encoder gets; false (and the file failed) when it cannot be made.
     bool NarrowToEncoderInput();
     // False (and the file fails) when the chosen format cannot hold the source's audio as it is.
@@ -173,6 +175,7 @@ private:
     // The fields of the job and the current file.
     HENCODE FEncodingChannel = 0;
     QString FOrgSourceName;
+    int FOrgTrack = 0; // with FOrgSourceName, the track of an album image the records are about
     int FActiveIndex = -1;
     TManualResetEvent FPauseEvent{"TEncodeThreadPauseEvent", true};
     TEncoderErrorList FErrorFileList;

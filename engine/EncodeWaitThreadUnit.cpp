@@ -183,9 +183,9 @@ void TEncodeWaitThread::TakeMergedResults()
     QList<QPair<int, QString>> lines;
     QList<QPair<int, const TEncoderErrorItem*>> records;
     QList<bool> converted(count, false);
-    auto firstItemOf = [this, count](const QString& ASource) {
+    auto firstItemOf = [this, count](const QString& ASource, int ATrack) {
         for (int i = 0; i < count; ++i)
-            if (FResultList.GetFilename(i) == ASource)
+            if (FResultList.Item(i).IsSameSource(ASource, ATrack))
                 return i;
         return INT_MAX;
     };
@@ -207,7 +207,7 @@ void TEncodeWaitThread::TakeMergedResults()
             lines << qMakePair(lineItems[l], worker->ErrorList()[l]);
         for (size_t r = 0; r < recordItems.size(); ++r) {
             const TEncoderErrorItem* record = worker->ErrorFileList()[r].get();
-            records << qMakePair(recordItems[r] >= 0 ? recordItems[r] : firstItemOf(record->Filename), record);
+            records << qMakePair(recordItems[r] >= 0 ? recordItems[r] : firstItemOf(record->Filename, record->Track), record);
         }
         FTraceLog << worker->Log();
     }
@@ -225,10 +225,10 @@ void TEncodeWaitThread::TakeMergedResults()
             continue;
         FResultList.SetModified(i, false);
         FErrorFileList.push_back(std::make_unique<TEncoderErrorItem>(
-            TEncoderErrorItem{FResultList.GetFilename(i), reason, false, FTerminationRequested}));
+            TEncoderErrorItem{FResultList.GetFilename(i), reason, false, FTerminationRequested, FResultList.GetCueTrack(i)}));
     }
     std::stable_sort(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& A, const auto& B) {
-        return firstItemOf(A->Filename) < firstItemOf(B->Filename);
+        return firstItemOf(A->Filename, A->Track) < firstItemOf(B->Filename, B->Track);
     });
     for (int i = 0; i < count; ++i)
         FDestList << FResultList.GetOldFilename(i);

@@ -182,6 +182,11 @@ struct TEncodeParams
     // How long an encoder may show no sign of life before its file fails (the setting
     // "EncoderStallSeconds", --stall-timeout); gain programs get ten times as long. 0: no limit.
     int EncoderStallSeconds = 300;
+    // Album images: whether the first track starts with the sheet's gap before its INDEX 01 (the
+    // setting "CueKeepFirstGap"; left out by default, as the disc played it).
+    bool CueKeepFirstGap = false;
+    // The code page of sheets that are not UTF-8 (the setting "CueSheetCodePage"; empty: Windows-1252).
+    QString CueSheetCodePage;
     // For tests: runs on a lossless result just before it is verified.
     std::function<void(const QString&)> BeforeLosslessCheck;
 
@@ -200,6 +205,9 @@ struct TEncoderErrorItem
     bool Warning = false;
     // Not converted because the run was cancelled: no failure of the file.
     bool Cancelled = false;
+    // The track of an album image the record is about (with Filename, the image); 0 for a file
+    // converted as a whole.
+    int Track = 0;
 };
 // The record text of a file the cancel left unconverted.
 QString CancelledReason();

@@ -54,10 +54,21 @@ void TToolFileList::CopyFromWithSkipCheck(const TToolFileList& ASource)
 void TToolFileList::AddFile(const QString& AFilename, int ADatabaseID, bool ACopyOriginal)
 {
     for (const auto& item : FItems)
-        if (item->Filename == AFilename && item->DatabaseID == ADatabaseID)
+        if (item->IsSameSource(AFilename, 0) && item->DatabaseID == ADatabaseID)
             return;
     AddFileEx(QString(), AFilename, TOSKClassHelper::GetNewGUID(), ADatabaseID, false,
               QFileInfo::exists(AFilename), ACopyOriginal);
+}
+
+void TToolFileList::AddTrack(const QString& AFilename, int ATrack, const std::shared_ptr<const TAlbumImage>& AAlbum)
+{
+    for (const auto& item : FItems)
+        if (item->IsSameSource(AFilename, ATrack))
+            return;
+    TFileListItemEx& item = AddFileEx(QString(), AFilename, TOSKClassHelper::GetNewGUID(), -1, false,
+                                      QFileInfo::exists(AFilename), false);
+    item.CueTrack = ATrack;
+    item.Album = AAlbum;
 }
 
 TFileListItemEx& TToolFileList::AddFileEx(const QString& AOldFilename, const QString& AFilename,

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class TAlbumImage;
+
 // One row of the file list. Filename and OldFilename are partners: before a run Filename is the
 // source; in the worker's copy OldFilename is the encoded result; after a run the window's list
 // holds the destination in Filename and the source in OldFilename.
@@ -22,6 +24,13 @@ struct TFileListItemEx
     QString NewVolumeName;
     bool Skipped = false;  // set by the pre-conversion checks
     QString BaseFolder;    // the folder the source was added with (its tree is kept below it); empty for a file added alone
+    // One track of an album image: Filename is the file its audio lies in, CueTrack its number on
+    // Album's sheet. 0 (and no album) for a file converted as a whole. The image's path and the
+    // track number together tell the item apart from the other tracks of the image.
+    int CueTrack = 0;
+    std::shared_ptr<const TAlbumImage> Album;
+
+    bool IsSameSource(const QString& AFilename, int ACueTrack) const { return Filename == AFilename && CueTrack == ACueTrack; }
 };
 
 // The owning list of files that travels with a conversion job.
@@ -38,6 +47,7 @@ public:
 
     QString GetFilename(int AIndex) const { return Item(AIndex).Filename; }
     QString GetOldFilename(int AIndex) const { return Item(AIndex).OldFilename; }
+    int GetCueTrack(int AIndex) const { return Item(AIndex).CueTrack; }
     int GetDatabaseID(int AIndex) const { return Item(AIndex).DatabaseID; }
     bool GetExists(int AIndex) const { return Item(AIndex).Exists; }
     bool GetModified(int AIndex) const { return Item(AIndex).Modified; }
@@ -59,6 +69,8 @@ public:
 
     // Appends a source unless an item with the same Filename and DatabaseID is already there.
     void AddFile(const QString& AFilename, int ADatabaseID, bool ACopyOriginal);
+    // Appends track ATrack of AAlbum, whose audio lies in AFilename, unless it is there already.
+    void AddTrack(const QString& AFilename, int ATrack, const std::shared_ptr<const TAlbumImage>& AAlbum);
     TFileListItemEx& AddFileEx(const QString& AOldFilename, const QString& AFilename,
                                const QString& ACacheFilename, int ADatabaseID, bool AModified,
                                bool AExists, bool ACopyOriginal);

@@ -97,7 +97,7 @@ QString IncompleteReasons(bool AUnreadTags, const QString& AWriterProblem, const
 } // namespace
 
 QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADestination, QObject* ACommand,
-                                      int AIdentifier, bool AUpdate)
+                                      int AIdentifier, bool AUpdate, const std::function<void(TOSKAudioFile&)>& AAdjust)
 {
     Q_UNUSED(AUpdate);
     TACSession* session = Session();
@@ -143,6 +143,10 @@ QString TTagTranscoder::TranscodeTags(const QString& ASource, const QString& ADe
     }
     const bool mpegResult = TOSKClassHelper::IsMPEGFile(ADestination);
     DropSourceEncoderNames(*source);
+    if (AAdjust) {
+        AAdjust(*source);
+        source->ID3v2Iterator()->UpdateFieldLinks();
+    }
     // A ReplayGain text that is no number is left out rather than guessed at.
     const QStringList unreadableGains = TReplayGainValues::LeaveOutUnreadable(*source);
     if (mpegResult) {

@@ -1,7 +1,10 @@
 #include "ui/FileListLoaderUnit.h"
 
 #include "util/OSKClassHelperUnit.h"
+#include "engine/AlbumImageUnit.h"
+#include "engine/AlbumSourcesUnit.h"
 #include "engine/RecursiveScanUnit.h"
+#include "util/ACGlobalUnit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -49,7 +52,7 @@ void TFileListLoader::AddFiles(const QStringList& AFiles)
 {
     std::vector<TRequest> requests;
     for (const QString& file : AFiles)
-        requests.push_back(TRequest{file, TRequestKind::File, QString(), 0});
+        requests.push_back(TRequest{file, TRequestKind::File, QString(), 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 
@@ -57,14 +60,14 @@ void TFileListLoader::AddPaths(const QStringList& APaths, const QString& AFilter
 {
     std::vector<TRequest> requests;
     for (const QString& path : APaths)
-        requests.push_back(TRequest{path, TRequestKind::DroppedPath, AFilter, 0});
+        requests.push_back(TRequest{path, TRequestKind::DroppedPath, AFilter, 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 
 void TFileListLoader::AddFolder(const QString& AFolder, bool ARecursive, const QString& AFilter)
 {
     std::vector<TRequest> requests;
-    requests.push_back(TRequest{AFolder, ARecursive ? TRequestKind::Folder : TRequestKind::SingleFolder, AFilter, 0});
+    requests.push_back(TRequest{AFolder, ARecursive ? TRequestKind::Folder : TRequestKind::SingleFolder, AFilter, 0, true, QString(), false});
     Enqueue(std::move(requests));
 }
 
@@ -80,11 +83,21 @@ void TFileListLoader::Enqueue(std::vector<TRequest> ARequests)
         std::lock_guard<std::mutex> lock(FMutex);
         for (TRequest& request : ARequests) {
             request.Generation = FGeneration;
+            request.UseSheets = FUseSheets;
+            request.CodePage = FCodePage;
+            request.KeepFirstGap = FKeepFirstGap;
             FQueue.push_back(std::move(request));
             ++FPending;
         }
     }
     FWake.notify_all();
+}
+
+void TFileListLoader::SetCueSheets(bool AUseSheets, const QString& ACodePage, bool AKeepFirstGap)
+{
+    FUseSheets = AUseSheets;
+    FCodePage = ACodePage;
+    FKeepFirstGap = AKeepFirstGap;
 }
 
 void TFileListLoader::Stop()
@@ -116,8 +129,7 @@ void TFileListLoader::Work()
         for (const QString& file : FilesOf(request)) {
             if (request.Generation != FGeneration)
                 break;
-            batch << TFileListModel::ReadRow(file);
-            batch.back().BaseFolder = baseFolder;
+            batch << RowsOf(request, {file}, baseFolder);
             if (batch.size() >= LargestBatch || sinceDelivery.elapsed() >= DeliveryMilliseconds) {
                 Deliver(batch);
                 sinceDelivery.restart();
@@ -128,6 +140,22 @@ void TFileListLoader::Work()
         if (--FPending == 0)
             QMetaObject::invokeMethod(this, [this] { OnWorkDone(); }, Qt::QueuedConnection);
     }
+}
+
+QList<TFileListRow> TFileListLoader::RowsOf(const TRequest& ARequest, const QStringList& AFiles, const QString& ABaseFolder)
+{
+    TAlbumSources sources(ARequest.CodePage, ARequest.UseSheets);
+    for (const QString& file : AFiles)
+        sources.Add(file, ABaseFolder);
+    for (const QString& problem : sources.Problems() + sources.RefusedSheets())
+        TACGlobal::AddToLog("Cue sheet refused: " + problem);
+    QList<TFileListRow> rows;
+    for (const TAlbumSource& source : sources.Sources()) {
+        rows << (source.Track > 0 ? TFileListModel::TrackRow(source.Album, source.Track, ARequest.KeepFirstGap)
+                                  : TFileListModel::ReadRow(source.Path));
+        rows.back().BaseFolder = ABaseFolder;
+    }
+    return rows;
 }
 
 QString TFileListLoader::BaseFolderOf(const TRequest& ARequest)
@@ -160,7 +188,8 @@ QStringList TFileListLoader::FilesOf(const TRequest& ARequest) const
         for (const QString& found : scan.FileList())
             if (QFileInfo::exists(found) && MatchesFilter(found, ARequest.Filter))
                 files << found;
-    } else if (info.exists() && MatchesFilter(ARequest.Path, ARequest.Filter)) {
+    } else if (info.exists() && (MatchesFilter(ARequest.Path, ARequest.Filter)
+                                 || (ARequest.UseSheets && TAlbumImage::IsSheetFile(ARequest.Path)))) {
         files << info.absoluteFilePath();
     }
     return files;

@@ -34,6 +34,9 @@ public:
     // Queues a folder scanned for AFilter, with its subfolders or alone; every file found
     // becomes a row.
     void AddFolder(const QString& AFolder, bool ARecursive, const QString& AFilter);
+    // Whether album images with a cue sheet (and .cue files) become one row per track, and the
+    // code page of sheets that are not UTF-8; applies to what is queued afterwards.
+    void SetCueSheets(bool AUseSheets, const QString& ACodePage, bool AKeepFirstGap);
     // Gives up every queued file; the worker ends after the file it is reading.
     void Stop();
     // True from the first queued path until Finished.
@@ -58,6 +61,10 @@ private:
         TRequestKind Kind = TRequestKind::File;
         QString Filter;
         quint64 Generation = 0; // requests of an older generation were given up by Stop
+        // The album image settings, filled in when the request is queued.
+        bool UseSheets = true;
+        QString CodePage;
+        bool KeepFirstGap = false;
     };
 
     void Enqueue(std::vector<TRequest> ARequests);
@@ -66,6 +73,8 @@ private:
     QStringList FilesOf(const TRequest& ARequest) const;
     // The folder a request's files were added with: the folder itself, none for a file.
     static QString BaseFolderOf(const TRequest& ARequest);
+    // The rows of a request's files: album images and sheets as their tracks.
+    static QList<TFileListRow> RowsOf(const TRequest& ARequest, const QStringList& AFiles, const QString& ABaseFolder);
     void Deliver(QList<TFileListRow>& ABatch);
     void OnDelivered(const QList<TFileListRow>& ARows);
     void OnWorkDone();
@@ -79,4 +88,7 @@ private:
     std::thread FWorker;
     bool FBusy = false;
     int FRowsDelivered = 0;
+    bool FUseSheets = true;
+    QString FCodePage;
+    bool FKeepFirstGap = false;
 };

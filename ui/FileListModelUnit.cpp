@@ -1,6 +1,9 @@
 #include "ui/FileListModelUnit.h"
 
 #include "util/OSKClassHelperUnit.h"
+#include "engine/AlbumImageUnit.h"
+#include "engine/AlbumTrackUnit.h"
+#include "engine/AudioDecodeStreamUnit.h"
 #include "engine/AudioLibraryUnit.h"
 #include "taglib/OSKAudioFileUnit.h"
 #include "taglib/model/OSKAudioFileHelperUnit.h"
@@ -70,7 +73,7 @@ int TFileListModel::columnCount(const QModelIndex& AParent) const
 QString TFileListModel::CellText(const TFileListRow& ARow, int AColumn)
 {
     switch (AColumn) {
-    case colFilename: return QFileInfo(ARow.Path).fileName();
+    case colFilename: return TAlbumTrack::DisplayName(QFileInfo(ARow.Path).fileName(), ARow.CueTrack);
     case colPath: return ARow.Path;
     case colStatus: return ARow.Status;
     case colArtist: return ARow.Artist;
@@ -182,12 +185,52 @@ void TFileListModel::AddRow(const TFileListRow& ARow)
 
 void TFileListModel::AddRows(const QList<TFileListRow>& ARows)
 {
-    if (ARows.isEmpty())
+    // Plain files are listed as often as they are added; album tracks once.
+    QList<TFileListRow> rows;
+    bool albums = std::any_of(FRows.begin(), FRows.end(), [](const TFileListRow& ARow) { return ARow.AlbumImage != nullptr; });
+    for (const TFileListRow& row : ARows) {
+        if (albums || row.AlbumImage) {
+            if (Contains(row) || (row.CueTrack > 0 && std::any_of(rows.begin(), rows.end(), [&](const TFileListRow& AOther) {
+                                      return AOther.IsSameSource(row.Path, row.CueTrack);
+                                  })))
+                continue;
+        }
+        albums = albums || row.AlbumImage != nullptr;
+        rows << row;
+    }
+    if (rows.isEmpty())
         return;
+    // A file that is now one of an album's tracks leaves the list as a whole file.
+    std::vector<int> replaced;
+    for (const TFileListRow& added : rows) {
+        if (!added.AlbumImage)
+            continue;
+        const QStringList files = added.AlbumImage->AllFiles();
+        for (int i = 0; i < rowCount(); ++i)
+            if (FRows[i].CueTrack == 0 && files.contains(FRows[i].Path))
+                replaced.push_back(i);
+    }
+    RemoveRows(replaced);
     const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(ARows.size()) - 1);
-    FRows.insert(FRows.end(), ARows.begin(), ARows.end());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    FRows.insert(FRows.end(), rows.begin(), rows.end());
     endInsertRows();
+}
+
+// The same track, a file of an album whose tracks are in the list, or a track of an album that is
+// in the list already through another of its files or sheets.
+bool TFileListModel::Contains(const TFileListRow& ARow) const
+{
+    for (const TFileListRow& row : FRows) {
+        if (ARow.CueTrack > 0 && row.IsSameSource(ARow.Path, ARow.CueTrack))
+            return true;
+        if (ARow.CueTrack == 0 && row.AlbumImage && row.AlbumImage->AllFiles().contains(ARow.Path))
+            return true;
+        if (ARow.AlbumImage && row.AlbumImage && row.CueTrack == ARow.CueTrack
+            && row.AlbumImage->FilePaths == ARow.AlbumImage->FilePaths)
+            return true;
+    }
+    return false;
 }
 
 void TFileListModel::RemoveRows(std::vector<int> ARows)
@@ -282,6 +325,34 @@ void ReadStreamByDecoding(TFileListRow& ARow)
 }
 
 } // namespace
+
+TFileListRow TFileListModel::TrackRow(const std::shared_ptr<const TAlbumImage>& AAlbum, int ATrack, bool AKeepFirstGap)
+{
+    const TCueTrack* track = AAlbum->Sheet->TrackByNumber(ATrack);
+    TFileListRow row = ReadRow(AAlbum->FileOf(*track));
+    const TCueSheet& sheet = *AAlbum->Sheet;
+    row.CueTrack = ATrack;
+    row.AlbumImage = AAlbum;
+    // A sheet without titles (a FLAC CUESHEET block) leaves the title empty: the image's own
+    // title names the album, not the track.
+    row.Title = track->Title.trimmed();
+    const QString performer = !track->Performer.trimmed().isEmpty() ? track->Performer : sheet.Performer;
+    if (!performer.trimmed().isEmpty())
+        row.Artist = performer.trimmed();
+    if (row.Album.isEmpty() && !sheet.Title.trimmed().isEmpty())
+        row.Album = sheet.Title.trimmed();
+    row.Duration = 0;
+    try {
+        const TAudioDecodeStream image(row.Path);
+        const TCueSheet::TSampleRange range = sheet.RangeOf(*track, image.SampleRate(), AKeepFirstGap);
+        const int64_t end = range.End >= 0 ? range.End : image.SourceFrames();
+        if (end > range.First)
+            row.Duration = static_cast<int>(std::lround(static_cast<double>(end - range.First) / image.SampleRate()));
+    } catch (const TDecodeOpenError&) {
+        // An image that cannot be decoded shows no length; its conversion says why.
+    }
+    return row;
+}
 
 TFileListRow TFileListModel::ReadRow(const QString& APath)
 {

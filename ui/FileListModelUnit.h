@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TAlbumImage;
 
 // One row of the main window's file list: a source file with its tag and stream details.
 struct TFileListRow
@@ -22,6 +25,12 @@ struct TFileListRow
     QString BaseFolder; // the folder the file was added with (Add Folders, a dropped folder); empty for a file
     QString Status;     // where the file stands in the last run ("Waiting", "Converting 45%", "Done", ...)
     QString StatusTip;  // why it failed, or what its result lacks
+    // One track of an album image: Path is the image, CueTrack the track's number on Album's
+    // sheet; 0 (and no album) for a file as a whole. Path and CueTrack tell rows apart.
+    int CueTrack = 0;
+    std::shared_ptr<const TAlbumImage> AlbumImage;
+
+    bool IsSameSource(const QString& APath, int ACueTrack) const { return Path == APath && CueTrack == ACueTrack; }
 };
 
 // The rows of the file list and their eight columns. Rows are kept in display order; sorting
@@ -48,6 +57,8 @@ public:
     QStringList mimeTypes() const override { return {"text/uri-list"}; }
 
     void AddRow(const TFileListRow& ARow);
+    // Rows already in the list (the same file, or the same track of an image) are not added again;
+    // the tracks of an album take the place of rows of its files as a whole.
     void AddRows(const QList<TFileListRow>& ARows);
     void RemoveRows(std::vector<int> ARows);
     void Clear();
@@ -67,8 +78,12 @@ public:
     // The details of a file as the list shows them; a file that cannot be read still gets a row
     // with empty texts and zero numbers.
     static TFileListRow ReadRow(const QString& APath);
+    // The row of one track of an album image: the image's format and bit rate, the sheet's title,
+    // artist and album (what the sheet lacks, the image's tags give), the track's length.
+    static TFileListRow TrackRow(const std::shared_ptr<const TAlbumImage>& AAlbum, int ATrack, bool AKeepFirstGap);
 
 private:
+    bool Contains(const TFileListRow& ARow) const;
     int CompareRows(const TFileListRow& A, const TFileListRow& B, int AColumn) const;
 
     std::vector<TFileListRow> FRows;

@@ -63,11 +63,14 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     FPreCheckCheckBox = Named(new QCheckBox("Enable warning for conversions of worse to better format/bit-rate", this),
                               "PreCheckCheckBox");
     FVerifyLosslessCheckBox = Named(new QCheckBox("Verify lossless results", this), "VerifyLosslessCheckBox");
+    FCueSheetTracksCheckBox = Named(new QCheckBox("Split album images into tracks by their cue sheet", this),
+                                    "CueSheetTracksCheckBox");
     layout->addWidget(FDeleteSourceCheckBox);
     layout->addWidget(FPreCheckCheckBox);
     layout->addWidget(FVerifyLosslessCheckBox);
     FKeepDatesCheckBox = Named(new QCheckBox("Give results the date of their source file", this), "KeepDatesCheckBox");
     layout->addWidget(FKeepDatesCheckBox);
+    layout->addWidget(FCueSheetTracksCheckBox);
 
     // 0 stands for one file per core, the default.
     auto* jobsRow = new QHBoxLayout;
@@ -127,6 +130,7 @@ void TOptionsForm::LoadSettings(const TACRegistryUnit& AReg)
     FPreCheckCheckBox->setChecked(AReg.GetBoolean("PerformConversionPreChecks"));
     FVerifyLosslessCheckBox->setChecked(AReg.GetInteger("VerifyLosslessResults", 1) != 0);
     FKeepDatesCheckBox->setChecked(AReg.GetBoolean("KeepFileDates"));
+    FCueSheetTracksCheckBox->setChecked(AReg.GetInteger("CueSheetTracks", 1) != 0);
     FJobsSpinBox->setValue(qMax(AReg.GetInteger("ConversionJobs", 0), 0));
     FLanguageNameLabel->setText(TLanguageManager::GetActiveLanguage(ShownLanguageFile(AReg)));
 }
@@ -138,6 +142,7 @@ void TOptionsForm::StoreSettings(TACRegistryUnit& AReg) const
     AReg.SetBoolean("PerformConversionPreChecks", FPreCheckCheckBox->isChecked());
     AReg.SetInteger("VerifyLosslessResults", FVerifyLosslessCheckBox->isChecked() ? 1 : 0);
     AReg.SetBoolean("KeepFileDates", FKeepDatesCheckBox->isChecked());
+    AReg.SetInteger("CueSheetTracks", FCueSheetTracksCheckBox->isChecked() ? 1 : 0);
     AReg.SetInteger("ConversionJobs", FJobsSpinBox->value());
 }
 

@@ -40,6 +40,7 @@ private:
     QCheckBox* FPreCheckCheckBox;
     QCheckBox* FVerifyLosslessCheckBox;
     QCheckBox* FKeepDatesCheckBox;
+    QCheckBox* FCueSheetTracksCheckBox;
     QSpinBox* FJobsSpinBox;
     QLabel* FLanguageNameLabel;
     QLabel* FBuildLabel;

@@ -6,6 +6,9 @@
 #include "util/ACTranslationUnit.h"
 #include "util/OSKClassHelperUnit.h"
 #include "engine/AudioShapeUnit.h"
+#include "engine/AlbumDeletionUnit.h"
+#include "engine/AlbumSourcesUnit.h"
+#include "engine/AlbumTrackUnit.h"
 #include "engine/OpusEncoderUnit.h"
 #include "engine/EncodeWaitThreadUnit.h"
 #include "engine/EncoderCommandLineUnit.h"
@@ -391,6 +394,7 @@ void TQAVMainForm::AddFiles(const QStringList& AFiles)
 {
     if (AFiles.isEmpty())
         return;
+    ApplyCueSheetSettings();
     FLoader->AddFiles(AFiles);
     BeginReadingRows();
 }
@@ -399,8 +403,17 @@ void TQAVMainForm::AddPaths(const QStringList& APaths)
 {
     if (APaths.isEmpty())
         return;
+    ApplyCueSheetSettings();
     FLoader->AddPaths(APaths, AllAudioFilesFilter());
     BeginReadingRows();
+}
+
+// Album images with a cue sheet become their tracks unless the options say otherwise.
+void TQAVMainForm::ApplyCueSheetSettings()
+{
+    if (const TACRegistryUnit* settings = Reg())
+        FLoader->SetCueSheets(TAlbumSources::UseSheetsSetting(*settings), TAlbumSources::CodePageSetting(*settings),
+                              settings->GetBoolean("CueKeepFirstGap"));
 }
 
 bool TQAVMainForm::IsReadingRows() const
@@ -464,6 +477,7 @@ void TQAVMainForm::AddDirectoryActionExecute()
     QList<TAddFolderForm::TFolderScan> scans;
     if (!TAddFolderForm::ChooseFolders(scans, this) || scans.isEmpty())
         return;
+    ApplyCueSheetSettings();
     for (const TAddFolderForm::TFolderScan& scan : scans)
         FLoader->AddFolder(scan.Path, scan.Recursive, scan.Filter);
     BeginReadingRows();
@@ -474,6 +488,7 @@ void TQAVMainForm::AddFilesActionExecute()
     QStringList patterns = AllAudioFilesFilter().split(';', Qt::SkipEmptyParts);
     for (QString& pattern : patterns)
         pattern = pattern.toLower();
+    patterns << "*.cue";
     const QString filter = QString("%1 (%2)").arg(MiscString(2, "All supported audio files"), patterns.join(' '));
     const QStringList files = QFileDialog::getOpenFileNames(this, FAddFilesAction->text(), UIHelpers::DialogFolder(), filter);
     UIHelpers::RememberDialogFolder(files.value(0));
@@ -924,8 +939,12 @@ bool TQAVMainForm::SkipExistingDestinations()
     const QString extension = TEncodingHelpers::GetFileExtByType(FEncodeMode);
     for (int index = 0; index < FFileList.GetCount(); ++index) {
         const QString source = FFileList.GetFilename(index);
-        const QString finalName =
-            TResultPlacement::PlannedName(job, source, FFileList.GetBaseFolder(index), extension, source);
+        // A track's tags exist only once it is converted: a pattern over them is decided then.
+        const bool track = FFileList.GetCueTrack(index) > 0;
+        if (track && !job.NamingPattern.trimmed().isEmpty())
+            continue;
+        const QString finalName = TResultPlacement::PlannedName(job, TAlbumTrack::NamingSource(FFileList.Item(index)),
+                                                                FFileList.GetBaseFolder(index), extension, source);
         if (QFileInfo::exists(finalName)) {
             FSkippedList.push_back(std::make_unique<TPreConvertItem>(
                 TPreConvertItem{source, MiscString(41, "Skipped because a file with the same name already exists."),
@@ -940,13 +959,16 @@ bool TQAVMainForm::SkipExistingDestinations()
 void TQAVMainForm::FillFileList()
 {
     FFileList.ClearList();
-    QHash<QString, QString> baseFolders;
-    for (int row = 0; row < FModel->rowCount(); ++row)
-        baseFolders.insert(FModel->Row(row).Path, FModel->Row(row).BaseFolder);
-    for (const QString& path : FModel->Paths())
-        FFileList.AddFile(path, -1, true);
-    for (int index = 0; index < FFileList.GetCount(); ++index)
-        FFileList.SetBaseFolder(index, baseFolders.value(FFileList.GetFilename(index)));
+    for (int row = 0; row < FModel->rowCount(); ++row) {
+        const TFileListRow& source = FModel->Row(row);
+        const int count = FFileList.GetCount();
+        if (source.CueTrack > 0)
+            FFileList.AddTrack(source.Path, source.CueTrack, source.AlbumImage);
+        else
+            FFileList.AddFile(source.Path, -1, true);
+        if (FFileList.GetCount() > count)
+            FFileList.SetBaseFolder(count, source.BaseFolder);
+    }
 }
 
 // Where the first file's result would go with the choices as they stand.
@@ -958,8 +980,12 @@ void TQAVMainForm::UpdateNamingPreview()
     }
     const TFileListRow& first = FModel->Row(0);
     const QString extension = TEncodingHelpers::GetFileExtByType(ActiveMode());
-    FResultNamingPanel->ShowPreview(
-        TResultPlacement::PlannedName(FillJob(OutputFolderText()), first.Path, first.BaseFolder, extension, first.Path));
+    TFileListItemEx item;
+    item.Filename = first.Path;
+    item.CueTrack = first.CueTrack;
+    item.Album = first.AlbumImage;
+    FResultNamingPanel->ShowPreview(TResultPlacement::PlannedName(FillJob(OutputFolderText()), TAlbumTrack::NamingSource(item),
+                                                                  first.BaseFolder, extension, first.Path));
 }
 
 QString TQAVMainForm::OutputFolderText() const
@@ -1002,8 +1028,10 @@ TEncodeParams TQAVMainForm::FillJob(const QString& AOutputFolder) const
     job.Jobs = Reg() ? std::max(Reg()->GetInteger("ConversionJobs", 0), 0) : 0;
     if (Reg())
         job.EncoderStallSeconds = TStallWatch::StallSecondsFromSettings(*Reg());
-    if (Reg())
+    if (Reg()) {
         TResultPlacement::ReadSettings(*Reg(), job);
+        TAlbumSources::ReadJobSettings(*Reg(), job);
+    }
     FResultNamingPanel->ApplyTo(job);
     return job;
 }
@@ -1198,8 +1226,10 @@ void TQAVMainForm::TakeRunResults(const TEncodeWaitThread& AThread)
     const TToolFileList& results = thread->ResultList();
     for (int index = 0; index < results.GetCount(); ++index) {
         const TFileListItemEx& item = results.Item(index);
-        FFileList.AddFileEx(item.Filename, item.OldFilename, item.CacheFilename, item.DatabaseID, item.Modified,
-                            item.Exists, item.CopyOriginalContents);
+        TFileListItemEx& taken = FFileList.AddFileEx(item.Filename, item.OldFilename, item.CacheFilename,
+                                                     item.DatabaseID, item.Modified, item.Exists, item.CopyOriginalContents);
+        taken.CueTrack = item.CueTrack;
+        taken.Album = item.Album;
     }
 }
 
@@ -1208,26 +1238,37 @@ void TQAVMainForm::TakeRunResults(const TEncodeWaitThread& AThread)
 // would remove the result.
 void TQAVMainForm::DeleteConvertedSources()
 {
+    std::vector<TAlbumTrackOutcome> tracks;
     for (int index = 0; index < FFileList.GetCount(); ++index) {
         const TFileListItemEx& item = FFileList.Item(index);
-        if (!item.Modified || item.OldFilename.isEmpty())
+        if (item.OldFilename.isEmpty())
             continue;
         // A failed file, or one whose result lacks something (a warning), keeps its source.
         const bool failed = std::any_of(FErrorFileList.begin(), FErrorFileList.end(), [&](const auto& error) {
-            return error->Filename.compare(item.OldFilename, Qt::CaseInsensitive) == 0;
+            return error->Track == item.CueTrack && error->Filename.compare(item.OldFilename, Qt::CaseInsensitive) == 0;
         });
+        const bool landed = FRunResults.contains(QDir::cleanPath(QFileInfo(item.Filename).absoluteFilePath()))
+                            && QFileInfo::exists(item.Filename);
+        // An album image and its sheet go once every track of the album is converted.
+        if (item.CueTrack > 0) {
+            tracks.push_back(TAlbumTrackOutcome{item.Album, item.CueTrack, item.OldFilename,
+                                                item.Modified && !failed && landed, FSourceIdentities.value(index)});
+            continue;
+        }
+        if (!item.Modified)
+            continue;
         bool isResult = false;
         for (int other = 0; other < FFileList.GetCount() && !isResult; ++other)
             isResult = SamePath(FFileList.GetFilename(other), item.OldFilename);
         // Only a source whose result landed, and that is still the file that was read, goes.
-        const bool landed = FRunResults.contains(QDir::cleanPath(QFileInfo(item.Filename).absoluteFilePath()))
-                            && QFileInfo::exists(item.Filename);
         if (failed || isResult || !landed)
             continue;
         QString reason;
         if (!DeleteSourceIfUnchanged(item.OldFilename, FSourceIdentities.value(index), reason))
             TACGlobal::AddToLog(QString("The source %1 was kept: %2").arg(item.OldFilename, reason));
     }
+    for (const QString& problem : TAlbumDeletion::DeleteCompleteAlbums(tracks))
+        TACGlobal::AddToLog(problem);
 }
 
 void TQAVMainForm::ShowConversionResults()

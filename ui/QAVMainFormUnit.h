@@ -100,6 +100,7 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    void ApplyCueSheetSettings();
     // Saves the settings, the column layout and the window's size (on every way out).
     void KeepWindowSettings();
     QAction* CreateAction(const char* AName, const QString& ACaption, const QKeySequence& AShortcut = {});

@@ -33,7 +33,7 @@ void TRunStatusColumn::Begin(const TToolFileList& AJob, const TPreConvertList& A
     FRowOfItem.assign(static_cast<size_t>(AJob.GetCount()), -1);
     for (int item = 0; item < AJob.GetCount(); ++item) {
         for (int row = 0; row < FModel.rowCount(); ++row) {
-            if (!used[row] && FModel.Row(row).Path == AJob.GetFilename(item)) {
+            if (!used[row] && FModel.Row(row).IsSameSource(AJob.GetFilename(item), AJob.GetCueTrack(item))) {
                 used[row] = true;
                 FRowOfItem[item] = row;
                 break;
@@ -89,10 +89,11 @@ void TRunStatusColumn::Finish(const TToolFileList& AResults, const TEncoderError
 {
     for (int item = 0; item < AResults.GetCount() && item < static_cast<int>(FRowOfItem.size()); ++item) {
         const QString source = AResults.GetOldFilename(item);
+        const int track = AResults.GetCueTrack(item);
         QStringList failures, warnings;
         bool cancelled = false;
         for (const auto& error : AErrors) {
-            if (error->Filename != source)
+            if (error->Filename != source || error->Track != track)
                 continue;
             if (error->Cancelled)
                 cancelled = true;

@@ -1,5 +1,7 @@
 #include "ui/TranscodeSummaryFormUnit.h"
 
+#include "engine/AlbumTrackUnit.h"
+
 #include "util/ACGlobalUnit.h"
 #include "ui/DesktopHandlerUnit.h"
 #include "ui/FilePropertiesFormUnit.h"
@@ -21,10 +23,10 @@ const int HeightWithDetails = 509;
 const int HeightWithoutDetails = 216;
 
 // The error recorded for ASource, or nullptr when its conversion did not fail.
-const TEncoderErrorItem* ErrorOf(const TEncoderErrorList& AErrors, const QString& ASource)
+const TEncoderErrorItem* ErrorOf(const TEncoderErrorList& AErrors, const QString& ASource, int ATrack)
 {
     for (const auto& error : AErrors) {
-        if (!error->Warning && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
+        if (!error->Warning && error->Track == ATrack && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
             return error.get();
     }
     return nullptr;
@@ -32,11 +34,11 @@ const TEncoderErrorItem* ErrorOf(const TEncoderErrorList& AErrors, const QString
 
 // What the converted result of ASource lacks ("tags not written: ..."), every warning joined;
 // empty for a plain success.
-QString WarningsOf(const TEncoderErrorList& AErrors, const QString& ASource)
+QString WarningsOf(const TEncoderErrorList& AErrors, const QString& ASource, int ATrack)
 {
     QStringList warnings;
     for (const auto& error : AErrors) {
-        if (error->Warning && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
+        if (error->Warning && error->Track == ATrack && error->Filename.compare(ASource, Qt::CaseInsensitive) == 0)
             warnings << error->Error;
     }
     return warnings.join("; ");
@@ -157,8 +159,9 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
         const TFileListItemEx& item = AFileList.Item(index);
         // After a run the item holds the result in Filename and the source in OldFilename.
         // A failed conversion shows its error even when the results were analysed.
-        const QString& source = item.OldFilename;
-        if (const TEncoderErrorItem* error = ErrorOf(AErrors, source); error && error->Cancelled && !item.Modified) {
+        // A track of an album image is shown as the image with its track number.
+        const QString source = TAlbumTrack::DisplayName(item.OldFilename, item.CueTrack);
+        if (const TEncoderErrorItem* error = ErrorOf(AErrors, item.OldFilename, item.CueTrack); error && error->Cancelled && !item.Modified) {
             cancelled << source;
         } else if (error) {
             problem = true;
@@ -167,7 +170,7 @@ void TTranscodeSummaryForm::Fill(const QString& AResultFolder, const TToolFileLi
             problem = true;
             ++converted;
             AddRow(source, UIHelpers::MiscString(43, "The analysis found errors in this file."), rkBad, item.Filename);
-        } else if (const QString warnings = WarningsOf(AErrors, source); !warnings.isEmpty()) {
+        } else if (const QString warnings = WarningsOf(AErrors, item.OldFilename, item.CueTrack); !warnings.isEmpty()) {
             incomplete = true;
             ++converted;
             AddRow(source, UIHelpers::Format(UIHelpers::MiscString(73, "Converted; %s"), {warnings}), rkIncomplete,

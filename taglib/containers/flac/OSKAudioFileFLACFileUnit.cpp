@@ -20,7 +20,7 @@
 
 namespace {
 
-enum TFLACBlockType : quint8 { btStreamInfo = 0, btPadding = 1, btVorbisComment = 4, btPicture = 6 };
+enum TFLACBlockType : quint8 { btStreamInfo = 0, btPadding = 1, btVorbisComment = 4, btCueSheet = 5, btPicture = 6 };
 
 constexpr qint64 MagicAndStreamInfoSize = 42; // "fLaC", the STREAMINFO header and its 34-byte body
 constexpr qint64 StreamInfoBodySize = 34;        // the fields; a block may declare more
@@ -335,6 +335,13 @@ void TOSKAudioFileFLACFile::WalkBlocks(QIODevice* AStream, qint64 AFirstHeader)
             break;
         case btPadding:
             FPaddingOffset = block.BodyPosition;
+            break;
+        case btCueSheet:
+            // Read for the album's tracks; on a rewrite it is kept like any other block.
+            if (FCueSheetBlock.isEmpty() && AStream->seek(block.BodyPosition))
+                FCueSheetBlock = AStream->read(block.Length);
+            FHasUnknownBlocks = true;
+            ++FNumberOfUnknownBlocks;
             break;
         default:
             FHasUnknownBlocks = true;

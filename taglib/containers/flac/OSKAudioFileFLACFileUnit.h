@@ -2,6 +2,7 @@
 
 #include "taglib/containers/streams/OSKAbstractFileUnit.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -53,6 +54,8 @@ public:
     qint64 PaddingOffset() const { return FPaddingOffset; }
     uint32_t RawDataStart() const { return FRawDataStart; }
     int64_t Samples() const { return FSamples; }
+    // The body of the CUESHEET block, empty when the file has none.
+    const QByteArray& CueSheetBlock() const { return FCueSheetBlock; }
     // The facade names the profile after the comment list's vendor.
     void SetProfileName(const QString& AName) { FProfileName = AName; }
 
@@ -72,6 +75,7 @@ private:
     qint64 FVorbisCommentsOffset = -1;
     qint64 FVorbisCommentsLength = 0;
     QList<qint64> FPictureOffsets;
+    QByteArray FCueSheetBlock;
     bool FHeaderFound = false;
     uint32_t FRawDataStart = 0;
 };
