@@ -1,4 +1,5 @@
 #include "engine/ALACEncoderUnit.h"
+#include "engine/FFmpegEncodeStepUnit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,20 +26,8 @@ constexpr std::array<uint64_t, TALACEncoder::MaximumChannels> ALACLayouts = {
 // The MP4 flavour of iTunes and Apple devices (brand "M4A ").
 constexpr char ContainerName[] = "ipod";
 
-void Check(int AResult, const char* AWhat)
-{
-    if (AResult >= 0)
-        return;
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(AResult, text, sizeof text);
-    throw std::runtime_error(std::string(AWhat) + ": " + text);
-}
-
-void CheckAllocated(const void* APointer)
-{
-    if (!APointer)
-        throw std::runtime_error("out of memory");
-}
+using FFmpegEncodeStep::Check;
+using FFmpegEncodeStep::CheckAllocated;
 
 } // namespace
 
@@ -181,16 +170,7 @@ void TALACEncoder::SendPending()
 
 void TALACEncoder::SendFrame(AVFrame* AFrame)
 {
-    Check(avcodec_send_frame(FCodec, AFrame), "encoding failed");
-    for (;;) {
-        const int result = avcodec_receive_packet(FCodec, FPacket);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
-        Check(result, "encoding failed");
-        av_packet_rescale_ts(FPacket, FCodec->time_base, FStream->time_base);
-        FPacket->stream_index = FStream->index;
-        Check(av_interleaved_write_frame(FFormat, FPacket), "cannot write to the file");
-    }
+    FFmpegEncodeStep::EncodeAndWrite(FCodec, FFormat, FStream, FPacket, AFrame);
 }
 
 bool TALACEncoder::Stop()

@@ -1,4 +1,5 @@
 #include "engine/FFmpegAudioWriterUnit.h"
+#include "engine/FFmpegEncodeStepUnit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,24 +16,8 @@ extern "C" {
 
 namespace {
 
-std::string ErrorText(int AError)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(AError, text, sizeof text);
-    return text;
-}
-
-void Check(int AResult, const std::string& AWhat)
-{
-    if (AResult < 0)
-        throw std::runtime_error(AWhat + ": " + ErrorText(AResult));
-}
-
-void CheckAllocated(const void* APointer)
-{
-    if (!APointer)
-        throw std::runtime_error("out of memory");
-}
+using FFmpegEncodeStep::Check;
+using FFmpegEncodeStep::CheckAllocated;
 
 // The encoder's preferred sample format (the first it lists), planar float when it lists none.
 AVSampleFormat EncoderSampleFormat(const AVCodec* ACodec)
@@ -207,16 +192,7 @@ void TFFmpegAudioWriter::EncodeFifo(bool AFlushRest)
 
 void TFFmpegAudioWriter::SendFrame(AVFrame* AFrame)
 {
-    Check(avcodec_send_frame(FCodec, AFrame), "encoding failed");
-    for (;;) {
-        const int result = avcodec_receive_packet(FCodec, FPacket);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
-        Check(result, "encoding failed");
-        av_packet_rescale_ts(FPacket, FCodec->time_base, FStream->time_base);
-        FPacket->stream_index = FStream->index;
-        Check(av_interleaved_write_frame(FFormat, FPacket), "cannot write to the output file");
-    }
+    FFmpegEncodeStep::EncodeAndWrite(FCodec, FFormat, FStream, FPacket, AFrame);
 }
 
 void TFFmpegAudioWriter::Finish()

@@ -1,8 +1,9 @@
 #include "engine/RunMessagesUnit.h"
 
+#include "util/PlaceholderTextUnit.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -52,20 +53,6 @@ TLoadedTexts& Loaded()
     return texts;
 }
 
-QString Fill(const QString& AFormat, const QStringList& AArguments)
-{
-    static const QRegularExpression placeholder("%[-0-9.]*[sd]");
-    QString result;
-    qsizetype position = 0;
-    int argument = 0;
-    for (auto match = placeholder.globalMatch(AFormat); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        result += AFormat.mid(position, found.capturedStart() - position);
-        result += AArguments.value(argument++);
-        position = found.capturedEnd();
-    }
-    return result + AFormat.mid(position);
-}
 
 } // namespace
 
@@ -77,12 +64,12 @@ QString TRunMessages::Text(TRunMessage AMessage, const QStringList& AArguments)
         QMutexLocker locker(&loaded.Lock);
         format = loaded.Texts[AMessage];
     }
-    return format.isEmpty() ? English(AMessage, AArguments) : Fill(format, AArguments);
+    return format.isEmpty() ? English(AMessage, AArguments) : FillPlaceholders(format, AArguments);
 }
 
 QString TRunMessages::English(TRunMessage AMessage, const QStringList& AArguments)
 {
-    return Fill(QString::fromLatin1(RunMessageTable[AMessage].English), AArguments);
+    return FillPlaceholders(QString::fromLatin1(RunMessageTable[AMessage].English), AArguments);
 }
 
 QString TRunMessages::Translated(const QString& AEnglish)

@@ -2,7 +2,6 @@
 
 #include "util/PrivateTempFolderUnit.h"
 
-#include "taglib/RewriteReadBackReaderUnit.h"
 
 #include "taglib/id3v2/OSKAudioFileID3v2PropertyGetterUnit.h"
 #include "taglib/containers/ogg/OggCommentPacketUnit.h"
@@ -272,7 +271,7 @@ bool TOSKAudioFile::Load(const QString& AFilename, TOSKAudioFileFileTypes AType,
     if (FActiveFileType == aftWavePack && FWavePackFile->Exists())
         FWavePackFile->RecalcualteBitrate(id3v2, apev2, id3v1);
     if (AType == FileTypeFromName(AFilename) && !ASkipID3v1 && !FFastScanID3v2 && !FGiveAPE2Priority)
-        TRewriteReadBackReader::RememberLoaded(*this);
+        RememberLoadedStream();
     return true;
 }
 

@@ -67,6 +67,9 @@ public:
     // Installs the check that reads every rewrite's new file back before it replaces the old one
     // (TOSKRewriteReadBack); defined in taglib/RewriteReadBackReaderUnit.cpp, which uses this class.
     static void InstallRewriteReadBack();
+    // Records this load's stream for the read-back of a later rewrite of the same file; defined
+    // beside InstallRewriteReadBack.
+    void RememberLoadedStream() const;
     // Forgets the named tags (nothing on disc changes).
     void InvalidateTags(bool AID3v1, bool ALyrics3, bool AApe2, bool AVorbis, bool AID3v2);
 

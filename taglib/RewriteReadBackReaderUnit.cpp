@@ -114,3 +114,8 @@ void TOSKAudioFile::InstallRewriteReadBack()
 {
     TOSKRewriteReadBack::Install(&TRewriteReadBackReader::Mismatch);
 }
+
+void TOSKAudioFile::RememberLoadedStream() const
+{
+    TRewriteReadBackReader::RememberLoaded(*this);
+}

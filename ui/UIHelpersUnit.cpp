@@ -3,13 +3,13 @@
 #include "util/ACGlobalUnit.h"
 #include "util/ACRegistryUnit.h"
 #include "util/ACTranslationUnit.h"
+#include "util/PlaceholderTextUnit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace UIHelpers {
 
@@ -35,17 +35,7 @@ QString FormatString(int AIndex, const QString& AFallback)
 
 QString Format(const QString& AFormat, const QStringList& AArguments)
 {
-    static const QRegularExpression placeholder("%[-0-9.]*[sd]");
-    QString result;
-    qsizetype position = 0;
-    int argument = 0;
-    for (auto match = placeholder.globalMatch(AFormat); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        result += AFormat.mid(position, found.capturedStart() - position);
-        result += argument < AArguments.size() ? AArguments[argument++] : QString();
-        position = found.capturedEnd();
-    }
-    return result + AFormat.mid(position);
+    return FillPlaceholders(AFormat, AArguments);
 }
 
 QString DialogFolder()
