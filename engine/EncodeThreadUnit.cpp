@@ -614,9 +614,9 @@ bool TEncodeThread::NarrowToEncoderInput()
     const TChannelInfo source = FLibrary->ChannelGetInfo(FChan);
     const TOutputFormat output = TAudioShapeRules::Resolve(FEncodeParams.EncoderMode, FEncodeParams.AudioShape, source);
     if (!FLibrary->ChannelSetOutputFormat(FChan, output.SampleRate, output.Channels, output.Bits)) {
-        const QString reason = QString("the source's %1 channels cannot be mixed into %2").arg(source.Channels).arg(output.Channels);
-        FErrorList << QString("Unable to convert %1: %2").arg(FOrgSourceName, reason);
-        AddErrorItem(reason);
+        const QStringList counts{QString::number(source.Channels), QString::number(output.Channels)};
+        FErrorList << QString("Unable to convert %1: %2").arg(FOrgSourceName, TRunMessages::English(rmChannelsCannotBeMixed, counts));
+        AddErrorItem(TRunMessages::Text(rmChannelsCannotBeMixed, counts));
         return false;
     }
     const TChannelInfo format = FLibrary->ChannelGetInfo(FChan);
@@ -638,9 +638,9 @@ bool TEncodeThread::AcceptedByEncoder()
     if (ALACResultBits(bits) != 0)
         return true;
     // Cutting the lowest bits off would pass for lossless; the file is refused instead.
-    const QString reason = QString("Apple Lossless holds at most 24 bits per sample; the source has %1").arg(bits);
-    FErrorList << QString("%1. File: %2").arg(reason, FOrgSourceName);
-    AddErrorItem(reason);
+    const QStringList depth{QString::number(bits)};
+    FErrorList << QString("%1. File: %2").arg(TRunMessages::English(rmAppleLosslessTooDeep, depth), FOrgSourceName);
+    AddErrorItem(TRunMessages::Text(rmAppleLosslessTooDeep, depth));
     return false;
 }
 
@@ -785,8 +785,9 @@ void TEncodeThread::TransferTagsOfFile(int AIndex)
     // A track gets its own tags; a whole album image's FLAC result keeps the image's cue sheet.
     const auto albumTags = TAlbumTrack::TagAdjustment(FFileList, AIndex, FEncodeParams, result);
     const QString incomplete = TTagTranscoder::TranscodeTags(source, result, nullptr, -1, false, albumTags);
-    if (incomplete.startsWith(QLatin1String(TTagTranscoder::SourceTagsUnreadable)))
-        AddWarningItem(incomplete);
+    const QLatin1String unreadable(TTagTranscoder::SourceTagsUnreadable);
+    if (incomplete.startsWith(unreadable))
+        AddWarningItem(TRunMessages::Text(rmSourceTagsUnreadable) + incomplete.mid(unreadable.size()));
     else if (!incomplete.isEmpty())
         AddWarningItem(TRunMessages::Text(rmTagsNotWritten, {incomplete}));
 }
@@ -858,7 +859,7 @@ void TEncodeThread::KeepDates(const QString& AResult, const TResultFileDates& AD
     if (failure.isEmpty())
         return;
     TACGlobal::AddToLog(QString("The dates of %1 were not kept: %2").arg(AResult, failure));
-    AddWarningItem("dates not kept: " + failure);
+    AddWarningItem(TRunMessages::Text(rmDatesNotKept, {failure}));
 }
 
 // The files stay converted; each one is marked with the reason its gain values are missing.

@@ -37,6 +37,10 @@ constexpr TRunMessageEntry RunMessageTable[] = {
     {rmNoSpaceLeft, 186, "No space left on device: %s"},
     {rmConversionCancelled, 187, "the conversion was cancelled"},
     {rmConversionStopped, 188, "not converted: the conversion stopped"},
+    {rmChannelsCannotBeMixed, 189, "the source's %d channels cannot be mixed into %d"},
+    {rmAppleLosslessTooDeep, 190, "Apple Lossless holds at most 24 bits per sample; the source has %d"},
+    {rmDatesNotKept, 191, "dates not kept: %s"},
+    {rmSourceTagsUnreadable, 192, "the source's tags could not be read"},
 };
 constexpr size_t MessageCount = std::size(RunMessageTable);
 

@@ -29,6 +29,10 @@ enum TRunMessage {
     rmNoSpaceLeft,             // the folder
     rmConversionCancelled,
     rmConversionStopped,
+    rmChannelsCannotBeMixed,   // source channels, result channels
+    rmAppleLosslessTooDeep,    // the source's bits per sample
+    rmDatesNotKept,            // the reason
+    rmSourceTagsUnreadable,
 };
 
 class TRunMessages

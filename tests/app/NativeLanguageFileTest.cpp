@@ -77,6 +77,7 @@ const TNumberedString UsedStrings[] = {
     {"MiscStrings", 178, ""},  {"MiscStrings", 179, ""},   {"MiscStrings", 180, "s"}, {"MiscStrings", 181, "s"},
     {"MiscStrings", 182, ""},  {"MiscStrings", 183, "ss"}, {"MiscStrings", 184, ""}, {"MiscStrings", 185, ""},
     {"MiscStrings", 186, "s"}, {"MiscStrings", 187, ""},   {"MiscStrings", 188, ""},
+    {"MiscStrings", 189, "dd"}, {"MiscStrings", 190, "d"},   {"MiscStrings", 191, "s"}, {"MiscStrings", 192, ""},
     {"MPEGA", 1, ""},  {"MPEGA", 2, ""},   {"MPEGA", 3, ""},   {"MPEGA", 4, ""},   {"MPEGA", 5, ""},
     {"MPEGA", 9, "d"}, {"MPEGA", 12, ""},  {"MPEGA", 15, "dd"}, {"MPEGA", 16, ""}, {"MPEGA", 17, "d"},
     {"MPEGA", 25, "d"}, {"MPEGA", 26, ""}, {"MPEGA", 27, ""},  {"MPEGA", 28, ""},  {"MPEGA", 29, "dd"},
