@@ -1,5 +1,8 @@
 #pragma once
 
+#include "taglib/model/OSKAudioFileAbstractTagTypesUnit.h"
+
+#include <QBuffer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,18 @@ public:
 
     // A tag's entries as the check compares them: "key=value" of every field that exists.
     static QStringList Entries(const TOSKAbstractTagClass& ATag);
+    // The entries of a tag of type TTag held as bytes (the tag a writer is about to write), read
+    // as the new file will be read back; AOrigin is the end of the bytes the tag is found from.
+    template <class TTag>
+    static QStringList EntriesOfBytes(const QByteArray& ABytes, TOSKSeekOrigin AOrigin)
+    {
+        QBuffer buffer;
+        buffer.setData(ABytes);
+        buffer.open(QIODevice::ReadOnly);
+        TTag tag;
+        tag.LoadFromStream(buffer, QString(), 0, AOrigin);
+        return Entries(tag);
+    }
     // One entry; keys are compared without regard to case, as every lookup by key compares.
     static QString Entry(const QString& AKey, const QString& AText);
 

@@ -8,7 +8,6 @@
 #include "taglib/model/TrackTotalUnit.h"
 #include "taglib/model/WriteQuestionUnit.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -123,22 +122,7 @@ QStringList ID3v2Entries(const TMPEGTagWriter::TPiece& APiece)
 {
     if (APiece.SourceLength >= 0 || !APiece.Bytes.startsWith("ID3"))
         return {};
-    QBuffer buffer;
-    buffer.setData(APiece.Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TOSKAudioFileID3v2TagClass tag;
-    tag.LoadFromStream(buffer, QString(), 0, soBeginning);
-    return TOSKRewriteReadBack::Entries(tag);
-}
-
-QStringList APEv2Entries(const QByteArray& ABytes)
-{
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    TOSKAPEv2Tag tag;
-    tag.LoadFromStream(buffer, QString(), 0, soEnd);
-    return TOSKRewriteReadBack::Entries(tag);
+    return TOSKRewriteReadBack::EntriesOfBytes<TOSKAudioFileID3v2TagClass>(APiece.Bytes, soBeginning);
 }
 
 } // namespace
@@ -470,7 +454,7 @@ void TMPEGTagWriter::ApplyCachedAPE2Tag(TOSKAudioFile& AFile, const QString& AFi
     else
         pieces.push_back(SourceRange(0, AFile.AudioEndPosition()));
     pieces.push_back(Bytes(ape));
-    const QStringList meant = APEv2Entries(ape);
+    const QStringList meant = TOSKRewriteReadBack::EntriesOfBytes<TOSKAPEv2Tag>(ape, soEnd);
     if (AFile.Lyrics3v2Tag().Exists())
         pieces.push_back(Bytes(AFile.Lyrics3v2Tag().SaveToBytes()));
     if (!id3v1.isEmpty())

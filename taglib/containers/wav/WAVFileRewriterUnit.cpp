@@ -6,7 +6,6 @@
 #include "taglib/model/OSKRewriteReadBackUnit.h"
 #include "taglib/model/OSKTagLibraryErrorUnit.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -22,17 +21,6 @@ QByteArray LittleEndian32(quint32 AValue)
     QByteArray bytes(4, '\0');
     qToLittleEndian(AValue, bytes.data());
     return bytes;
-}
-
-// The entries of an ID3v2 tag held as bytes, read as the new file's chunk will be read back.
-QStringList ID3v2Entries(const QByteArray& ATag)
-{
-    QBuffer buffer;
-    buffer.setData(ATag);
-    buffer.open(QIODevice::ReadOnly);
-    TOSKAudioFileID3v2TagClass tag;
-    tag.LoadFromStream(buffer, QString(), 0, soBeginning);
-    return TOSKRewriteReadBack::Entries(tag);
 }
 
 } // namespace
@@ -91,7 +79,7 @@ void TWAVFileRewriter::DropID3Chunks()
 void TWAVFileRewriter::ReplaceID3Chunk(const QByteArray& ATag)
 {
     Replace("id3 ", QByteArray(), ATag);
-    FMeantTags << ID3v2Entries(ATag);
+    FMeantTags << TOSKRewriteReadBack::EntriesOfBytes<TOSKAudioFileID3v2TagClass>(ATag, soBeginning);
 }
 
 TWAVFileRewriter::TReplacement* TWAVFileRewriter::ReplacementFor(const TRIFFChunk& AChunk)
